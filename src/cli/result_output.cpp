@@ -1,0 +1,117 @@
+#include "result_output.h"
+
+#include <algorithm>
+
+namespace bexorel {
+namespace {
+
+std::string joined(const ResultRow& row, char sep, std::string (*quote)(const std::string&))
+{
+    std::string out;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i) out += sep;
+        out += quote ? quote(row[i]) : row[i];
+    }
+    out += '\n';
+    return out;
+}
+
+std::string csvQuote(const std::string& cell)
+{
+    if (cell.find_first_of(",\"\n\r") == std::string::npos) return cell;
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string jsonString(const std::string& s)
+{
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+std::string jsonArray(const ResultRow& row)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i) out += ", ";
+        out += jsonString(row[i]);
+    }
+    return out + "]";
+}
+
+// UTF-8 aware width of a cell.
+std::size_t width(const std::string& s)
+{
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string aligned(const ResultRow& header, const std::vector<ResultRow>& rows)
+{
+    std::size_t columns = header.size();
+    for (const auto& r : rows) columns = std::max(columns, r.size());
+    std::vector<std::size_t> w(columns, 0);
+    auto measure = [&](const ResultRow& r) {
+        for (std::size_t i = 0; i < r.size(); ++i) w[i] = std::max(w[i], width(r[i]));
+    };
+    measure(header);
+    for (const auto& r : rows) measure(r);
+    auto line = [&](const ResultRow& r) {
+        std::string out;
+        for (std::size_t i = 0; i < columns; ++i) {
+            const std::string cell = i < r.size() ? r[i] : std::string();
+            const std::size_t pad = w[i] - width(cell);
+            if (i == 0) out += cell + std::string(pad, ' ');
+            else out += "  " + std::string(pad, ' ') + cell;
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out + '\n';
+    };
+    std::string out = line(header);
+    for (const auto& r : rows) out += line(r);
+    return out;
+}
+
+}  // namespace
+
+std::string writeResults(OutputFormat format, const ResultRow& header, const std::vector<ResultRow>& rows)
+{
+    std::string out;
+    switch (format) {
+    case OutputFormat::Table: return aligned(header, rows);
+    case OutputFormat::Tsv:
+        out = joined(header, '\t', nullptr);
+        for (const auto& r : rows) out += joined(r, '\t', nullptr);
+        return out;
+    case OutputFormat::Csv:
+        out = joined(header, ',', csvQuote);
+        for (const auto& r : rows) out += joined(r, ',', csvQuote);
+        return out;
+    case OutputFormat::Json:
+        out = "{\n  \"header\": " + jsonArray(header) + ",\n  \"rows\": [";
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out += (i ? ",\n    " : "\n    ") + jsonArray(rows[i]);
+        out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+        return out;
+    }
+    return out;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,208 @@
+#include "input_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "number_format.h"
+#include "number_text.h"
+
+namespace bexorel {
+
+std::string writeInputFile(const InputDocument& doc)
+{
+    std::string out;
+    for (const std::string* field : {&doc.confidence, &doc.fund, &doc.minStake, &doc.target}) {
+        out += normaliseNumberText(*field);
+        out += "\r\n";
+    }
+    for (const auto& [fair, line] : doc.events) {
+        out += normaliseNumberText(fair);
+        out += ' ';
+        out += normaliseNumberText(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Bytes from a string; the data ends at its end or at the first code 26.
+class StringSource {
+public:
+    explicit StringSource(std::string_view data) : data_(data) {}
+    int peek() const
+    {
+        if (pos_ >= data_.size() || data_[pos_] == '\x1a') return EOF;
+        return static_cast<unsigned char>(data_[pos_]);
+    }
+    void next() { ++pos_; }
+
+private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+// Bytes from an open file, read as they are needed.
+class FileSource {
+public:
+    explicit FileSource(std::FILE* f) : f_(f) { fill(); }
+    int peek() const { return cur_; }
+    void next() { fill(); }
+
+private:
+    void fill()
+    {
+        if (ended_) return;
+        const int c = std::getc(f_);
+        ended_ = c == EOF || c == 26;
+        cur_ = ended_ ? EOF : c;
+    }
+    std::FILE* f_;
+    int cur_ = EOF;
+    bool ended_ = false;
+};
+
+float toFloat(const std::string& token)
+{
+    auto v = parseNumber(token);
+    if (!v) return 0;
+    const float f = static_cast<float>(*v);
+    return std::isinf(f) ? 0.0f : f;  // beyond the float range reads as 0
+}
+
+// The reading rules over a source of bytes.
+template <class Source>
+class Reader {
+public:
+    explicit Reader(Source& src) : src_(src) {}
+
+    // Crosses blanks and control characters; true when a token follows.
+    bool skipBlanks()
+    {
+        while (src_.peek() != EOF && src_.peek() <= 32) src_.next();
+        return src_.peek() != EOF;
+    }
+
+    float readNumber()
+    {
+        if (!skipBlanks()) return 0;
+        std::string token;
+        while (src_.peek() != EOF && src_.peek() > 32 && token.size() < 64) {
+            token += static_cast<char>(src_.peek());
+            src_.next();
+        }
+        return toFloat(token);
+    }
+
+    // Up to and including the next CR (and an LF right after it), or a bare LF.
+    void skipLine()
+    {
+        for (int ch = src_.peek(); ch != EOF; ch = src_.peek()) {
+            src_.next();
+            if (ch == '\r') {
+                if (src_.peek() == '\n') src_.next();
+                return;
+            }
+            if (ch == '\n') return;
+        }
+    }
+
+private:
+    Source& src_;
+};
+
+template <class Source>
+InputValues readValues(Source& src)
+{
+    Reader<Source> r(src);
+    InputValues v;
+    float* fields[] = {&v.confidence, &v.fund, &v.minStake, &v.target};
+    for (float* f : fields) {
+        *f = r.readNumber();
+        r.skipLine();
+    }
+    while (static_cast<int>(v.events.size()) < kMaxFileEvents && r.skipBlanks()) {
+        const float fair = r.readNumber();
+        const float line = r.readNumber();
+        r.skipLine();
+        v.events.emplace_back(fair, line);
+    }
+    return v;
+}
+
+}  // namespace
+
+InputValues readInputValues(std::string_view data)
+{
+    StringSource src(data);
+    return readValues(src);
+}
+
+bool readInputFile(const std::string& path, InputValues& values)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // Only a regular file has an end: anything else reads as empty.
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        values = InputValues{};
+        return true;
+    }
+    FileSource src(f);
+    values = readValues(src);
+    std::fclose(f);
+    return true;
+}
+
+InputDocument loadedTexts(const InputValues& v, std::string_view sep)
+{
+    InputDocument d;
+    d.confidence = formatGeneral(v.confidence, 6, sep);
+    d.fund = formatGeneral(v.fund, 6, sep);
+    d.minStake = formatGeneral(v.minStake, 6, sep);
+    d.target = formatGeneral(v.target, 6, sep);
+    for (const auto& [fair, line] : v.events)
+        d.events.emplace_back(formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep));
+    return d;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error)
+{
+    const std::string temp = path + ".tmp~";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,51 @@
+// The input file: four parameter lines and one line per event, CR LF ended.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bexorel {
+
+constexpr int kMaxFileEvents = 12;
+
+// The texts of the inputs as the window holds them.
+struct InputDocument {
+    std::string confidence;  // ConfEd
+    std::string fund;        // FundEd
+    std::string minStake;    // MinStakeEd
+    std::string target;      // TargetEd
+    std::vector<std::pair<std::string, std::string>> events;  // Fair, Line texts, column order
+};
+
+// The file's bytes: every value after normaliseNumberText, lines ended by CR LF.
+// `events` should hold only the unbroken run of filled Fair cells.
+std::string writeInputFile(const InputDocument& doc);
+
+// The values read from a file, each held as a 32-bit float.
+struct InputValues {
+    float confidence = 0, fund = 0, minStake = 0, target = 0;
+    std::vector<std::pair<float, float>> events;  // at most 12
+};
+
+// Reads by the reading rules: blanks and control characters crossed, code 26
+// ends the data, tokens of at most 64 characters, a short file reads as zeros,
+// a token that is not a number (or beyond the float range) reads as 0, a bare
+// LF also ends a line, and only the first 12 events are taken.
+InputValues readInputValues(std::string_view data);
+
+// The texts after loading: formatGeneral with precision 6 for the fields and
+// 4 for the cells, in the given decimal separator.
+InputDocument loadedTexts(const InputValues& values, std::string_view separator);
+
+// Reads a file by the same rules, taking only the bytes it needs, so a huge
+// file costs no memory. False when the file cannot be opened.
+bool readInputFile(const std::string& path, InputValues& values);
+
+// Writes bytes to a temporary file beside `path` and renames it over `path`,
+// so an existing file survives a failed or interrupted save. On failure
+// `error` says why.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace bexorel

@@ -1,0 +1,162 @@
+#include "analysis.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+#include "enumeration.h"
+#include "evaluation.h"
+#include "number_text.h"
+
+namespace bexorel {
+
+namespace {
+
+constexpr int kArithmeticErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+InputCheck refused(InputField field, const char* message, int column = 0, int row = 0)
+{
+    InputCheck c;
+    c.outcome = CheckOutcome::Refused;
+    c.field = field;
+    c.column = column;
+    c.row = row;
+    c.message = message;
+    return c;
+}
+
+std::optional<long double> parseText(const std::string& text)
+{
+    return parseNumber(normaliseNumberText(text));
+}
+
+}  // namespace
+
+Engine::Engine() : table_(std::make_unique<VariantTable>())
+{
+    params.sqrt2Pi = computeSqrt2Pi();
+    params.logSqrt2Pi = computeLogSqrt2Pi();
+}
+
+InputCheck Engine::checkInputs(const InputTexts& t)
+{
+    events.eventCount = 0;
+    while (events.eventCount < kMaxEvents && !t.fair[events.eventCount + 1].empty()) {
+        const int c = ++events.eventCount;
+        auto fair = parseText(t.fair[c]);
+        if (!fair || !(*fair > 1)) return refused(InputField::OddsCell, kMsgBadOdds, c, 1);
+        events.fairProb[c] = 1 / *fair;
+        auto line = parseText(t.line[c]);
+        if (!line || !(*line > 1)) return refused(InputField::OddsCell, kMsgBadOdds, c, 2);
+        events.lineProb[c] = 1 / *line;
+    }
+    if (events.eventCount == 0) {
+        InputCheck none;
+        none.outcome = CheckOutcome::NoEvents;
+        return none;
+    }
+
+    auto minStake = parseText(t.minStake);
+    if (!minStake || *minStake < 0) return refused(InputField::MinStake, kMsgBadMinStake);
+    minStake_ = *minStake < 1e-7L ? 1e-7L : *minStake;
+
+    auto fund = parseText(t.fund);
+    if (fund) params.fund = *fund;
+    if (!fund || params.fund < minStake_) return refused(InputField::Fund, kMsgBadFund);
+
+    auto target = parseText(t.target);
+    if (!target || !(*target > params.fund)) return refused(InputField::Target, kMsgBadTarget);
+    params.logTargetRatio = logl(*target / params.fund);
+
+    auto confidence = parseText(t.confidence);
+    if (confidence) params.confidence = *confidence;
+    if (!confidence || params.confidence >= 1 || !(params.confidence > 0))
+        return refused(InputField::Confidence, kMsgBadConfidence);
+
+    return {};
+}
+
+void Engine::clearResults()
+{
+    table_->variantCount = 0;
+    state.variantsTried = 0;
+    skipped_ = 0;
+}
+
+void Engine::beginRun(StakingMode mode)
+{
+    state.running.store(true);
+    clearResults();
+    params.mode = mode;
+    state.sortKey = mode == StakingMode::Regular ? kSortReliableRounds : kSortAverageGrowth;
+    params.minStakeRatio = minStake_ / params.fund;
+    state.lastEventLetter = static_cast<char>(64 + events.eventCount);
+}
+
+std::string Engine::reliableRoundsHeader() const
+{
+    long double percent = nearbyintl(params.confidence * 100);
+    return "  R" + std::to_string(static_cast<long long>(percent));
+}
+
+void Engine::enumerate(const ProgressFn& progress, unsigned threads)
+{
+    if (threads == 1)
+        enumerateSequential(progress);
+    else
+        enumerateParallel(progress, threads);
+}
+
+void Engine::enumerateSequential(const ProgressFn& progress)
+{
+    const EvaluationParams ep = evaluationParams(params);
+    VariantTable& table = *table_;
+    auto sink = [&](const VariantCandidate& cand) {
+        ++state.variantsTried;
+        VariantRecord& rec = table[table.variantCount + 1u];
+        std::memcpy(rec.label, cand.label, sizeof rec.label);
+        rec.winProb = cand.winProb;
+        rec.lineSum = cand.lineSum;
+        rec.minLineProb = cand.minLineProb;
+        std::feclearexcept(kArithmeticErrors);
+        const bool kept = evaluateVariant(rec, ep);
+        if (std::fetestexcept(kArithmeticErrors)) {
+            std::feclearexcept(kArithmeticErrors);
+            ++skipped_;
+            return;
+        }
+        if (!kept) return;
+        ++table.variantCount;
+        if (state.variantsTried % 100 == 0 && progress) progress(state.variantsTried);
+        if (table.variantCount == kTableCapacity) {
+            sortVariants(table, state.sortKey, kTableCapacity);
+            table.variantCount = kOverflowKeep;
+        }
+    };
+    VariantEnumerator<decltype(sink)> walk(events, state.lastEventLetter, state.running, sink);
+    walk.run();
+}
+
+void Engine::finishRun()
+{
+    state.running.store(false);
+    state.resultsReady = table_->variantCount > 0;
+}
+
+InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+                               unsigned threads)
+{
+    InputCheck check = checkInputs(texts);
+    if (check.outcome != CheckOutcome::Accepted) return check;
+    beginRun(mode);
+    try {
+        enumerate(progress, threads);
+    } catch (...) {
+        finishRun();
+        throw;
+    }
+    finishRun();
+    return check;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,110 @@
+// The analysis run: the input checks, the run over the enumeration and the
+// engine object that holds the shared state for the life of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine_state.h"
+#include "variant_table.h"
+
+namespace bexorel {
+
+// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
+// unused; a column past the last reads as empty) and the four fields.
+struct InputTexts {
+    std::array<std::string, kMaxEvents + 1> fair;
+    std::array<std::string, kMaxEvents + 1> line;
+    std::string minStake;
+    std::string fund;
+    std::string target;
+    std::string confidence;
+};
+
+enum class InputField : std::uint8_t { OddsCell, MinStake, Fund, Target, Confidence };
+
+enum class CheckOutcome : std::uint8_t { Accepted, NoEvents, Refused };
+
+struct InputCheck {
+    CheckOutcome outcome = CheckOutcome::Accepted;
+    InputField field = InputField::OddsCell;
+    int column = 0;  // for OddsCell: the grid column (1..12)
+    int row = 0;     // for OddsCell: 1 Fair, 2 Line
+    std::string message;
+};
+
+inline constexpr const char* kMsgBadOdds = "Odds table must contain values greater than 1";
+inline constexpr const char* kMsgBadMinStake = "Minimum stake must be a non-negative number";
+inline constexpr const char* kMsgBadFund = "Fund must be equal or greater than minimum stake";
+inline constexpr const char* kMsgBadTarget = "Target must be greater than Fund";
+inline constexpr const char* kMsgBadConfidence = "Confidence probability must be > 0 and < 1";
+
+// Called at each progress point (a kept variant that makes variantsTried a
+// multiple of 100) on the thread that commits to the table; the table is
+// consistent then and may be read or sorted by the callback.
+using ProgressFn = std::function<void(std::uint32_t variantsTried)>;
+
+struct RunStats {
+    std::uint32_t variantsTried = 0;
+    std::uint32_t variantsStored = 0;
+    std::uint64_t variantsSkipped = 0;  // left out after an arithmetic error
+};
+
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    EventTable events;
+    AnalysisParams params;
+    RunState state;
+    VariantTable& table() { return *table_; }
+    const VariantTable& table() const { return *table_; }
+    std::uint64_t variantsSkipped() const { return skipped_; }
+
+    // Reads and checks the texts in their fixed order. Values accepted before
+    // a failing check stay in the shared state, as a refused Start leaves them.
+    InputCheck checkInputs(const InputTexts& texts);
+
+    // The engine's half of clearResults: the table and the counters.
+    void clearResults();
+
+    // After accepted inputs: sets running, clears the results, takes the
+    // mode and its sort key and stores minStakeRatio and lastEventLetter.
+    void beginRun(StakingMode mode);
+
+    // The enumeration with the evaluation of every variant; returns when all
+    // are done or `running` has been cleared. threads 1 runs sequentially,
+    // 0 means one thread per core.
+    void enumerate(const ProgressFn& progress, unsigned threads = 1);
+
+    // The engine's closing steps: clears running and sets resultsReady.
+    void finishRun();
+
+    // Clears running; the enumeration unwinds and stores nothing more.
+    void stop() { state.running.store(false); }
+
+    RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
+
+    // The header of results column 2: "  R" and the confidence in percent.
+    std::string reliableRoundsHeader() const;
+
+    // The whole run for a caller without a window: check, begin, enumerate,
+    // finish. Returns the check; the run happens only when it is Accepted.
+    InputCheck runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+                           unsigned threads = 1);
+
+private:
+    void enumerateSequential(const ProgressFn& progress);
+    void enumerateParallel(const ProgressFn& progress, unsigned threads);
+
+    std::unique_ptr<VariantTable> table_;
+    long double minStake_ = 0;
+    std::uint64_t skipped_ = 0;
+};
+
+}  // namespace bexorel

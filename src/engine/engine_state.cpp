@@ -1,0 +1,16 @@
+#include "engine_state.h"
+
+#include <cmath>
+
+namespace bexorel {
+
+long double computeSqrt2Pi()
+{
+    // The extended value nearest to pi, doubled exactly.
+    const long double twoPi = 2 * 3.141592653589793238462643383279502884L;
+    return sqrtl(twoPi);
+}
+
+long double computeLogSqrt2Pi() { return logl(computeSqrt2Pi()); }
+
+}  // namespace bexorel

@@ -1,0 +1,42 @@
+// The engine's shared state: the events, the parameters and the flags of a run.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace bexorel {
+
+constexpr int kMaxEvents = 12;
+
+enum class StakingMode : std::uint8_t { Regular = 0, Kelly = 1 };
+
+// The events of the last run; entries are 1-based, entry 0 is unused.
+struct EventTable {
+    std::uint8_t eventCount = 0;
+    long double fairProb[kMaxEvents + 1] = {};
+    long double lineProb[kMaxEvents + 1] = {};
+};
+
+struct AnalysisParams {
+    long double fund = 0;
+    long double confidence = 0;
+    long double minStakeRatio = 0;
+    long double logTargetRatio = 0;
+    long double sqrt2Pi = 0;
+    long double logSqrt2Pi = 0;
+    StakingMode mode = StakingMode::Regular;
+};
+
+struct RunState {
+    std::uint32_t variantsTried = 0;
+    char lastEventLetter = '@';
+    std::atomic<bool> running{false};
+    bool resultsReady = false;
+    std::uint8_t sortKey = 1;
+};
+
+// ln sqrt(2 pi) and sqrt(2 pi), both from the extended value nearest to 2 pi.
+long double computeSqrt2Pi();
+long double computeLogSqrt2Pi();
+
+}  // namespace bexorel

@@ -1,0 +1,28 @@
+// The evaluation of one variant in Regular or Kelly mode.
+#pragma once
+
+#include "engine_state.h"
+#include "variant_table.h"
+
+namespace bexorel {
+
+// What the evaluation reads of the run's parameters.
+struct EvaluationParams {
+    long double minStakeRatio = 0;
+    long double confidence = 0;
+    long double logTargetRatio = 0;
+    StakingMode mode = StakingMode::Regular;
+};
+
+inline EvaluationParams evaluationParams(const AnalysisParams& p)
+{
+    return {p.minStakeRatio, p.confidence, p.logTargetRatio, p.mode};
+}
+
+// Judges the record from its label, winProb, lineSum and minLineProb. On
+// true the result fields are written and the label's leading '+' is removed;
+// on false the record is left as it was. A pure function of its inputs:
+// floating-point error flags are the caller's to test.
+bool evaluateVariant(VariantRecord& rec, const EvaluationParams& params);
+
+}  // namespace bexorel

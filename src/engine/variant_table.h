@@ -1,0 +1,51 @@
+// One evaluated staking variant, the fixed table of them and its Shell sort.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace bexorel {
+
+constexpr int kLabelMax = 24;
+
+struct VariantRecord {
+    char label[kLabelMax + 1] = {};  // NUL-terminated, at most 24 characters
+    float winProb = 0;
+    float lineSum = 0;
+    float minLineProb = 0;
+    float reliableRounds = 0;
+    float averageRounds = 0;
+    float successGrowth = 0;
+    float averageGrowth = 0;
+    float asidePortion = 0;
+    std::uint8_t groupCount = 0;
+};
+
+enum SortKey : std::uint8_t {
+    kSortWinProb = 0,         // largest first
+    kSortReliableRounds = 1,  // smallest first
+    kSortSuccessGrowth = 2,   // largest first
+    kSortAverageGrowth = 3,   // largest first
+    kSortLineSum = 4,         // smallest first
+    kSortAsidePortion = 5,    // largest first
+};
+
+constexpr std::uint32_t kTableCapacity = 65535;
+constexpr std::uint32_t kOverflowKeep = kTableCapacity / 2;  // 32767
+
+// Records are numbered 1 to 65535; slot 0 is never used.
+struct VariantTable {
+    VariantRecord records[kTableCapacity + 1];
+    std::uint16_t variantCount = 0;
+
+    VariantRecord& operator[](std::uint32_t i) { return records[i]; }
+    const VariantRecord& operator[](std::uint32_t i) const { return records[i]; }
+};
+
+// True when record b comes strictly before record a in the key's order.
+bool comesBefore(const VariantRecord& b, const VariantRecord& a, int key);
+
+// Shell sort of records 1..n in place with gaps 2^k-1, ..., 7, 3, 1.
+void sortVariants(VariantTable& table, int key, std::uint32_t n);
+
+}  // namespace bexorel

@@ -1,0 +1,37 @@
+// What the graph window plots and prints, handed over as plain data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bexorel {
+
+// The variant to plot and the run's parameters it is plotted with.
+struct PlotInput {
+    float winProb = 0;
+    float lineSum = 0;
+    float minLineProb = 0;
+    float reliableRounds = 0;
+    float asidePortion = 0;
+    long double confidence = 0;
+    long double minStakeRatio = 0;
+    long double logTargetRatio = 0;
+};
+
+// What the graph print-out reads at the moment of printing.
+struct GraphPrintData {
+    bool plottable = false;          // the current row designates a plottable variant
+    PlotInput plot;
+    int groupCount = 0;
+    std::vector<std::string> cells;  // the cells of the current results row
+    std::string fileBoxText, confText, fundText, minStakeText, targetText;
+};
+
+// Implemented by the main window; the graph asks it when it prints.
+class GraphPrintSource {
+public:
+    virtual ~GraphPrintSource() = default;
+    virtual GraphPrintData currentPrintData() const = 0;
+};
+
+}  // namespace bexorel

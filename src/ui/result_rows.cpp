@@ -1,0 +1,80 @@
+#include "result_rows.h"
+
+#include <cstring>
+
+#include "number_format.h"
+
+namespace bexorel {
+
+ResultRow resultsHeader(const std::string& reliableRoundsHeader)
+{
+    ResultRow h = {"   Results", "    p", reliableRoundsHeader, " R ave", " Z suc", " Z ave", "    L"};
+    for (int c = 7; c < kResultColumns; ++c) h.push_back("   x" + std::to_string(c - 7));
+    return h;
+}
+
+ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+                         std::string_view sep)
+{
+    ResultRow row(kResultColumns);
+    row[0] = std::string(" ") + rec.label;
+    row[1] = formatFixed(rec.winProb, 3, 3, sep);
+    row[2] = rec.reliableRounds >= 10000 ? ">1E4" : formatGeneral(rec.reliableRounds, 4, sep);
+    if (rec.averageRounds < 0)
+        row[3] = "";
+    else
+        row[3] = rec.averageRounds >= 10000 ? ">1E4" : formatGeneral(rec.averageRounds, 4, sep);
+    row[4] = formatGeneral(rec.successGrowth, 4, sep);
+    row[5] = formatGeneral(rec.averageGrowth, 4, sep);
+    row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);
+    row[7] = formatFixed(fund * rec.asidePortion, 5, 2, sep);
+
+    // The stake unit: what every winning group returns.
+    const float S = static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund /
+                                       rec.lineSum);
+    rec.groupCount = 0;
+    const char* p = rec.label;
+    while (*p) {
+        float product = 1;
+        for (; *p && *p != '+'; ++p) {
+            const int e = *p - 64;
+            if (e >= 1 && e <= kMaxEvents)
+                product = static_cast<float>(product * events.lineProb[e]);
+        }
+        if (*p == '+') ++p;
+        ++rec.groupCount;
+        const std::size_t cell = 7u + rec.groupCount;
+        if (cell >= row.size()) row.resize(cell + 1);
+        row[cell] = formatFixed(static_cast<long double>(S) * product, 4, 2, sep);
+    }
+    return row;
+}
+
+ResultsDisplay showResults(Engine& engine, int key, std::string_view sep, int maxRows)
+{
+    ResultsDisplay out;
+    out.counterText = std::to_string(engine.state.variantsTried);
+    if (!engine.state.resultsReady) return out;
+    out.shown = true;
+    VariantTable& table = engine.table();
+    const std::uint32_t count = table.variantCount;
+    sortVariants(table, key, count);
+
+    out.gridDataRows = count > kMaxResultRows  ? kMaxResultRows
+                       : count < kMinResultRows ? kMinResultRows
+                                                : static_cast<int>(count);
+    if (key == kSortReliableRounds && count > 0) {
+        std::uint32_t run = 1;
+        while (run < count && table[run + 1].reliableRounds == table[1].reliableRounds) ++run;
+        sortVariants(table, kSortAverageGrowth, run);
+    }
+    std::uint32_t fill = count < static_cast<std::uint32_t>(maxRows < 0 ? 0 : maxRows)
+                             ? count
+                             : static_cast<std::uint32_t>(maxRows);
+    out.rows.reserve(fill);
+    for (std::uint32_t r = 1; r <= fill; ++r)
+        out.rows.push_back(buildResultRow(table[r], engine.events, engine.params.fund, sep));
+    return out;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,41 @@
+// The texts of the results table, built without a window: the header, the
+// cells of a row and the ordering steps of a display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis.h"
+
+namespace bexorel {
+
+constexpr int kResultColumns = 13;
+constexpr int kMaxResultRows = 100;
+constexpr int kMinResultRows = 6;
+
+using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + groupCount
+
+// The header row; column 2 is the reliable-rounds header ("  R95" at start).
+ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
+
+// The cells of the row of a record; sets the record's groupCount.
+ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+                         std::string_view separator);
+
+// What a display puts into the grid.
+struct ResultsDisplay {
+    std::string counterText;     // the text of VarCounter
+    bool shown = false;          // false: only the counter changed
+    int gridDataRows = 0;        // data rows of the grid (at least 6, at most 100)
+    std::vector<ResultRow> rows; // the filled rows, row r from record r
+};
+
+// showResults(key): the counter, then (with resultsReady) the sort by key,
+// the key-1 tie-break by average growth and the rows of the first records.
+// maxRows bounds the filled rows (100 for the window).
+ResultsDisplay showResults(Engine& engine, int key, std::string_view separator,
+                           int maxRows = kMaxResultRows);
+
+}  // namespace bexorel

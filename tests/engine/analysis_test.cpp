@@ -1,0 +1,199 @@
+// The input checks in their order, the run's counters and its mends.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis.h"
+
+using namespace bexorel;
+
+namespace {
+
+InputTexts sound()
+{
+    InputTexts t;
+    t.fair[1] = "2,2";
+    t.line[1] = "2.4";
+    t.fair[2] = "1.9";
+    t.line[2] = "2.05";
+    t.confidence = "0,95";
+    t.fund = "100";
+    t.minStake = "1";
+    t.target = "1000";
+    return t;
+}
+
+struct CheckCase {
+    const char* name;
+    void (*edit)(InputTexts&);
+    CheckOutcome outcome;
+    InputField field;
+    int column, row;
+    const char* message;
+};
+
+class InputChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(InputChecks, FirstFaultInOrder)
+{
+    const CheckCase& c = GetParam();
+    InputTexts t = sound();
+    c.edit(t);
+    auto e = std::make_unique<Engine>();
+    InputCheck r = e->checkInputs(t);
+    ASSERT_EQ(r.outcome, c.outcome) << c.name;
+    if (c.outcome != CheckOutcome::Refused) return;
+    EXPECT_EQ(r.field, c.field);
+    EXPECT_EQ(r.message, c.message);
+    if (c.field == InputField::OddsCell) {
+        EXPECT_EQ(r.column, c.column);
+        EXPECT_EQ(r.row, c.row);
+    }
+}
+
+using F = InputField;
+constexpr auto A = CheckOutcome::Accepted;
+constexpr auto N = CheckOutcome::NoEvents;
+constexpr auto X = CheckOutcome::Refused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputChecks,
+    ::testing::Values(
+        CheckCase{"sound", [](InputTexts&) {}, A, F::OddsCell, 0, 0, ""},
+        CheckCase{"noEvents", [](InputTexts& t) { t.fair[1] = ""; t.fund = "x"; }, N, F::OddsCell, 0, 0, ""},
+        CheckCase{"blankFair", [](InputTexts& t) { t.fair[2] = " "; }, X, F::OddsCell, 2, 1, kMsgBadOdds},
+        CheckCase{"emptyLine", [](InputTexts& t) { t.line[2] = ""; }, X, F::OddsCell, 2, 2, kMsgBadOdds},
+        CheckCase{"oddsOfOne", [](InputTexts& t) { t.fair[1] = "1"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
+        CheckCase{"trailingBlank", [](InputTexts& t) { t.line[1] = "1.5 "; }, X, F::OddsCell, 1, 2, kMsgBadOdds},
+        CheckCase{"secondComma", [](InputTexts& t) { t.fair[1] = "1,5,0"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
+        CheckCase{"gapEndsEvents", [](InputTexts& t) { t.fair[4] = "bad"; }, A, F::OddsCell, 0, 0, ""},
+        CheckCase{"oddsBeforeFields", [](InputTexts& t) { t.fair[2] = "0"; t.minStake = "-1"; }, X, F::OddsCell,
+                  2, 1, kMsgBadOdds},
+        CheckCase{"negativeMinStake", [](InputTexts& t) { t.minStake = "-1"; t.fund = "x"; }, X, F::MinStake, 0,
+                  0, kMsgBadMinStake},
+        CheckCase{"zeroMinStakeZeroFund", [](InputTexts& t) { t.minStake = "-0"; t.fund = "0"; }, X, F::Fund, 0,
+                  0, kMsgBadFund},
+        CheckCase{"fundBelowMinStake", [](InputTexts& t) { t.minStake = "200"; }, X, F::Fund, 0, 0, kMsgBadFund},
+        CheckCase{"fundEqualsMinStake", [](InputTexts& t) { t.minStake = "100"; }, A, F::Fund, 0, 0, ""},
+        CheckCase{"targetEqualsFund", [](InputTexts& t) { t.target = "100"; }, X, F::Target, 0, 0, kMsgBadTarget},
+        CheckCase{"hugeTarget", [](InputTexts& t) { t.target = "1e99999"; }, X, F::Target, 0, 0, kMsgBadTarget},
+        CheckCase{"confidenceOne", [](InputTexts& t) { t.confidence = "1"; }, X, F::Confidence, 0, 0,
+                  kMsgBadConfidence},
+        CheckCase{"confidenceZero", [](InputTexts& t) { t.confidence = "0"; }, X, F::Confidence, 0, 0,
+                  kMsgBadConfidence},
+        CheckCase{"confidenceText", [](InputTexts& t) { t.confidence = "high"; }, X, F::Confidence, 0, 0,
+                  kMsgBadConfidence}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::unique_ptr<Engine> runOf(InputTexts t, StakingMode mode, std::vector<std::uint32_t>* points = nullptr)
+{
+    auto e = std::make_unique<Engine>();
+    ProgressFn progress;
+    if (points) progress = [points](std::uint32_t n) { points->push_back(n); };
+    EXPECT_EQ(e->runAnalysis(t, mode, progress).outcome, CheckOutcome::Accepted);
+    return e;
+}
+
+InputTexts events(int count, const char* fair, const char* line)
+{
+    InputTexts t = sound();
+    for (int i = 1; i <= 12; ++i) t.fair[i] = t.line[i] = "";
+    for (int i = 1; i <= count; ++i) {
+        t.fair[i] = fair;
+        t.line[i] = line;
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(Analysis, TwoEventsInGapStopAtTheGap)
+{
+    InputTexts t = sound();
+    t.fair[4] = "2";
+    t.line[4] = "2.2";
+    auto e = std::make_unique<Engine>();
+    ASSERT_EQ(e->checkInputs(t).outcome, CheckOutcome::Accepted);
+    EXPECT_EQ(e->events.eventCount, 2);
+    e->beginRun(StakingMode::Regular);
+    EXPECT_EQ(e->state.lastEventLetter, 'B');
+    EXPECT_EQ(e->params.minStakeRatio, 1.0L / 100);
+    EXPECT_EQ(e->reliableRoundsHeader(), "  R95");
+}
+
+TEST(Analysis, ConfidenceHeaderRoundsHalfToEven)
+{
+    auto e = std::make_unique<Engine>();
+    e->params.confidence = 0.125L;
+    EXPECT_EQ(e->reliableRoundsHeader(), "  R12");
+    e->params.confidence = 0.5L;
+    EXPECT_EQ(e->reliableRoundsHeader(), "  R50");
+}
+
+TEST(Analysis, RefusedStartKeepsTheValuesReadBeforeTheFault)
+{
+    auto e = std::make_unique<Engine>();
+    InputTexts t = sound();
+    t.target = "50";
+    e->checkInputs(t);
+    EXPECT_EQ(e->params.fund, 100);
+    EXPECT_EQ(e->events.lineProb[2], 1 / 2.05L);
+}
+
+TEST(Analysis, ProgressAtKeptMultiplesOfHundred)
+{
+    std::vector<std::uint32_t> points;
+    auto e = runOf(events(6, "1.5", "3"), StakingMode::Kelly, &points);
+    ASSERT_FALSE(points.empty());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i] % 100, 0u);
+        if (i) {
+            EXPECT_GT(points[i], points[i - 1]);
+        }
+    }
+    EXPECT_TRUE(e->state.resultsReady);
+    EXPECT_FALSE(e->state.running);
+    EXPECT_LE(e->stats().variantsStored, e->stats().variantsTried);
+}
+
+TEST(Analysis, OverflowKeepsTheBestHalf)
+{
+    // Nine events in Kelly mode keep far more than 65535 variants.
+    auto e = runOf(events(9, "1.5", "3.5"), StakingMode::Kelly);
+    const RunStats s = e->stats();
+    ASSERT_GT(s.variantsTried, 65535u);
+    EXPECT_GE(s.variantsStored, kOverflowKeep);
+    EXPECT_LT(s.variantsStored, kTableCapacity);
+    // The first records after the final overflow are sorted by the run's key.
+    for (std::uint32_t i = 1; i < kOverflowKeep; ++i)
+        ASSERT_GE(e->table()[i].averageGrowth, e->table()[i + 1].averageGrowth) << i;
+}
+
+TEST(Analysis, ArithmeticErrorLeavesTheVariantOut)
+{
+    // Four groups of fair odds 1.01 make winProb round to 1 as a single; the
+    // Kelly portion is then 0 and ln 0 divides by zero. The run goes on.
+    auto e = runOf(events(4, "1.01", "20"), StakingMode::Kelly);
+    const RunStats s = e->stats();
+    EXPECT_GT(s.variantsSkipped, 0u);
+    EXPECT_GT(s.variantsStored, 0u);
+    EXPECT_EQ(s.variantsTried, 14u + 37u);  // Bell(5) - 1 = 51, nothing pruned
+    for (std::uint32_t i = 1; i <= s.variantsStored; ++i) EXPECT_NE(e->table()[i].winProb, 1.0f);
+}
+
+TEST(Analysis, StopStoresNothingMore)
+{
+    auto e = std::make_unique<Engine>();
+    std::uint32_t storedAtStop = 0;
+    ASSERT_EQ(e->checkInputs(events(7, "1.5", "3")).outcome, CheckOutcome::Accepted);
+    e->beginRun(StakingMode::Kelly);
+    e->enumerate([&](std::uint32_t tried) {
+        if (tried == 300) {
+            e->stop();
+            storedAtStop = e->table().variantCount;
+        }
+    });
+    e->finishRun();
+    EXPECT_EQ(e->state.variantsTried, 300u);
+    EXPECT_EQ(e->table().variantCount, storedAtStop);
+}

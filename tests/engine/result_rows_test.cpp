@@ -1,0 +1,125 @@
+// The cells of a results row and the ordering steps of a display.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "result_rows.h"
+
+using namespace bexorel;
+
+TEST(ResultRow, CellsOfAPlusBC)
+{
+    EventTable events;
+    events.eventCount = 3;
+    events.lineProb[1] = 0.5L;
+    events.lineProb[2] = 0.5L;
+    events.lineProb[3] = 0.6L;
+    VariantRecord rec;
+    std::strcpy(rec.label, "A+BC");
+    rec.winProb = 0.6875f;
+    rec.reliableRounds = 12;
+    rec.averageRounds = 20.5f;
+    rec.successGrowth = 1.25f;
+    rec.averageGrowth = 1.0625f;
+    rec.lineSum = 0.8f;
+    rec.asidePortion = 0.2f;
+    ResultRow row = buildResultRow(rec, events, 100, ".");
+    ResultRow expected = {" A+BC", "0.688", "12", "20.5", "1.25", "1.063", "1.25",
+                          "20.00", "50.00", "30.00", "", "", ""};
+    EXPECT_EQ(row, expected);
+    EXPECT_EQ(rec.groupCount, 2);
+}
+
+TEST(ResultRow, MarksAndLongLabels)
+{
+    EventTable events;
+    events.eventCount = 12;
+    for (int i = 1; i <= 12; ++i) events.lineProb[i] = 0.05L;
+    VariantRecord rec;
+    std::strcpy(rec.label, "A+B+C+D+E+F+G+H+I+J+K+L");
+    rec.winProb = 0.9f;
+    rec.reliableRounds = 10000;
+    rec.averageRounds = -10000;
+    rec.successGrowth = 1.5f;
+    rec.averageGrowth = 0.9f;
+    rec.lineSum = 0.6f;
+    rec.asidePortion = 0.4f;
+    ResultRow row = buildResultRow(rec, events, 120, ",");
+    ASSERT_EQ(row.size(), 20u);
+    EXPECT_EQ(rec.groupCount, 12);
+    EXPECT_EQ(row[2], ">1E4");
+    EXPECT_EQ(row[3], "");
+    EXPECT_EQ(row[7], "48,00");
+    for (int c = 8; c < 20; ++c) EXPECT_EQ(row[c], "6,00") << c;
+    rec.averageRounds = 12000;
+    EXPECT_EQ(buildResultRow(rec, events, 120, ".")[3], ">1E4");
+}
+
+namespace {
+
+void fill(Engine& e, std::initializer_list<std::pair<float, float>> roundsAndGrowth)
+{
+    std::uint32_t i = 0;
+    for (auto [r, g] : roundsAndGrowth) {
+        VariantRecord& rec = e.table()[++i];
+        std::snprintf(rec.label, sizeof rec.label, "%c", static_cast<char>('A' + i - 1));
+        rec.reliableRounds = r;
+        rec.averageGrowth = g;
+        rec.lineSum = 0.5f;
+        rec.winProb = 0.6f;
+    }
+    e.table().variantCount = static_cast<std::uint16_t>(i);
+    e.events.lineProb[1] = e.events.lineProb[2] = e.events.lineProb[3] = e.events.lineProb[4] = 0.5L;
+    e.params.fund = 10;
+    e.state.resultsReady = true;
+}
+
+std::string labels(const ResultsDisplay& d)
+{
+    std::string s;
+    for (const auto& r : d.rows) s += r[0].substr(1);
+    return s;
+}
+
+}  // namespace
+
+TEST(ShowResults, TieBreakOnTheBestReliableRounds)
+{
+    auto e = std::make_unique<Engine>();
+    fill(*e, {{5, 1.1f}, {7, 1.9f}, {5, 1.3f}, {5, 1.2f}});
+    ResultsDisplay d = showResults(*e, kSortReliableRounds, ".");
+    EXPECT_EQ(labels(d), "CDAB");
+    EXPECT_EQ(d.gridDataRows, 6);
+    EXPECT_EQ(d.rows.size(), 4u);
+}
+
+TEST(ShowResults, CounterOnlyWithoutResults)
+{
+    auto e = std::make_unique<Engine>();
+    fill(*e, {{5, 1.1f}, {7, 1.9f}});
+    e->state.resultsReady = false;
+    e->state.variantsTried = 42;
+    ResultsDisplay d = showResults(*e, kSortAverageGrowth, ".");
+    EXPECT_EQ(d.counterText, "42");
+    EXPECT_FALSE(d.shown);
+    EXPECT_TRUE(d.rows.empty());
+    EXPECT_STREQ(e->table()[1].label, "A");  // not sorted
+}
+
+TEST(ShowResults, AtMostOneHundredRows)
+{
+    auto e = std::make_unique<Engine>();
+    fill(*e, {});
+    for (std::uint32_t i = 1; i <= 250; ++i) {
+        VariantRecord& rec = e->table()[i];
+        std::strcpy(rec.label, "A");
+        rec.reliableRounds = static_cast<float>(300 - i);
+        rec.lineSum = 0.5f;
+    }
+    e->table().variantCount = 250;
+    ResultsDisplay d = showResults(*e, kSortReliableRounds, ".");
+    EXPECT_EQ(d.gridDataRows, 100);
+    ASSERT_EQ(d.rows.size(), 100u);
+    EXPECT_EQ(d.rows[0][2], "50");
+    EXPECT_EQ(d.rows[99][2], "149");
+}
