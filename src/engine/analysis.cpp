@@ -7,12 +7,12 @@
 #include "enumeration.h"
 #include "evaluation.h"
 #include "number_text.h"
+#include "probability.h"
+#include "table_committer.h"
 
 namespace bexorel {
 
 namespace {
-
-constexpr int kArithmeticErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 InputCheck refused(InputField field, const char* message, int column = 0, int row = 0)
 {
@@ -107,31 +107,17 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
         enumerateParallel(progress, threads);
 }
 
+RunFlagScope::RunFlagScope(const std::atomic<bool>& flag) { tl_runFlag = &flag; }
+RunFlagScope::~RunFlagScope() { tl_runFlag = nullptr; }
+
 void Engine::enumerateSequential(const ProgressFn& progress)
 {
     const EvaluationParams ep = evaluationParams(params);
-    VariantTable& table = *table_;
+    const RunFlagScope flagScope(state.running);
+    TableCommitter committer(*table_, state, skipped_, progress);
     auto sink = [&](const VariantCandidate& cand) {
-        ++state.variantsTried;
-        VariantRecord& rec = table[table.variantCount + 1u];
-        std::memcpy(rec.label, cand.label, sizeof rec.label);
-        rec.winProb = cand.winProb;
-        rec.lineSum = cand.lineSum;
-        rec.minLineProb = cand.minLineProb;
-        std::feclearexcept(kArithmeticErrors);
-        const bool kept = evaluateVariant(rec, ep);
-        if (std::fetestexcept(kArithmeticErrors)) {
-            std::feclearexcept(kArithmeticErrors);
-            ++skipped_;
-            return;
-        }
-        if (!kept) return;
-        ++table.variantCount;
-        if (state.variantsTried % 100 == 0 && progress) progress(state.variantsTried);
-        if (table.variantCount == kTableCapacity) {
-            sortVariants(table, state.sortKey, kTableCapacity);
-            table.variantCount = kOverflowKeep;
-        }
+        const Outcome outcome = evaluateOne(committer.nextSlot(), cand, ep);
+        committer.commit(outcome);
     };
     VariantEnumerator<decltype(sink)> walk(events, state.lastEventLetter, state.running, sink);
     walk.run();

@@ -2,6 +2,7 @@
 // Defined inline: the evaluation calls them in its innermost loops.
 #pragma once
 
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,11 @@
 namespace bexorel {
 
 inline const long double kLogSqrt2Pi = computeLogSqrt2Pi();
+
+// The run flag of the run this thread evaluates for, or null. A long series
+// looks at it now and then, so that a Stop ends a run promptly; the figures
+// of a variant evaluated after a Stop are thrown away.
+inline thread_local const std::atomic<bool>* tl_runFlag = nullptr;
 
 // ln Gamma(x) by the shifted Stirling series. A non-positive (or NaN)
 // argument raises the invalid-operation flag and returns NaN at once.
@@ -47,6 +53,7 @@ inline long double hypergeometricSum(long double a, long double b, long double z
     long double sum = 1;
     long double term = 1;
     long double j = 0;
+    unsigned steps = 0;
     for (;;) {
         term = term * (j + a);
         term = term / (j + b);
@@ -54,6 +61,7 @@ inline long double hypergeometricSum(long double a, long double b, long double z
         sum = sum + term;
         j = j + 1;
         if (!(fabsl(term / sum) >= 1e-7L)) break;
+        if ((++steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed)) break;
     }
     return sum;
 }

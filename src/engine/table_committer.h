@@ -1,0 +1,85 @@
+// Commits evaluated variants to the table in canonical order: the counters,
+// the progress points and the overflow rule. Shared by the sequential and
+// the parallel run, so both give the same table.
+#pragma once
+
+#include <cfenv>
+#include <cstdint>
+#include <cstring>
+
+#include "analysis.h"
+#include "enumeration.h"
+#include "evaluation.h"
+
+namespace bexorel {
+
+enum class Outcome : std::uint8_t { Rejected, Kept, ArithmeticError };
+
+// Evaluates one record; an invalid operation, a division by zero or an
+// overflow raised on the way makes it an ArithmeticError.
+inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, const EvaluationParams& params)
+{
+    constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    std::memcpy(rec.label, cand.label, sizeof rec.label);
+    rec.winProb = cand.winProb;
+    rec.lineSum = cand.lineSum;
+    rec.minLineProb = cand.minLineProb;
+    std::feclearexcept(kErrors);
+    const bool kept = evaluateVariant(rec, params);
+    if (std::fetestexcept(kErrors)) {
+        std::feclearexcept(kErrors);
+        return Outcome::ArithmeticError;
+    }
+    return kept ? Outcome::Kept : Outcome::Rejected;
+}
+
+class TableCommitter {
+public:
+    TableCommitter(VariantTable& table, RunState& state, std::uint64_t& skipped, const ProgressFn& progress)
+        : table_(table), state_(state), skipped_(skipped), progress_(progress)
+    {
+    }
+
+    // The slot the next kept variant goes to.
+    VariantRecord& nextSlot() { return table_[table_.variantCount + 1u]; }
+
+    bool running() const { return state_.running.load(std::memory_order_relaxed); }
+
+    // Counts one variant handed to the evaluation, whose record (when kept)
+    // is already in nextSlot(). False once the run has been stopped: from
+    // then on nothing is stored.
+    bool commit(Outcome outcome)
+    {
+        if (!running()) return false;
+        ++state_.variantsTried;
+        if (outcome == Outcome::ArithmeticError) {
+            ++skipped_;
+            return true;
+        }
+        if (outcome == Outcome::Rejected) return true;
+        ++table_.variantCount;
+        if (state_.variantsTried % 100 == 0 && progress_) progress_(state_.variantsTried);
+        if (table_.variantCount == kTableCapacity) {
+            sortVariants(table_, state_.sortKey, kTableCapacity);
+            table_.variantCount = kOverflowKeep;
+        }
+        return true;
+    }
+
+private:
+    VariantTable& table_;
+    RunState& state_;
+    std::uint64_t& skipped_;
+    const ProgressFn& progress_;
+};
+
+// Points this thread's long series at the run flag for as long as it lives.
+class RunFlagScope {
+public:
+    explicit RunFlagScope(const std::atomic<bool>& flag);
+    ~RunFlagScope();
+    RunFlagScope(const RunFlagScope&) = delete;
+    RunFlagScope& operator=(const RunFlagScope&) = delete;
+};
+
+}  // namespace bexorel

@@ -1,0 +1,129 @@
+// Runs on many threads give the table of the one-thread run, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "analysis.h"
+
+using namespace bexorel;
+
+namespace {
+
+InputTexts eventsOf(int count, const char* fair, const char* line)
+{
+    InputTexts t;
+    for (int i = 1; i <= count; ++i) {
+        t.fair[i] = fair;
+        t.line[i] = line;
+    }
+    t.confidence = "0.95";
+    t.fund = "100";
+    t.minStake = "1";
+    t.target = "1000";
+    return t;
+}
+
+struct RunResult {
+    RunStats stats;
+    std::vector<std::uint32_t> progress;
+    std::vector<VariantRecord> records;
+};
+
+RunResult run(const InputTexts& texts, StakingMode mode, unsigned threads, std::uint32_t stopAt = 0)
+{
+    auto e = std::make_unique<Engine>();
+    RunResult r;
+    EXPECT_EQ(e->checkInputs(texts).outcome, CheckOutcome::Accepted);
+    e->beginRun(mode);
+    e->enumerate(
+        [&](std::uint32_t tried) {
+            r.progress.push_back(tried);
+            if (tried == stopAt) e->stop();
+        },
+        threads);
+    e->finishRun();
+    r.stats = e->stats();
+    for (std::uint32_t i = 1; i <= e->table().variantCount; ++i) r.records.push_back(e->table()[i]);
+    return r;
+}
+
+void expectSame(const RunResult& a, const RunResult& b)
+{
+    EXPECT_EQ(a.stats.variantsTried, b.stats.variantsTried);
+    EXPECT_EQ(a.stats.variantsStored, b.stats.variantsStored);
+    EXPECT_EQ(a.stats.variantsSkipped, b.stats.variantsSkipped);
+    EXPECT_EQ(a.progress, b.progress);
+    ASSERT_EQ(a.records.size(), b.records.size());
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    for (std::size_t i = 0; i < a.records.size(); ++i) {
+        const VariantRecord& x = a.records[i];
+        const VariantRecord& y = b.records[i];
+        ASSERT_STREQ(x.label, y.label) << "record " << i + 1;
+        for (float VariantRecord::*f :
+             {&VariantRecord::winProb, &VariantRecord::lineSum, &VariantRecord::minLineProb,
+              &VariantRecord::reliableRounds, &VariantRecord::averageRounds, &VariantRecord::successGrowth,
+              &VariantRecord::averageGrowth, &VariantRecord::asidePortion})
+            ASSERT_EQ(bits(x.*f), bits(y.*f)) << "record " << i + 1 << " " << x.label;
+    }
+}
+
+struct Fixture {
+    const char* name;
+    int events;
+    const char* fair;
+    const char* line;
+    StakingMode mode;
+    std::uint32_t stopAt;
+};
+
+}  // namespace
+
+class ParallelRun : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(ParallelRun, SameTableAsOneThread)
+{
+    const Fixture& f = GetParam();
+    const InputTexts texts = eventsOf(f.events, f.fair, f.line);
+    const RunResult one = run(texts, f.mode, 1, f.stopAt);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        expectSame(one, run(texts, f.mode, threads, f.stopAt));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ParallelRun,
+    ::testing::Values(
+        // Nine events in Kelly mode fill the table and cut it once.
+        Fixture{"overflowCut", 9, "1.5", "3.5", StakingMode::Kelly, 0},
+        // Odds of 1.01 make many win probabilities round to 1: left out.
+        Fixture{"arithmeticErrors", 7, "1.01", "20", StakingMode::Kelly, 0},
+        Fixture{"regular", 7, "2.2", "2.4", StakingMode::Regular, 0},
+        // Stopped part-way at a progress point: nothing stored after it.
+        Fixture{"stopped", 8, "1.5", "3", StakingMode::Kelly, 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParallelRun, FixturesReachWhatTheyAreFor)
+{
+    const RunStats cut = run(eventsOf(9, "1.5", "3.5"), StakingMode::Kelly, 4).stats;
+    EXPECT_GT(cut.variantsTried, kTableCapacity);
+    EXPECT_GT(run(eventsOf(7, "1.01", "20"), StakingMode::Kelly, 4).stats.variantsSkipped, 0u);
+    const RunResult stopped = run(eventsOf(8, "1.5", "3"), StakingMode::Kelly, 4, 2000);
+    EXPECT_EQ(stopped.stats.variantsTried, 2000u);
+    EXPECT_EQ(stopped.progress.back(), 2000u);
+}
+
+TEST(ParallelRun, ManyOverflowCuts)
+{
+    // Ten events with a near target: about twenty cuts of the table.
+    InputTexts texts = eventsOf(10, "1.5", "5");
+    texts.target = "110";
+    const RunResult one = run(texts, StakingMode::Kelly, 1);
+    EXPECT_GT(one.stats.variantsTried, 20u * 32768u);
+    expectSame(one, run(texts, StakingMode::Kelly, 4));
+}
