@@ -1,0 +1,164 @@
+// The input file's writer and its reading rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "input_file.h"
+
+using namespace bexorel;
+
+namespace {
+
+InputDocument loaded(std::string_view bytes, std::string_view sep = ".")
+{
+    return loadedTexts(readInputValues(bytes), sep);
+}
+
+std::vector<std::pair<std::string, std::string>> ev(std::initializer_list<std::pair<const char*, const char*>> l)
+{
+    std::vector<std::pair<std::string, std::string>> v;
+    for (auto [a, b] : l) v.emplace_back(a, b);
+    return v;
+}
+
+}  // namespace
+
+TEST(InputFileWriter, NormalisedTextsWithCrLf)
+{
+    InputDocument d{"0,95", "10,00", "5,00", "10000", ev({{"2,5", "2,4"}, {"1.9", "1,85"}, {" ", ""}})};
+    EXPECT_EQ(writeInputFile(d), "0.95\r\n10.00\r\n5.00\r\n10000\r\n2.5 2.4\r\n1.9 1.85\r\n  \r\n");
+    InputDocument empty{"", "", "", "", {}};
+    EXPECT_EQ(writeInputFile(empty), "\r\n\r\n\r\n\r\n");
+    InputDocument longText{std::string(30, '1'), "1,2,3", "a b", "", {}};
+    EXPECT_EQ(writeInputFile(longText), std::string(24, '1') + "\r\n1.2,3\r\na b\r\n\r\n");
+}
+
+TEST(InputFileReader, TextsAfterLoading)
+{
+    InputDocument d = loaded("0.95\r\n10.00\r\n5.00\r\n10000\r\n2.5 2.4\r\n1.9 1.85\r\n");
+    EXPECT_EQ(d.confidence, "0.95");
+    EXPECT_EQ(d.fund, "10");
+    EXPECT_EQ(d.minStake, "5");
+    EXPECT_EQ(d.target, "10000");
+    EXPECT_EQ(d.events, ev({{"2.5", "2.4"}, {"1.9", "1.85"}}));
+    EXPECT_EQ(loaded("0.00005\r\n2.50\r\n1\r\n1000000\r\n1.83333 12345\r\n", ",").events, ev({{"1,833", "1,235E4"}}));
+    InputDocument f = loaded("0.00005\r\n2.50\r\n1\r\n1000000\r\n");
+    EXPECT_EQ(f.confidence, "5E-5");
+    EXPECT_EQ(f.fund, "2.5");
+    EXPECT_EQ(f.target, "1E6");
+}
+
+TEST(InputFileReader, ReadingRules)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> fields;
+        std::vector<std::pair<std::string, std::string>> events;
+    };
+    const Case cases[] = {
+        {"empty file", "", {"0", "0", "0", "0"}, {}},
+        {"short file", "0.9\r\n20\r\n", {"0.9", "20", "0", "0"}, {}},
+        {"blank first line moves values up", "\r\n10\r\n5\r\n100\r\n2 2\r\n3 3\r\n", {"10", "5", "100", "2"},
+         ev({{"3", "3"}})},
+        {"blank lines after the events", "1\r\n2\r\n3\r\n4\r\n2 3\r\n\r\n \r\n\t\r\n", {"1", "2", "3", "4"},
+         ev({{"2", "3"}})},
+        {"single value takes the next line's first", "1\r\n2\r\n3\r\n4\r\n2\r\n3 9 9\r\n4 5\r\n",
+         {"1", "2", "3", "4"}, ev({{"2", "3"}, {"4", "5"}})},
+        {"third value ignored", "1\r\n2\r\n3\r\n4\r\n2 3 7\r\n", {"1", "2", "3", "4"}, ev({{"2", "3"}})},
+        {"bare LF ends a line", "1\n2\n3\n4\n2 3\n5 6\n", {"1", "2", "3", "4"}, ev({{"2", "3"}, {"5", "6"}})},
+        {"code 26 ends the data", "1\r\n2\r\n3\r\n4\r\n2 3\r\n\x1a" "5 6\r\n", {"1", "2", "3", "4"},
+         ev({{"2", "3"}})},
+        {"not a number reads as 0", "x\r\n1,5\r\n3\r\n4\r\nabc 3\r\n", {"0", "0", "3", "4"}, ev({{"0", "3"}})},
+        {"beyond a float reads as 0", "1e39\r\n-1e39\r\n1e-50\r\n4\r\n", {"0", "0", "0", "4"}, {}},
+        {"no final line end", "1\r\n2\r\n3\r\n4\r\n2 3", {"1", "2", "3", "4"}, ev({{"2", "3"}})},
+        {"NUL and control bytes are blanks", std::string("1\0\r\n2\r\n3\r\n\x01\x02 4\r\n2\x7f 3", 25),
+         {"1", "2", "3", "4"}, ev({{"0", "3"}})},
+        {"tokens cut at 64 characters", "1\r\n2\r\n3\r\n4\r\n." + std::string(63, '0') + "25 7\r\n",
+         {"1", "2", "3", "4"}, ev({{"0", "25"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputDocument d = loaded(c.bytes);
+        EXPECT_EQ((std::vector<std::string>{d.confidence, d.fund, d.minStake, d.target}), c.fields);
+        EXPECT_EQ(d.events, c.events);
+    }
+}
+
+TEST(InputFileReader, TakesTheFirstTwelveEvents)
+{
+    std::string bytes = "1\r\n2\r\n3\r\n4\r\n";
+    for (int i = 0; i < 20; ++i) bytes += std::to_string(2 + i) + " 3\r\n";
+    InputValues v = readInputValues(bytes);
+    ASSERT_EQ(v.events.size(), 12u);
+    EXPECT_EQ(v.events[11].first, 13);
+}
+
+TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
+{
+    const auto path = std::filesystem::temp_directory_path() / "bexorel-huge-test.bxr";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "0.9\r\n10\r\n1\r\n100\r\n";
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i) out << "2 3 " << block << "\r\n";
+    }
+    InputValues v;
+    ASSERT_TRUE(readInputFile(path.string(), v));
+    EXPECT_EQ(v.events.size(), 12u);
+    EXPECT_EQ(v.target, 100);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(readInputFile(path.string(), v));
+    // A directory or a device reads as an empty file.
+    ASSERT_TRUE(readInputFile(std::filesystem::temp_directory_path().string(), v));
+    EXPECT_TRUE(v.events.empty());
+}
+
+TEST(SaveAtomically, ReplacesOrLeavesTheOldFile)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "bexorel-save-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "A.BXR").string();
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, "old\r\n", error));
+    ASSERT_TRUE(writeFileAtomically(path, "new\r\n", error));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "new\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+
+    // A folder that cannot be written: the old file survives, the reason is told.
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(writeFileAtomically(path, "lost\r\n", error));
+        EXPECT_FALSE(error.empty());
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    }
+    EXPECT_FALSE(writeFileAtomically((dir / "missing" / "B.BXR").string(), "x", error));
+    EXPECT_FALSE(error.empty());
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "new\r\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SaveAtomically, FullDiskKeepsTheOldFile)
+{
+    // /dev/full refuses every write with ENOSPC: a save whose temporary file
+    // cannot be written must not touch the target.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    const auto dir = std::filesystem::temp_directory_path() / "bexorel-full-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "A.BXR").string();
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, "old\r\n", error));
+    std::filesystem::create_symlink("/dev/full", path + ".tmp~");
+    EXPECT_FALSE(writeFileAtomically(path, "new\r\n", error));
+    EXPECT_NE(error.find("space"), std::string::npos) << error;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old\r\n");
+    std::filesystem::remove_all(dir);
+}
