@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine_state.h"
@@ -17,6 +18,9 @@ inline const long double kLogSqrt2Pi = computeLogSqrt2Pi();
 // looks at it now and then, so that a Stop ends a run promptly; the figures
 // of a variant evaluated after a Stop are thrown away.
 inline thread_local const std::atomic<bool>* tl_runFlag = nullptr;
+
+// Where this thread counts the terms its series sum, or null (benchmarks).
+inline thread_local std::uint64_t* tl_seriesTerms = nullptr;
 
 // ln Gamma(x) by the shifted Stirling series. A non-positive (or NaN)
 // argument raises the invalid-operation flag and returns NaN at once.
@@ -50,6 +54,7 @@ inline long double logGamma(long double x)
 // longer finite ends at once (the error flags tell the caller).
 inline long double hypergeometricSum(long double a, long double b, long double z)
 {
+    constexpr long double kStopBound = 1.0000001e-7L;
     long double sum = 1;
     long double term = 1;
     long double j = 0;
@@ -60,9 +65,13 @@ inline long double hypergeometricSum(long double a, long double b, long double z
         term = term * z;
         sum = sum + term;
         j = j + 1;
-        if (!(fabsl(term / sum) >= 1e-7L)) break;
+        // The stop rule |term / sum| < 1e-7 needs the division only near
+        // its threshold: beyond this bound the quotient is surely not below
+        // it, and a NaN or an infinity takes the exact test as well.
+        if (!(fabsl(term) > kStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L)) break;
         if ((++steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed)) break;
     }
+    if (tl_seriesTerms) *tl_seriesTerms += steps + 1;
     return sum;
 }
 

@@ -64,3 +64,44 @@ TEST(SortVariants, KeysAndBounds)
     sortVariants(*z, kSortWinProb, 3);
     EXPECT_EQ(order(*z, 4), "bcad");
 }
+
+namespace {
+
+// The plain form of the sort: whole records exchanged in place.
+void referenceSort(VariantTable& t, int key, std::uint32_t n)
+{
+    if (n < 2) return;
+    std::uint32_t gap = 1;
+    while (gap * 2 <= n) gap *= 2;
+    for (gap -= 1; gap != 0; gap /= 2)
+        for (std::uint32_t i = 1; i + gap <= n; ++i)
+            for (std::uint32_t j = i; j >= 1 && comesBefore(t.records[j + gap], t.records[j], key); j -= gap) {
+                std::swap(t.records[j], t.records[j + gap]);
+                if (j <= gap) break;
+            }
+}
+
+}  // namespace
+
+TEST(SortVariants, SameOrderAsExchangingWholeRecords)
+{
+    // Many ties, signed zeros and every key, on a full table and a short head.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int key = 0; key <= 5; ++key)
+        for (std::uint32_t n : {kTableCapacity, 1000u, 63u}) {
+            auto a = std::make_unique<VariantTable>();
+            for (std::uint32_t i = 1; i <= kTableCapacity; ++i) {
+                VariantRecord& r = a->records[i];
+                std::snprintf(r.label, sizeof r.label, "%u", i);
+                const float v = static_cast<float>((next() >> 16) % 40) / 8 - 2;
+                r.winProb = r.reliableRounds = r.successGrowth = r.averageGrowth = r.lineSum = r.asidePortion =
+                    v == 0 && (next() & 1) ? -0.0f : v;
+            }
+            auto b = std::make_unique<VariantTable>(*a);
+            sortVariants(*a, key, n);
+            referenceSort(*b, key, n);
+            for (std::uint32_t i = 1; i <= kTableCapacity; ++i)
+                ASSERT_STREQ(a->records[i].label, b->records[i].label) << "key " << key << " n " << n << " at " << i;
+        }
+}

@@ -1,0 +1,135 @@
+// Speed of the engine: the series per term, the evaluation per variant in
+// each mode, the overflow sort and whole runs at several thread counts.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "analysis.h"
+#include "enumeration.h"
+#include "evaluation.h"
+#include "probability.h"
+
+using namespace bexorel;
+
+namespace {
+
+const char* const kOdds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
+                                  {"2.7", "2.9"}, {"4.0", "4.4"}, {"1.45", "1.5"}, {"2.05", "2.2"},
+                                  {"5.5", "6.0"}, {"1.3", "1.36"}, {"2.5", "2.6"}, {"3.5", "3.8"}};
+
+InputTexts inputs(int events)
+{
+    InputTexts t;
+    for (int i = 1; i <= events; ++i) {
+        t.fair[i] = kOdds[i - 1][0];
+        t.line[i] = kOdds[i - 1][1];
+    }
+    t.confidence = "0.95";
+    t.fund = "100";
+    t.minStake = "1";
+    t.target = "1000";
+    return t;
+}
+
+// The candidates of an eight-event run, as the enumeration hands them over.
+std::vector<VariantCandidate> candidates(Engine& e, int events)
+{
+    e.checkInputs(inputs(events));
+    e.beginRun(StakingMode::Regular);
+    std::vector<VariantCandidate> out;
+    auto sink = [&](const VariantCandidate& c) { out.push_back(c); };
+    VariantEnumerator<decltype(sink)> walk(e.events, e.state.lastEventLetter, e.state.running, sink);
+    walk.run();
+    return out;
+}
+
+void BM_SeriesPerTerm(benchmark::State& state)
+{
+    // A series of about 2000 terms, as the evaluation sums them.
+    const long double n = 2e5L;
+    std::uint64_t count = 0;
+    tl_seriesTerms = &count;
+    benchmark::DoNotOptimize(hypergeometricSum(n + 1, n / 2, 0.5L));
+    tl_seriesTerms = nullptr;
+    for (auto _ : state) benchmark::DoNotOptimize(hypergeometricSum(n + 1, n / 2, 0.5L));
+    state.counters["ns_per_term"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SeriesPerTerm)->Unit(benchmark::kMillisecond);
+
+void BM_Evaluate(benchmark::State& state)
+{
+    auto e = std::make_unique<Engine>();
+    const std::vector<VariantCandidate> cands = candidates(*e, 8);
+    e->params.mode = state.range(0) ? StakingMode::Kelly : StakingMode::Regular;
+    const EvaluationParams ep = evaluationParams(e->params);
+    std::size_t i = 0;
+    VariantRecord rec;
+    for (auto _ : state) {
+        const VariantCandidate& c = cands[i++ % cands.size()];
+        std::memcpy(rec.label, c.label, sizeof rec.label);
+        rec.winProb = c.winProb;
+        rec.lineSum = c.lineSum;
+        rec.minLineProb = c.minLineProb;
+        benchmark::DoNotOptimize(evaluateVariant(rec, ep));
+    }
+    state.counters["variants_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Evaluate)->Arg(0)->Arg(1)->ArgName("kelly")->Unit(benchmark::kMicrosecond);
+
+void BM_OverflowSort(benchmark::State& state)
+{
+    auto table = std::make_unique<VariantTable>();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> d(1, 10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::uint32_t i = 1; i <= kTableCapacity; ++i) table->records[i].reliableRounds = d(rng);
+        state.ResumeTiming();
+        sortVariants(*table, kSortReliableRounds, kTableCapacity);
+    }
+}
+BENCHMARK(BM_OverflowSort)->Unit(benchmark::kMillisecond);
+
+// A whole run: range(0) events, range(1) Kelly, range(2) threads (0: all).
+void BM_Run(benchmark::State& state)
+{
+    auto e = std::make_unique<Engine>();
+    const InputTexts texts = inputs(static_cast<int>(state.range(0)));
+    const StakingMode mode = state.range(1) ? StakingMode::Kelly : StakingMode::Regular;
+    unsigned threads = static_cast<unsigned>(state.range(2));
+    if (threads == 0) threads = std::thread::hardware_concurrency();
+    std::uint64_t terms = 0;
+    if (threads == 1) tl_seriesTerms = &terms;  // the sequential path runs on this thread
+    for (auto _ : state) {
+        e->runAnalysis(texts, mode, {}, threads);
+        benchmark::DoNotOptimize(e->stats());
+    }
+    tl_seriesTerms = nullptr;
+    state.counters["threads"] = threads;
+    if (terms) state.counters["series_terms"] = static_cast<double>(terms) / static_cast<double>(state.iterations());
+    state.counters["variants_per_s"] = benchmark::Counter(
+        static_cast<double>(e->stats().variantsTried) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Run)
+    ->ArgsProduct({{10}, {0, 1}, {1, 2, 4, 0}})
+    ->ArgNames({"events", "kelly", "threads"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_Run)
+    ->ArgsProduct({{12}, {0, 1}, {1, 2, 4, 0}})
+    ->ArgNames({"events", "kelly", "threads"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
