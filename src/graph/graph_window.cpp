@@ -1,17 +1,133 @@
 #include "graph_window.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "graph_printout.h"
+#include "help_viewer.h"
+#include "plot_geometry.h"
+#include "plot_painter.h"
 #include "print_service.h"
 
 namespace bexorel {
 
+namespace {
+
+// About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
+constexpr int kImageDotsPerMeter = 3780;
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+}  // namespace
+
 TForm2::TForm2(PrintService& printService, QWidget* parent)
-    : QDialog(parent), printService_(printService)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printService_(printService)
 {
     setObjectName("TForm2");
     setWindowTitle("Macro-probability vs Static portion");
-    setFixedSize(355, 340);
+    setFixedSize(kGraphWidth, kGraphHeight);
+    move(261, 248);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, kGraphWidth, kGraphHeight);
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Print1 = PopupMenu1->addAction("Print");
+    Print1->setObjectName("Print1");
+    Close1 = PopupMenu1->addAction("Close");
+    Close1->setObjectName("Close1");
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+    connect(Print1, &QAction::triggered, this, &TForm2::Print1Click);
+    connect(Close1, &QAction::triggered, this, &TForm2::Close1Click);
+
+    // The cancel button: no size, no focus, never the default for Enter.
+    Button1 = new QPushButton(this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(0, 0, 0, 0);
+    Button1->setFocusPolicy(Qt::NoFocus);
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelpContext(kGraphHelpContext, this); });
+
+    FormCreate();
 }
 
-void TForm2::plotVariant(const PlotInput&) {}
+void TForm2::FormCreate()
+{
+    image_ = QImage(kGraphWidth, kGraphHeight, QImage::Format_RGB32);
+    image_.setDotsPerMeterX(kImageDotsPerMeter);
+    image_.setDotsPerMeterY(kImageDotsPerMeter);
+    QPainter painter(&image_);
+    painter.fillRect(QRect(0, 0, kGraphWidth, kGraphHeight), QColor(220, 220, 220));
+    painter.setFont(labelFont());
+    painter.setPen(Qt::black);
+    for (const AxisLabel& label : axisLabels()) drawTextAt(painter, label.at, label.text);
+    painter.end();
+    pens_ = makeGraphPens();
+    showImage();
+}
+
+void TForm2::plotVariant(const PlotInput& input)
+{
+    QPainter painter(&image_);
+    painter.fillRect(QRect(QPoint(kPlotAreaTopLeft.x, kPlotAreaTopLeft.y),
+                           QPoint(kPlotAreaBeyond.x - 1, kPlotAreaBeyond.y - 1)),
+                     Qt::white);
+    drawPlot(painter, plotGeometry(input, PlotSurface::Screen),
+             {pens_.gridPen, pens_.framePen, pens_.curvePen, pens_.gridPen, pens_.blankPen,
+              pens_.dotPen});
+    painter.end();
+    showImage();
+}
+
+void TForm2::showImage() { Image1->setPixmap(QPixmap::fromImage(image_)); }
+
+void TForm2::Print1Click()
+{
+    if (!printSource_) return;
+    const GraphPrintData data = printSource_->currentPrintData();
+    if (!data.plottable) return;
+    if (!printService_.exec(this)) return;
+    printGraphPage(printService_.printer(), data, pens_);
+}
+
+void TForm2::Close1Click() { hide(); }
+void TForm2::Button1Click() { hide(); }
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    // The window lives until the program ends: closing only hides it.
+    hide();
+    event->accept();
+}
 
 }  // namespace bexorel

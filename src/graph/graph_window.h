@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
+#include "graph_pens.h"
 #include "graph_types.h"
 
-class QPrinter;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
 
 namespace bexorel {
 
@@ -21,9 +26,32 @@ public:
     void plotVariant(const PlotInput& input);
     void setPrintSource(GraphPrintSource* source) { printSource_ = source; }
 
+    // The picture of Image1, kept while the window is hidden.
+    const QImage& image() const { return image_; }
+    const GraphPens& pens() const { return pens_; }
+
+public slots:
+    void Print1Click();
+    void Close1Click();
+    void Button1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void FormCreate();
+    void showImage();
+
     PrintService& printService_;
     GraphPrintSource* printSource_ = nullptr;
+    QImage image_;
+    GraphPens pens_;
+    QLabel* Image1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* Close1 = nullptr;
+    QPushButton* Button1 = nullptr;
 };
 
 }  // namespace bexorel

@@ -1,19 +1,53 @@
 #include "print_service.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 
 namespace bexorel {
 
-PrintService::PrintService() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+namespace {
+
+bool runModal(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+QString defaultPdfName()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    return QDir(dir).filePath("Bexorel.pdf");
+}
+
+}  // namespace
+
+PrintService::PrintService()
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), runner_(runModal)
+{
+    // Without a printer the print-outs go to a PDF file; the dialog needs a
+    // file name to offer, or painting on the printer fails.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() || !printer_->isValid()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(defaultPdfName());
+    }
+}
+
 PrintService::~PrintService() = default;
 QPrinter& PrintService::printer() { return *printer_; }
 
 bool PrintService::exec(QWidget* parent)
 {
-    QPrintDialog dialog(printer_.get(), parent);
-    dialog.setObjectName("PrintDialog1");
-    return dialog.exec() == QDialog::Accepted;
+    if (!dialog_) {
+        dialog_ = std::make_unique<QPrintDialog>(printer_.get());
+        dialog_->setObjectName("PrintDialog1");
+    }
+    // The one dialog belongs to no window; it sits over the one that asks
+    // while it is shown.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    dialog_->setParent(owner, dialog_->windowFlags());
+    const bool accepted = runner_(*dialog_);
+    dialog_->setParent(nullptr, dialog_->windowFlags());
+    return accepted;
 }
 
 }  // namespace bexorel

@@ -1,10 +1,32 @@
 #include "window_printout.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
+
+#include "plot_painter.h"
+#include "window_print_layout.h"
 
 namespace bexorel {
 
-void printWindowImage(QPrinter&, const QImage&) {}
+void printWindowImage(QPrinter& printer, const QImage& clientArea)
+{
+    const int PW = printer.pageRect(QPrinter::DevicePixel).toRect().width();
+    const WindowPrintLayout layout =
+        windowPrintLayout(PW, printer.logicalDpiY(), clientArea.width(), clientArea.height());
+
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    // Blocks of whole pixels, not a smoothed enlargement, and no lossy
+    // compression of the window's picture in a PDF file.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, layout.k == 0);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(QRect(layout.left, layout.top, layout.W, layout.H), clientArea,
+                      clientArea.rect());
+    const Outline frame{{layout.left, layout.top},
+                        {layout.left + layout.W - 1, layout.top + layout.H - 1}};
+    drawOutline(painter, frame, QPen(Qt::black, layout.frameWidth));
+    painter.end();
+}
 
 }  // namespace bexorel

@@ -6,7 +6,10 @@ class QPrinter;
 
 namespace bexorel {
 
-// Prints the picture of the client area on one page of the printer.
+// Prints the picture of the client area on one page of the printer: every
+// screen pixel becomes a block of k x k printer pixels for the largest whole
+// k that fits the printable width, framed in black over the picture's border.
+// A picture wider than the page is shrunk to the printable width instead.
 void printWindowImage(QPrinter& printer, const QImage& clientArea);
 
 }  // namespace bexorel

@@ -1,0 +1,14 @@
+// The graph print-out: the graph with its title, the variant label and the
+// report of the inputs and the variant's figures, on one page.
+#pragma once
+
+#include "graph_pens.h"
+#include "graph_types.h"
+
+class QPrinter;
+
+namespace bexorel {
+
+void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens);
+
+}  // namespace bexorel

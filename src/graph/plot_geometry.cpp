@@ -1,0 +1,124 @@
+#include "plot_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "probability.h"
+
+namespace bexorel {
+
+namespace {
+
+// Far enough outside any page to draw nothing visible, small enough to scale.
+constexpr long double kFarPixel = 1000000;
+
+long double clampedPixel(long double v)
+{
+    if (std::isnan(v)) return kFarPixel;
+    return std::clamp(v, -kFarPixel, kFarPixel);
+}
+
+// Column offset of a static portion and row offset of a probability, before
+// they are rounded or truncated.
+long double columnOffset(long double portion) { return 300 * portion; }
+long double rowOffset(long double probability) { return 300 * (1 - probability); }
+
+class CurveBuilder {
+public:
+    CurveBuilder(const PlotQuantities& pq, PlotSurface surface) : pq_(pq), surface_(surface) {}
+
+    Curve build() const
+    {
+        Curve curve;
+        std::vector<Pixel>* part = &curve.withinLimit;
+        part->push_back({40, row(powl(pq_.p, pq_.R))});
+        const int n = std::min(pq_.C, pq_.D);
+        for (int i = 1; i <= n; ++i) part->push_back(hundredth(i));
+        if (pq_.C < pq_.D) {
+            // The stake-limit column is rounded on both surfaces.
+            const Pixel limit{40 + roundPixel(columnOffset(pq_.maxAsidePortion)),
+                              row(reach(pq_.maxAsidePortion))};
+            part->push_back(limit);
+            part = &curve.beyondLimit;
+            part->push_back(limit);
+            for (int i = pq_.C + 1; i <= pq_.D; ++i) part->push_back(hundredth(i));
+        }
+        part->push_back({40 + toPixel(columnOffset(pq_.allWinPortion)), row(reach(pq_.allWinPortion))});
+        return curve;
+    }
+
+private:
+    int toPixel(long double v) const
+    {
+        return surface_ == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
+    }
+    int row(long double probability) const { return 10 + toPixel(rowOffset(probability)); }
+    long double reach(long double portion) const
+    {
+        return reachProbability(pq_.R, portion, pq_.p, pq_.ls, pq_.logTargetRatio);
+    }
+    Pixel hundredth(int i) const
+    {
+        return {40 + 3 * i, row(reach(static_cast<long double>(i) / 100))};
+    }
+
+    const PlotQuantities& pq_;
+    PlotSurface surface_;
+};
+
+}  // namespace
+
+int roundPixel(long double v) { return static_cast<int>(nearbyintl(clampedPixel(v))); }
+int truncPixel(long double v) { return static_cast<int>(truncl(clampedPixel(v))); }
+
+PlotQuantities plotQuantities(const PlotInput& input)
+{
+    PlotQuantities pq;
+    pq.p = input.winProb;
+    pq.ls = input.lineSum;
+    pq.q = input.minLineProb;
+    pq.R = input.reliableRounds;
+    pq.a = input.asidePortion;
+    pq.confidence = input.confidence;
+    pq.logTargetRatio = input.logTargetRatio;
+    pq.maxAsidePortion = 1 - input.minStakeRatio * pq.ls / pq.q;
+    pq.allWinPortion = (1 - pq.ls * expl(pq.logTargetRatio / pq.R)) / (1 - pq.ls);
+    pq.C = truncPixel(100 * pq.maxAsidePortion);
+    pq.D = truncPixel(100 * pq.allWinPortion);
+    return pq;
+}
+
+PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
+{
+    const PlotQuantities pq = plotQuantities(input);
+    auto toPixel = [surface](long double v) {
+        return surface == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
+    };
+    PlotGeometry g;
+    for (int i = 0; i < 5; ++i) {
+        g.grid[2 * i] = {{40, 40 + 60 * i}, {340, 70 + 60 * i}};
+        g.grid[2 * i + 1] = {{70 + 60 * i, 10}, {100 + 60 * i, 310}};
+    }
+    g.frame = surface == PlotSurface::Screen ? Outline{{40, 10}, {341, 311}}
+                                             : Outline{{40, 10}, {340, 310}};
+    const int yc = 10 + toPixel(rowOffset(pq.confidence));
+    g.confidenceLine = {{40, yc}, {340, yc}};
+    const int xa = 40 + toPixel(columnOffset(pq.a));
+    g.portionLine = {{xa, 10}, {xa, 310}};
+    g.curve = CurveBuilder(pq, surface).build();
+    return g;
+}
+
+std::vector<AxisLabel> axisLabels()
+{
+    std::vector<AxisLabel> labels{
+        {"0", {37, 315}}, {"k0", {332, 315}}, {"P", {22, 3}}, {"0", {22, 302}}};
+    for (int n = 1; n <= 9; ++n) {
+        const std::string text = "0," + std::to_string(n);
+        labels.push_back({text, {32 + 30 * n, 315}});
+        labels.push_back({text, {16, 302 - 30 * n}});
+    }
+    return labels;
+}
+
+}  // namespace bexorel

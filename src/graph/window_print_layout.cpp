@@ -1,0 +1,24 @@
+#include "window_print_layout.h"
+
+#include "plot_geometry.h"
+
+namespace bexorel {
+
+WindowPrintLayout windowPrintLayout(int PW, int dpiY, int CW, int CH)
+{
+    WindowPrintLayout layout;
+    layout.k = CW > 0 ? PW / CW : 0;
+    if (layout.k > 0) {
+        layout.W = layout.k * CW;
+        layout.H = layout.k * CH;
+    } else if (CW > 0) {
+        layout.W = PW;
+        layout.H = static_cast<int>(static_cast<long long>(CH) * PW / CW);
+    }
+    layout.left = 2 * (PW - layout.W) / 3;
+    layout.top = roundPixel(dpiY / 1.27L);
+    layout.frameWidth = roundPixel(1.5L * (layout.k > 0 ? layout.k : 1));
+    return layout;
+}
+
+}  // namespace bexorel

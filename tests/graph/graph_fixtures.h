@@ -1,0 +1,47 @@
+// Plot inputs built for a wanted stake limit and all-win portion, and a
+// results row to print.
+#pragma once
+
+#include <cmath>
+
+#include "graph_types.h"
+
+namespace bexorel::test {
+
+// lineSum 0.8 and minLineProb 0.4; minStakeRatio and logTargetRatio are
+// solved so that maxAsidePortion and allWinPortion come out as asked.
+inline PlotInput plotInputFor(long double maxAside, long double allWin, float winProb = 0.6f,
+                              float rounds = 10)
+{
+    PlotInput in;
+    in.winProb = winProb;
+    in.lineSum = 0.8f;
+    in.minLineProb = 0.4f;
+    in.reliableRounds = rounds;
+    in.asidePortion = 0.25f;
+    in.confidence = 0.95L;
+    const long double ls = in.lineSum;
+    in.minStakeRatio = (1 - maxAside) * in.minLineProb / ls;
+    in.logTargetRatio = rounds * logl((1 - allWin * (1 - ls)) / ls);
+    return in;
+}
+
+// A row of three groups as a grid with a decimal comma shows it.
+inline GraphPrintData threeGroupRow()
+{
+    GraphPrintData data;
+    data.plottable = true;
+    data.plot = plotInputFor(0.3055L, 0.5055L);
+    data.plot.asidePortion = 0.4567f;
+    data.groupCount = 3;
+    data.cells = {" A+B+CD", "0,688", "12", "20,5", "1,25", "1,063", "1,25", "20,00",
+                  "50,00", "30,00", "10,00", "", ""};
+    data.fileBoxText = "DEMO.BXR";
+    data.confText = "0,95";
+    data.fundText = "100";
+    data.minStakeText = "1";
+    data.targetText = "1000";
+    return data;
+}
+
+}  // namespace bexorel::test

@@ -1,0 +1,141 @@
+#include "graph_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "graph_fixtures.h"
+#include "print_service.h"
+
+namespace bexorel {
+namespace {
+
+const QRgb kBackground = qRgb(220, 220, 220);
+
+bool isBlack(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool isRed(QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }
+
+bool anyDark(const QImage& image, QRect area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 150) return true;
+    return false;
+}
+
+class GraphWindowTest : public testing::Test {
+protected:
+    PrintService printService;
+    TForm2 form{printService, nullptr};
+};
+
+TEST_F(GraphWindowTest, ComponentsOfTheWindow)
+{
+    EXPECT_EQ(form.windowTitle(), "Macro-probability vs Static portion");
+    EXPECT_EQ(form.size(), QSize(355, 340));
+    auto* image = form.findChild<QLabel*>("Image1");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->geometry(), QRect(0, 0, 355, 340));
+    EXPECT_EQ(image->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->objectName(), "Print1");
+    EXPECT_EQ(menu->actions()[0]->text(), "Print");
+    EXPECT_EQ(menu->actions()[1]->objectName(), "Close1");
+    EXPECT_EQ(menu->actions()[1]->text(), "Close");
+    auto* cancel = form.findChild<QPushButton*>("Button1");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->size(), QSize(0, 0));
+}
+
+TEST_F(GraphWindowTest, EmptyGraphIsLightGrayWithTheAxisLabels)
+{
+    const QImage& image = form.image();
+    ASSERT_EQ(image.size(), QSize(355, 340));
+    EXPECT_EQ(image.pixel(0, 0), kBackground);
+    EXPECT_EQ(image.pixel(190, 160), kBackground);  // no plot area yet
+    EXPECT_TRUE(anyDark(image, QRect(37, 315, 8, 12)));   // "0"
+    EXPECT_TRUE(anyDark(image, QRect(332, 315, 14, 12)));  // "k0"
+    EXPECT_TRUE(anyDark(image, QRect(22, 3, 8, 12)));     // "P"
+    EXPECT_FALSE(anyDark(image, QRect(0, 0, 15, 300)));
+}
+
+TEST_F(GraphWindowTest, PlotDrawsFrameGridDottedLinesAndTheTwoColouredParts)
+{
+    PlotInput in = test::plotInputFor(0.3055L, 0.5055L);
+    in.asidePortion = 0.8f;  // column 280
+    form.plotVariant(in);
+    const QImage& image = form.image();
+    // The 2-pixel frame lies on its corners (40, 10) and (341, 311).
+    for (int x : {40, 41, 340, 341}) EXPECT_TRUE(isBlack(image.pixel(x, 200))) << x;
+    for (int y : {10, 11, 310, 311}) EXPECT_TRUE(isBlack(image.pixel(200, y))) << y;
+    EXPECT_EQ(image.pixel(39, 200), kBackground);
+    EXPECT_EQ(image.pixel(342, 200), kBackground);
+    EXPECT_EQ(image.pixel(200, 312), kBackground);
+    EXPECT_EQ(image.pixel(42, 200), qRgb(255, 255, 255));
+    // Grid lines every 30 pixels, gray.
+    EXPECT_EQ(image.pixel(70, 200), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(71, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(200, 40), qRgb(128, 128, 128));
+    // Confidence 0.95: dotted on row 25 only; static portion: dotted on column 280.
+    auto blackInRow = [&](int y) {
+        int n = 0;
+        for (int x = 45; x < 335; ++x) n += x != 280 && isBlack(image.pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(blackInRow(25), 50);
+    EXPECT_LT(blackInRow(25), 250);  // dotted, not solid
+    EXPECT_EQ(blackInRow(24), 0);
+    EXPECT_EQ(blackInRow(26), 0);
+    int dots = 0;
+    for (int y = 50; y < 300; ++y) dots += isBlack(image.pixel(280, y));
+    EXPECT_GT(dots, 40);
+    // Red up to the stake limit at column 132, none beyond it.
+    int redLeft = 0, redRight = 0;
+    for (int y = 12; y < 310; ++y)
+        for (int x = 42; x < 340; ++x)
+            if (isRed(image.pixel(x, y))) ++(x <= 132 ? redLeft : redRight);
+    EXPECT_GT(redLeft, 80);
+    EXPECT_EQ(redRight, 0);
+}
+
+TEST_F(GraphWindowTest, NextPlotRepaintsThePlotAreaAndKeepsTheLabels)
+{
+    form.plotVariant(test::plotInputFor(0.705L, 0.5055L));
+    PlotInput second = test::plotInputFor(0.705L, 0.0055L);
+    second.confidence = 0.5L;
+    form.plotVariant(second);
+    const QImage& image = form.image();
+    int red = 0, blackOn25 = 0;
+    for (int x = 42; x < 340; ++x) {
+        for (int y = 12; y < 310; ++y) red += isRed(image.pixel(x, y)) && x > 60;
+        blackOn25 += x != 115 && isBlack(image.pixel(x, 25));  // 115: static portion
+    }
+    EXPECT_EQ(red, 0);  // the new curve ends at column 42
+    EXPECT_EQ(blackOn25, 0);
+    EXPECT_TRUE(anyDark(image, QRect(332, 315, 14, 12)));
+}
+
+TEST_F(GraphWindowTest, EscCloseAndTheCloseBoxOnlyHideTheWindow)
+{
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    form.show();
+    form.findChild<QAction*>("Close1")->trigger();
+    EXPECT_FALSE(form.isVisible());
+    form.show();
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Return);  // Button1 is no default button
+    EXPECT_TRUE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace bexorel

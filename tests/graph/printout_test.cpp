@@ -1,0 +1,205 @@
+// Real prints of both kinds to PDF files, read back with poppler's tools.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "graph_window.h"
+#include "graph_fixtures.h"
+#include "print_service.h"
+#include "window_printout.h"
+
+namespace bexorel {
+namespace {
+
+using test::threeGroupRow;
+
+class FakeSource : public GraphPrintSource {
+public:
+    GraphPrintData data;
+    GraphPrintData currentPrintData() const override { return data; }
+};
+
+// Output of a poppler tool, or empty when it cannot run.
+QByteArray runTool(const QString& tool, const QStringList& args)
+{
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return process.readAllStandardOutput();
+}
+
+class PrintoutTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath("printout.pdf");
+        QPrinter& printer = service.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        source.data = threeGroupRow();
+        form.setPrintSource(&source);
+        QLocale::setDefault(QLocale(QLocale::German));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // Answers the dialog without showing it; remembers whether it was asked.
+    void answerDialog(bool accept)
+    {
+        service.setDialogRunner([this, accept](QPrintDialog& dialog) {
+            shownDialog = &dialog;
+            return accept;
+        });
+    }
+    void printGraph() { form.findChild<QAction*>("Print1")->trigger(); }
+
+    QTemporaryDir dir;
+    QString pdf;
+    PrintService service;
+    TForm2 form{service, nullptr};
+    FakeSource source;
+    QPrintDialog* shownDialog = nullptr;
+};
+
+TEST_F(PrintoutTest, GraphPageThroughTheRealDialogHoldsTitleLabelAndReport)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->objectName(), "PrintDialog1");
+            dialog->accept();
+        }
+    });
+    answer.start(20);
+    printGraph();
+    answer.stop();
+
+    const QString text = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    if (text.isEmpty() && !QFile::exists(pdf)) FAIL() << "nothing printed";
+    if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+    for (const char* wanted :
+         {"Macro-probability vs Static portion", "A+B+CD", "k0", "0,5", "Input file: DEMO.BXR",
+          "Confidence probability: 0,95", "Target: 1000",
+          "Probability of success in a single round: 0,688", "Reliable number of rounds: 12",
+          "Reduced line odds: 1,25", "Optimal static portion: 0,457", "Optimal stake:",
+          "x1 : 50,00", "x2 : 30,00", "x3 : 10,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("x4"));
+}
+
+TEST_F(PrintoutTest, NothingIsPrintedForARowWithoutAVariantOrWhenCancelled)
+{
+    answerDialog(true);
+    source.data.plottable = false;
+    printGraph();
+    EXPECT_EQ(shownDialog, nullptr);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    answerDialog(false);
+    source.data.plottable = true;
+    printGraph();
+    EXPECT_NE(shownDialog, nullptr);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintoutTest, BothPrintOutsShareOneDialog)
+{
+    answerDialog(false);
+    printGraph();
+    QPrintDialog* fromGraph = shownDialog;
+    shownDialog = nullptr;
+    service.exec(&form);
+    EXPECT_EQ(shownDialog, fromGraph);
+    EXPECT_EQ(fromGraph->objectName(), "PrintDialog1");
+    EXPECT_EQ(fromGraph->parent(), nullptr);  // handed back after use
+}
+
+// A part of the printed page, rendered at four times the printer's 300 dpi
+// (poppler smooths images that it enlarges less), read in printer pixels
+// relative to the picture's corner (left, top).
+class RenderedArea {
+public:
+    RenderedArea(const QString& pdf, const QString& base, QPointF pagePoints, QPoint corner,
+                 QRect area)
+        : origin_(pagePoints * (1200.0 / 72) + QPointF(corner) * 4)
+    {
+        const QPoint from = (origin_ + QPointF(area.topLeft()) * 4).toPoint();
+        from_ = from;
+        runTool("pdftoppm", {"-r", "1200", "-png", "-singlefile", "-x", QString::number(from.x()), "-y",
+                             QString::number(from.y()), "-W", QString::number(area.width() * 4),
+                             "-H", QString::number(area.height() * 4), pdf, base});
+        image_.load(base + ".png");
+    }
+    bool isNull() const { return image_.isNull(); }
+    // The colour at the centre of printer pixel (x, y).
+    QRgb at(int x, int y) const
+    {
+        const QPointF centre = origin_ + QPointF(x + 0.5, y + 0.5) * 4;
+        return image_.pixel((centre - QPointF(from_)).toPoint());
+    }
+
+private:
+    QPointF origin_;
+    QPoint from_;
+    QImage image_;
+};
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+TEST_F(PrintoutTest, WindowPictureIsEnlargedByAWholeFactorAndFramed)
+{
+    const QRgb green = qRgb(0, 160, 0), blue = qRgb(0, 0, 255);
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QImage window(730, 500, QImage::Format_RGB32);
+    window.fill(green);
+    window.setPixel(100, 100, blue);
+    answerDialog(true);
+    ASSERT_TRUE(service.exec(nullptr));
+    printWindowImage(service.printer(), window);
+
+    // A4 at 300 dpi: k = 3, W = 2190, H = 1500, left 136, top 236, frame 4.
+    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const RenderedArea leftEdge(pdf, dir.filePath("left"), pagePoints, {136, 236},
+                                QRect(-10, -10, 330, 770));
+    if (leftEdge.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+    for (int x : {0, 3}) EXPECT_TRUE(near(leftEdge.at(x, 750), black)) << x;
+    for (int y : {0, 3}) EXPECT_TRUE(near(leftEdge.at(200, y), black)) << y;
+    EXPECT_TRUE(near(leftEdge.at(4, 750), green));
+    EXPECT_TRUE(near(leftEdge.at(-1, 750), white));
+    EXPECT_TRUE(near(leftEdge.at(200, -1), white));
+    // Screen pixel (100, 100) is the 3 x 3 block from (300, 300).
+    for (int d : {0, 2}) {
+        EXPECT_TRUE(near(leftEdge.at(300 + d, 300 + d), blue)) << d;
+        EXPECT_TRUE(near(leftEdge.at(300 + d, 300 - d), d ? green : blue)) << d;
+    }
+    EXPECT_TRUE(near(leftEdge.at(303, 301), green));
+    EXPECT_TRUE(near(leftEdge.at(299, 301), green));
+
+    const RenderedArea corner(pdf, dir.filePath("corner"), pagePoints, {136, 236},
+                              QRect(2180, 1490, 20, 20));
+    for (int d : {0, 3}) {
+        EXPECT_TRUE(near(corner.at(2189 - d, 1490), black)) << d;
+        EXPECT_TRUE(near(corner.at(2185, 1499 - d), black)) << d;
+    }
+    EXPECT_TRUE(near(corner.at(2185, 1495), green));
+    EXPECT_TRUE(near(corner.at(2190, 1495), white));
+    EXPECT_TRUE(near(corner.at(2185, 1500), white));
+}
+
+}  // namespace
+}  // namespace bexorel
