@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -25,7 +26,9 @@ struct Result {
 
 Result runCli(const std::string& args, const std::string& env = "")
 {
-    const std::string errFile = (std::filesystem::temp_directory_path() / "bexorel-cli-test.err").string();
+    // One file per test process: ctest runs the tests of this binary in parallel.
+    const std::string errFile = (std::filesystem::temp_directory_path() /
+                                 ("bexorel-cli-test-" + std::to_string(::getpid()) + ".err")).string();
     const std::string cmd = env + " " BEXOREL_CLI " " + args + " 2>" + errFile;
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");

@@ -74,7 +74,7 @@ TEST(InputFileReader, ReadingRules)
         {"not a number reads as 0", "x\r\n1,5\r\n3\r\n4\r\nabc 3\r\n", {"0", "0", "3", "4"}, ev({{"0", "3"}})},
         {"beyond a float reads as 0", "1e39\r\n-1e39\r\n1e-50\r\n4\r\n", {"0", "0", "0", "4"}, {}},
         {"no final line end", "1\r\n2\r\n3\r\n4\r\n2 3", {"1", "2", "3", "4"}, ev({{"2", "3"}})},
-        {"NUL and control bytes are blanks", std::string("1\0\r\n2\r\n3\r\n\x01\x02 4\r\n2\x7f 3", 25),
+        {"NUL and control bytes are blanks", std::string("1\0\r\n2\r\n3\r\n\x01\x02 4\r\n2\x7f 3", 20),
          {"1", "2", "3", "4"}, ev({{"0", "3"}})},
         {"tokens cut at 64 characters", "1\r\n2\r\n3\r\n4\r\n." + std::string(63, '0') + "25 7\r\n",
          {"1", "2", "3", "4"}, ev({{"0", "25"}})},
