@@ -21,7 +21,8 @@ public:
           m_(params.minStakeRatio),
           c_(params.confidence),
           L_(params.logTargetRatio),
-          mode_(params.mode)
+          mode_(params.mode),
+          reach_(p_, s_, 1 / s_, L_)
     {
     }
 
@@ -30,16 +31,15 @@ public:
 private:
     enum class RegularCase { StraightWins, FirstWin, PortionSearch, RoundsSearch, Reject };
 
-    long double reach(long double n, long double x) const
+    long double reach(long double n, long double x) { return reach_.clamped(n, x); }
+    long double reachUnclamped(long double n, long double x) { return reach_.unclamped(n, x); }
+    // The unclamped probability at n as a function of the portion.
+    auto unclampedAt(long double n)
     {
-        return reachProbability(n, x, p_, s_, L_);
-    }
-    long double reachUnclamped(long double n, long double x) const
-    {
-        return ctx_.reachProbabilityUnclamped(n, x, p_);
+        return [this, n](long double x) { return reachUnclamped(n, x); };
     }
 
-    RegularCase decideCase() const;
+    RegularCase decideCase();
     bool runRegular();
     bool runKelly();
     bool straightWins();
@@ -65,6 +65,7 @@ private:
     VariantRecord& rec_;
     const long double p_, s_, q_, m_, c_, L_;
     const StakingMode mode_;
+    ReachCalculator reach_;
     EvaluationContext ctx_;
     long double maxAside_ = 0;
     long double kelly_ = 0;
@@ -143,7 +144,7 @@ bool Evaluation::searchRounds(unsigned maxPass)
     return true;
 }
 
-Evaluation::RegularCase Evaluation::decideCase() const
+Evaluation::RegularCase Evaluation::decideCase()
 {
     long double nAll = L_ / logl(ctx_.reducedOdds);
     if (c_ > powl(p_, nAll) || forceSearch_) {
@@ -206,7 +207,7 @@ bool Evaluation::firstWin(bool& redoCase)
         return false;
     }
     passes_ = 0;
-    searchPortion([this, nc](long double x) { return reachUnclamped(nc, x); }, c_, (y + xA) / 2);
+    searchPortion(unclampedAt(nc), c_, (y + xA) / 2);
     if (x_ > maxAside_) x_ = maxAside_;
     return finalCheck();
 }
@@ -219,9 +220,9 @@ bool Evaluation::portionSearch()
     for (;;) {
         if (n_ > 10000) return false;
         long double h = (x_ + 1) * 1e-5L;
-        P_ = reach(n_, x_);
         long double xp = x_ + h;
         long double xm = x_ - h;
+        P_ = reach(n_, x_);
         long double fp = reach(ctx_.weightedRounds(xp), xp);
         long double fm = reach(ctx_.weightedRounds(xm), xm);
         long double delta = portionStep(P_, fp, fm, h, c_);
@@ -232,8 +233,7 @@ bool Evaluation::portionSearch()
     if (c_ > reachUnclamped(n_, x_)) return finalCheck();
     passes_ = 0;
     const long double n = n_;
-    searchPortion([this, n](long double x) { return reachUnclamped(n, x); }, c_,
-                  (ctx_.allWinPortion(n) + x_) / 2);
+    searchPortion(unclampedAt(n), c_, (ctx_.allWinPortion(n) + x_) / 2);
     if (x_ > maxAside_) x_ = maxAside_;
     return finalCheck();
 }

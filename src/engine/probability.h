@@ -49,38 +49,70 @@ inline long double logGamma(long double x)
     return r;
 }
 
-// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7.
-// The loop also stops when term / sum is NaN, so a series whose values are no
-// longer finite ends at once (the error flags tell the caller).
-inline long double hypergeometricSum(long double a, long double b, long double z)
-{
-    constexpr long double kStopBound = 1.0000001e-7L;
-    long double sum = 1;
+// One series' running state.
+struct SeriesState {
     long double term = 1;
+    long double sum = 1;
     long double j = 0;
     unsigned steps = 0;
+};
+
+constexpr long double kSeriesStopBound = 1.0000001e-7L;
+
+// The stop rule |term / sum| < 1e-7. The division is needed only near its
+// threshold: beyond this bound the quotient is surely not below it, and a
+// NaN or an infinity takes the exact test as well, so a series whose values
+// are no longer finite ends at once (the error flags tell the caller).
+inline bool seriesStops(long double term, long double sum)
+{
+    return !(fabsl(term) > kSeriesStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L);
+}
+
+// True when the run this thread evaluates for has been stopped; looked at
+// every 4096 terms.
+inline bool seriesAborted(unsigned steps)
+{
+    return (steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed);
+}
+
+// Goes on summing a series from its state until it stops.
+inline long double continueSeries(long double a, long double b, long double z, SeriesState st)
+{
+    long double term = st.term, sum = st.sum, j = st.j;
+    unsigned steps = st.steps;
     for (;;) {
         term = term * (j + a);
         term = term / (j + b);
         term = term * z;
         sum = sum + term;
         j = j + 1;
-        // The stop rule |term / sum| < 1e-7 needs the division only near
-        // its threshold: beyond this bound the quotient is surely not below
-        // it, and a NaN or an infinity takes the exact test as well.
-        if (!(fabsl(term) > kStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L)) break;
-        if ((++steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed)) break;
+        ++steps;
+        if (seriesStops(term, sum)) break;
+        if (seriesAborted(steps)) break;
     }
-    if (tl_seriesTerms) *tl_seriesTerms += steps + 1;
+    if (tl_seriesTerms) *tl_seriesTerms += steps - st.steps;
     return sum;
 }
 
-// The incomplete-beta core shared by both forms of the reach probability.
+// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
+// (the last term included).
+inline long double hypergeometricSum(long double a, long double b, long double z)
+{
+    return continueSeries(a, b, z, SeriesState{});
+}
+
+// The incomplete-beta core shared by both forms of the reach probability,
+// with ln p and ln(1 - p) given.
+inline long double reachFromSuccesses(long double n, long double k, long double p, long double lnP,
+                                      long double ln1mP)
+{
+    long double t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP);
+    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p);
+}
+
 inline long double reachFromSuccesses(long double n, long double k, long double p)
 {
-    long double t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * logl(p) +
-                         (n - k + 1) * logl(1 - p));
-    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p);
+    return reachFromSuccesses(n, k, p, logl(p), logl(1 - p));
 }
 
 // Probability of reaching the target within n rounds at aside portion x,
@@ -95,6 +127,77 @@ inline long double reachProbability(long double n, long double x, long double p,
     if (!(n >= k)) k = n;
     return reachFromSuccesses(n, k, p);
 }
+
+// Both forms of the reach probability for one evaluation (fixed p, s, o and
+// L), keeping the logarithms that a search would otherwise compute again:
+// ln p and ln(1 - p), and those that depend on the last x alone. The values
+// are those of the plain functions, bit for bit.
+class ReachCalculator {
+public:
+    ReachCalculator(long double p, long double s, long double o, long double L) : p_(p), s_(s), o_(o), L_(L) {}
+
+    long double clamped(long double n, long double x) { return probability(n, x, true); }
+    long double unclamped(long double n, long double x) { return probability(n, x, false); }
+
+private:
+    long double probability(long double n, long double x, bool clamp)
+    {
+        long double a, b, t, out;
+        if (!prefix(n, x, clamp, a, b, t, out)) return out;
+        return 1 - t * hypergeometricSum(a, b, 1 - p_);
+    }
+
+    // Everything before the series: false (with the result in out) when no
+    // series is needed, as with nothing set aside.
+    bool prefix(long double n, long double x, bool clamp, long double& a, long double& b, long double& t,
+                long double& out)
+    {
+        if (!(x > 0)) {
+            out = powl(p_, n);
+            return false;
+        }
+        long double k;
+        if (clamp) {
+            if (!(n >= 1)) n = 1;
+            if (!(x == xS_ && haveS_)) {
+                xS_ = x;
+                haveS_ = true;
+                lnXS_ = logl(x);
+                lnDenS_ = logl((1 / x - 1) / s_ + 1);
+            }
+            k = (L_ - n * lnXS_) / lnDenS_;
+            if (!(k >= 1)) k = 1;
+            if (!(n >= k)) k = n;
+        } else {
+            if (!(x == xO_ && haveO_)) {
+                xO_ = x;
+                haveO_ = true;
+                lnXO_ = logl(x);
+                lnDenO_ = logl((1 / x - 1) * o_ + 1);
+            }
+            k = (L_ - n * lnXO_) / lnDenO_;
+        }
+        // ln p and ln(1 - p) are taken when first needed, as the plain
+        // functions take them: an evaluation that never needs them raises
+        // none of their flags.
+        if (!haveP_) {
+            lnP_ = logl(p_);
+            ln1mP_ = logl(1 - p_);
+            haveP_ = true;
+        }
+        t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP_ + (n - k + 1) * ln1mP_);
+        a = n + 1;
+        b = n - k + 2;
+        return true;
+    }
+
+    const long double p_, s_, o_, L_;
+    long double lnP_ = 0, ln1mP_ = 0;
+    bool haveP_ = false;
+    long double xS_ = 0, lnXS_ = 0, lnDenS_ = 0;
+    long double xO_ = 0, lnXO_ = 0, lnDenO_ = 0;
+    bool haveS_ = false, haveO_ = false;
+};
 
 inline int signOf(long double v)
 {
