@@ -1,0 +1,82 @@
+// The input-file reader on any bytes: no crash or sanitizer report, at most 12
+// events of finite values, the file reader agrees with the string reader, and
+// loading what was saved from loaded texts gives the same texts again (for
+// values not at the very edge of the float range).
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "input_file.h"
+
+using namespace bexorel;
+
+namespace {
+
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same(const InputValues& a, const InputValues& b)
+{
+    if (!same(a.confidence, b.confidence) || !same(a.fund, b.fund) ||
+        !same(a.minStake, b.minStake) || !same(a.target, b.target) ||
+        a.events.size() != b.events.size())
+        return false;
+    for (std::size_t i = 0; i < a.events.size(); ++i)
+        if (!same(a.events[i].first, b.events[i].first) ||
+            !same(a.events[i].second, b.events[i].second))
+            return false;
+    return true;
+}
+
+template <class Test>
+bool all(const InputValues& v, Test test)
+{
+    bool ok = test(v.confidence) && test(v.fund) && test(v.minStake) && test(v.target);
+    for (const auto& [fair, line] : v.events) ok = ok && test(fair) && test(line);
+    return ok;
+}
+
+bool finiteValue(float f) { return std::isfinite(f); }
+
+// The loaded text of a value within 0.03 % of the float limit may round past
+// it (3.4028235E38 loads as 3.403E38), and such a text reads back as 0.
+bool wellInRange(float f) { return std::fabs(f) <= 3.4e38f; }
+
+// The bytes as a file in memory, reached by a path that fopen accepts.
+std::string memoryFile(std::string_view bytes)
+{
+    static const int fd = memfd_create("bexorel-fuzz", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
+    if (!bytes.empty() && pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const InputValues values = readInputValues(bytes);
+    if (values.events.size() > static_cast<std::size_t>(kMaxFileEvents)) std::abort();
+    if (!all(values, finiteValue)) std::abort();
+
+    InputValues fromFile;
+    if (!readInputFile(memoryFile(bytes), fromFile) || !same(values, fromFile)) std::abort();
+
+    // The loaded texts survive a save and a new load unchanged, and a decimal
+    // comma is saved as a point.
+    const InputDocument loaded = loadedTexts(values, ".");
+    const std::string saved = writeInputFile(loaded);
+    if (writeInputFile(loadedTexts(values, ",")) != saved) std::abort();
+    if (all(values, wellInRange)) {
+        const InputDocument reloaded = loadedTexts(readInputValues(saved), ".");
+        if (writeInputFile(reloaded) != saved) std::abort();
+    }
+    return 0;
+}

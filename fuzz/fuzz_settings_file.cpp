@@ -1,0 +1,28 @@
+// The settings-file reader and the name helpers on any bytes: no crash or
+// sanitizer report, the line is the data's start without line ends and within
+// 255 characters, what is written at exit reads back, and list names are
+// upper-cased bare names of at most 24 characters.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "settings_file.h"
+
+using namespace bexorel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::string line = settingsLine(bytes);
+    if (line.size() > 255 || bytes.substr(0, line.size()) != line) std::abort();
+    if (line.find_first_of("\r\n") != std::string::npos) std::abort();
+    if (settingsLine(settingsBytes(line)) != line) std::abort();
+
+    const std::string name = listName(bytes);
+    if (name.size() > 24 || name.find('/') != std::string::npos) std::abort();
+    if (name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) std::abort();
+    if (upperAscii(name) != name) std::abort();
+    return 0;
+}
