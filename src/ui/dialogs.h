@@ -1,0 +1,36 @@
+// The message boxes, file dialogs and beep of the main window, behind an
+// interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace bexorel {
+
+inline constexpr const char* kBoxTitle = "Bexorel 2";
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Yes/No question with a question icon; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text) = 0;
+    // Warning with an OK button.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
+    // The chosen file's path, empty when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
+    virtual void beep() = 0;
+};
+
+// The real boxes and dialogs.
+class QtDialogs : public Dialogs {
+public:
+    bool question(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
+    QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
+    void beep() override;
+};
+
+}  // namespace bexorel

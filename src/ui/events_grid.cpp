@@ -1,0 +1,101 @@
+#include "events_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace bexorel {
+
+// Keeps track of the grid's in-place editor, so that a command run from a
+// shortcut or a tool button (which take no focus) can read what is typed.
+class EditorTracker : public QStyledItemDelegate {
+public:
+    explicit EditorTracker(EventsGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        grid_->editor_ = editor;
+        return editor;
+    }
+
+private:
+    EventsGrid* grid_;
+};
+
+EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kEventColumns, parent)
+{
+    setObjectName("Events");
+    setItemDelegate(new EditorTracker(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList letters;
+    for (int c = 1; c <= kEventColumns; ++c) letters << QString("   ") + QChar(64 + c);
+    setHorizontalHeaderLabels(letters);
+    setVerticalHeaderLabels({"Fair", "Line"});
+    // Column 0 is 43 pixels and the others 42, each with its grid line.
+    verticalHeader()->setFixedWidth(44);
+    horizontalHeader()->setDefaultSectionSize(43);
+    horizontalHeader()->setFixedHeight(25);
+    verticalHeader()->setDefaultSectionSize(25);
+    setCurrentCell(0, 0);
+}
+
+QString EventsGrid::cellText(int column, int row) const
+{
+    if (column < 1 || column > kEventColumns || row < 1 || row > 2) return {};
+    return textAt(row - 1, column - 1);
+}
+
+void EventsGrid::setCellText(int column, int row, const QString& text)
+{
+    if (column < 1 || column > kEventColumns || row < 1 || row > 2) return;
+    setTextAt(row - 1, column - 1, text);
+}
+
+void EventsGrid::clearEvents()
+{
+    for (int c = 1; c <= kEventColumns; ++c) {
+        setCellText(c, 1, {});
+        setCellText(c, 2, {});
+    }
+}
+
+void EventsGrid::editCell(int column, int row)
+{
+    setCurrentCell(row - 1, column - 1);
+    setFocus(Qt::OtherFocusReason);
+    edit(currentIndex());
+}
+
+void EventsGrid::commitEdit()
+{
+    if (isEditing() && editor_) commitData(editor_);
+}
+
+void EventsGrid::finishEdit()
+{
+    if (!isEditing() || !editor_) return;
+    commitData(editor_);
+    closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+void EventsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEditing()) emit keyDown(event->key(), event->modifiers());
+    TextGrid::keyPressEvent(event);
+}
+
+void deleteEventColumn(EventsGrid& grid, int column)
+{
+    int c = column;
+    while (grid.fairFilled(c + 1)) {
+        grid.setCellText(c, 1, grid.cellText(c + 1, 1));
+        grid.setCellText(c, 2, grid.cellText(c + 1, 2));
+        ++c;
+    }
+    grid.setCellText(c, 1, {});
+    grid.setCellText(c, 2, {});
+}
+
+}  // namespace bexorel

@@ -1,0 +1,49 @@
+// The events grid Events: the Fair and Line odds of events A to L, edited in
+// place. Cells are addressed as (column, row) with column 1..12 the event and
+// row 1 Fair, 2 Line; the headers are the grid's header sections.
+#pragma once
+
+#include <QPointer>
+
+#include "text_grid.h"
+
+namespace bexorel {
+
+constexpr int kEventColumns = 12;
+
+class EventsGrid : public TextGrid {
+    Q_OBJECT
+public:
+    explicit EventsGrid(QWidget* parent);
+
+    // Any column past the last reads as empty.
+    QString cellText(int column, int row) const;
+    void setCellText(int column, int row, const QString& text);
+    bool fairFilled(int column) const { return !cellText(column, 1).isEmpty(); }
+    void clearEvents();
+
+    // Makes (column, row) the current cell and opens its editor.
+    void editCell(int column, int row);
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Stores the open editor's text in its cell; the editor stays open.
+    void commitEdit();
+    // Stores the open editor's text and closes it.
+    void finishEdit();
+
+signals:
+    // A key pressed while no cell is edited: the key and its modifiers.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QWidget> editor_;
+    friend class EditorTracker;
+};
+
+// Removes the event of the given column: the filled columns behind it move
+// one to the left, up to the first empty Fair cell.
+void deleteEventColumn(EventsGrid& grid, int column);
+
+}  // namespace bexorel

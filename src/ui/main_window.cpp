@@ -1,0 +1,256 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+#include "about_box.h"
+#include "dialogs.h"
+#include "events_grid.h"
+#include "graph_window.h"
+#include "help_viewer.h"
+#include "input_file.h"
+#include "print_service.h"
+#include "program_dir.h"
+#include "results_grid.h"
+#include "settings_file.h"
+#include "sort_choices.h"
+#include "status_bar.h"
+#include "window_printout.h"
+
+namespace bexorel {
+
+namespace {
+
+constexpr int kClientWidth = 730;
+constexpr int kClientHeight = 410;
+
+// "MS Sans Serif" 13 pixels high: an 8-point face at 96 dpi.
+QFont formFont()
+{
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    return f;
+}
+
+}  // namespace
+
+TForm1::TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printService,
+               unsigned threads, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      programDir_(QDir(programDir).absolutePath()),
+      defaultInputName_(kDefaultInputName),
+      dialogs_(dialogs),
+      printService_(printService),
+      threads_(threads),
+      engine_(std::make_unique<Engine>())
+{
+    setObjectName("TForm1");
+    setWindowTitle("Bexorel 2");
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setFont(formFont());
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    buildToolbar(client);
+    buildInputs(client);
+    buildSortChoices(client);
+    buildStatusBar(client);
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    run_ = new RunController(*engine_, this);
+    connect(run_, &RunController::progressed, this,
+            [this](quint32 tried) { VarCounter->setText(QString::number(tried)); });
+    connect(run_, &RunController::sorted, this,
+            [this](std::shared_ptr<const ShownResults> shown) { applyResults(*shown); });
+    connect(run_, &RunController::finished, this, &TForm1::onRunFinished);
+
+    graphForm_ = new TForm2(printService_, this);
+    graphForm_->setPrintSource(this);
+    aboutForm_ = new TForm4(this);
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // Ends a run still going before the engine goes.
+    delete run_;
+    run_ = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    QDir::setCurrent(programDir_);
+    QString remembered;
+    QFile ini(QDir(programDir_).filePath(kSettingsFileName));
+    if (ini.open(QIODevice::ReadOnly))
+        remembered = QString::fromStdString(settingsLine(ini.read(1024).toStdString()));
+    if (!findFileInDir(programDir_, remembered).isEmpty())
+        defaultInputName_ = QString::fromStdString(upperAscii(remembered.toStdString()));
+    Results->clearCellSelection();
+    FillFileList();
+    LoadInputFile();
+}
+
+std::string TForm1::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+
+bool TForm1::FormCloseQuery()
+{
+    if (exitConfirmed_) return !run_->isActive();
+    const bool running = run_->isActive();
+    if (running) run_->hold();
+    const bool yes = dialogs_.question(this, "Exit Bexorel?");
+    if (yes) {
+        std::string error;
+        writeFileAtomically(QFile::encodeName(QDir(programDir_).filePath(kSettingsFileName)).toStdString(),
+                            settingsBytes(FileBox->currentText().toStdString()), error);
+        exitConfirmed_ = true;
+        // Nothing is gained by waiting for the run: it ends, then the window closes.
+        if (running) engine_->stop();
+    }
+    if (running) run_->release();
+    return yes && !running;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::FormActivate()
+{
+    Results->setToolTip(engine_->state.resultsReady ? kResultsHint : "");
+}
+
+void TForm1::FormDeactivate() { Results->setToolTip(""); }
+
+void TForm1::MenuRegularClick()
+{
+    MenuRegular->setChecked(true);
+    StatusBar1->setPanelText(0, " Mode: Regular");
+}
+
+void TForm1::MenuKellyClick()
+{
+    MenuKelly->setChecked(true);
+    StatusBar1->setPanelText(0, " Mode: Kelly");
+}
+
+void TForm1::HelpButClick() { showHelpContents(this); }
+
+void TForm1::About1Click() { aboutForm_->exec(); }
+
+void TForm1::MenuExitClick() { close(); }
+
+void TForm1::PrintButClick()
+{
+    if (!printService_.exec(this)) return;
+    // The client area as the user sees it, now that the dialog has closed.
+    const QImage picture = centralWidget()->grab().toImage();
+    printWindowImage(printService_.printer(), picture);
+}
+
+void TForm1::chooseSort(int index)
+{
+    sortButtons_[index]->setChecked(true);
+    sortItems_[index]->setChecked(true);
+    showResults(kSortChoices[index].key);
+}
+
+void TForm1::ProbSortClick() { chooseSort(kProbSort); }
+void TForm1::RoundSortClick() { chooseSort(kRoundSort); }
+void TForm1::AvRoundSortClick() { chooseSort(kAvRoundSort); }
+void TForm1::GrowthSortClick() { chooseSort(kGrowthSort); }
+void TForm1::AvGrowthSortClick() { chooseSort(kAvGrowthSort); }
+void TForm1::LineSortClick() { chooseSort(kLineSort); }
+void TForm1::StaticSortClick() { chooseSort(kStaticSort); }
+
+void TForm1::EventsKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_Delete || Events->isEditing()) return;
+    // With the selection cleared there is no column to remove.
+    if (!Events->currentIndex().isValid()) return;
+    deleteEventColumn(*Events, Events->currentIndex().column() + 1);
+}
+
+void TForm1::EventsExit() { Events->clearCellSelection(); }
+
+void TForm1::ResultsExit() { Results->clearCellSelection(); }
+
+namespace {
+
+PlotInput plotInput(const VariantRecord& rec, const AnalysisParams& params)
+{
+    PlotInput p;
+    p.winProb = rec.winProb;
+    p.lineSum = rec.lineSum;
+    p.minLineProb = rec.minLineProb;
+    p.reliableRounds = rec.reliableRounds;
+    p.asidePortion = rec.asidePortion;
+    p.confidence = params.confidence;
+    p.minStakeRatio = params.minStakeRatio;
+    p.logTargetRatio = params.logTargetRatio;
+    return p;
+}
+
+bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 10000; }
+
+}  // namespace
+
+void TForm1::ResultsDblClick(QPoint pos)
+{
+    const QModelIndex at = Results->indexAt(pos);
+    if (!at.isValid()) return;
+    const int r = at.row() + 1;
+    const VariantRecord* rec = Results->shownRecord(r);
+    if (!plottable(rec)) return;
+    Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
+    graphForm_->plotVariant(plotInput(*rec, engine_->params));
+    graphForm_->show();
+    graphForm_->raise();
+    graphForm_->activateWindow();
+}
+
+GraphPrintData TForm1::currentPrintData() const
+{
+    GraphPrintData d;
+    const int r = Results->currentDataRow();
+    d.cells = Results->rowCells(r);
+    if (const VariantRecord* rec = Results->shownRecord(r)) {
+        d.plottable = plottable(rec);
+        d.plot = plotInput(*rec, engine_->params);
+        d.groupCount = rec->groupCount;
+    }
+    d.fileBoxText = FileBox->currentText().toStdString();
+    d.confText = ConfEd->text().toStdString();
+    d.fundText = FundEd->text().toStdString();
+    d.minStakeText = MinStakeEd->text().toStdString();
+    d.targetText = TargetEd->text().toStdString();
+    return d;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,156 @@
+// Start, Stop, the running and idle states and the results display of TForm1.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "dialogs.h"
+#include "events_grid.h"
+#include "main_window.h"
+#include "results_grid.h"
+#include "sort_choices.h"
+
+namespace bexorel {
+
+namespace {
+
+constexpr std::uint32_t kBeepAbove = 5000;
+
+InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const QLineEdit& fund,
+                      const QLineEdit& target, const QLineEdit& confidence)
+{
+    InputTexts t;
+    for (int c = 1; c <= kEventColumns; ++c) {
+        t.fair[c] = events.cellText(c, 1).toStdString();
+        t.line[c] = events.cellText(c, 2).toStdString();
+    }
+    t.minStake = minStake.text().toStdString();
+    t.fund = fund.text().toStdString();
+    t.target = target.text().toStdString();
+    t.confidence = confidence.text().toStdString();
+    return t;
+}
+
+}  // namespace
+
+void TForm1::StartButtonClick()
+{
+    if (run_->isActive()) return;
+    Events->commitEdit();
+    const InputCheck check =
+        engine_->checkInputs(inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd));
+    if (check.outcome == CheckOutcome::NoEvents) return;
+    if (check.outcome == CheckOutcome::Refused) {
+        if (check.field == InputField::OddsCell) {
+            reportBadOdds(check.column, check.row);
+            return;
+        }
+        dialogs_.warning(this, QString::fromStdString(check.message));
+        QLineEdit* field = check.field == InputField::MinStake ? MinStakeEd
+                           : check.field == InputField::Fund   ? FundEd
+                           : check.field == InputField::Target ? TargetEd
+                                                               : ConfEd;
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    Events->finishEdit();
+    const bool regular = MenuRegular->isChecked();
+    engine_->beginRun(regular ? StakingMode::Regular : StakingMode::Kelly);
+    clearResults();
+    UpdateRunControls();
+    // Checking a button that was not checked runs its handler.
+    const int choice = regular ? kRoundSort : kAvGrowthSort;
+    if (!sortButtons_[choice]->isChecked()) chooseSort(choice);
+    Results->setReliableRoundsHeader(QString::fromStdString(engine_->reliableRoundsHeader()));
+    run_->start(threads_, decimalSeparator());
+}
+
+void TForm1::reportBadOdds(int column, int row)
+{
+    dialogs_.warning(this, kMsgBadOdds);
+    Events->editCell(column, row);
+}
+
+void TForm1::StopButClick()
+{
+    if (!run_->isActive()) return;
+    // The run waits at its next progress point while the user decides.
+    run_->hold();
+    if (dialogs_.question(this, "Stop computations?")) {
+        dialogs_.warning(this, "Set of results will be incomplete");
+        engine_->stop();
+    }
+    run_->release();
+}
+
+void TForm1::onRunFinished(const QString& error)
+{
+    engine_->finishRun();
+    UpdateRunControls();
+    if (exitConfirmed_) {
+        close();
+        return;
+    }
+    if (engine_->table().variantCount > kBeepAbove) dialogs_.beep();
+    showResults(engine_->state.sortKey);
+    if (!error.isEmpty()) dialogs_.warning(this, "The computations ended with an error: " + error);
+    if (const std::uint64_t skipped = engine_->variantsSkipped())
+        dialogs_.warning(this, QString("%1 variant(s) were left out after an arithmetic error.")
+                                   .arg(skipped));
+    emit runFinished();
+}
+
+void TForm1::UpdateRunControls()
+{
+    const bool running = engine_->state.running.load();
+    const bool idle = !running;
+    const bool ready = engine_->state.resultsReady;
+    if (running)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+    StartBut->setVisible(idle);
+    StartBut->setEnabled(idle);
+    StopBut->setEnabled(running);
+    Start1->setEnabled(idle);
+    Stop1->setEnabled(running);
+    Sort1->menuAction()->setEnabled(idle && ready);
+    // A disabled menu takes its items' shortcuts with it.
+    for (QMenu* menu : {File1, MenuMode}) {
+        menu->menuAction()->setEnabled(idle);
+        for (QAction* a : menu->actions()) a->setEnabled(idle);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{PrintBut, OpenBut, SaveBut, NewBut, FileBox,
+                                                      Events, Results, ConfEd, FundEd, MinStakeEd,
+                                                      TargetEd})
+        w->setEnabled(idle);
+    Results->setToolTip(ready ? kResultsHint : "");
+}
+
+void TForm1::showResults(int key)
+{
+    // During a run the table is the engine's: it is sorted at the next progress point.
+    if (run_->isActive()) {
+        run_->requestSort(key);
+        return;
+    }
+    applyResults(takeResults(*engine_, key, decimalSeparator()));
+}
+
+void TForm1::applyResults(const ShownResults& shown)
+{
+    VarCounter->setText(QString::fromStdString(shown.display.counterText));
+    if (shown.display.shown) Results->showRows(shown);
+}
+
+void TForm1::clearResults()
+{
+    Results->clearRows();
+    engine_->clearResults();
+    VarCounter->clear();
+}
+
+}  // namespace bexorel

@@ -1,0 +1,56 @@
+// The results grid Results: one row per variant shown, data row r (model row
+// r - 1) from record r of the table as it was displayed.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "result_rows.h"
+#include "text_grid.h"
+
+namespace bexorel {
+
+inline constexpr const char* kResultsHint = "Double-click to see graph";
+
+// One display of the results as plain data: the texts and a copy of the
+// records shown, so that the window never reads the table during a run.
+struct ShownResults {
+    ResultsDisplay display;
+    std::vector<VariantRecord> records;  // record r at index r - 1
+};
+
+// showResults(key) on the engine, with the records of the rows it built.
+ShownResults takeResults(Engine& engine, int key, std::string_view separator);
+
+class ResultsGrid : public TextGrid {
+    Q_OBJECT
+public:
+    explicit ResultsGrid(QWidget* parent);
+
+    void setReliableRoundsHeader(const QString& text);
+    // Six empty data rows and no selection.
+    void clearRows();
+    // Fills the grid from a display that shows rows.
+    void showRows(const ShownResults& shown);
+
+    int filledRows() const { return static_cast<int>(records_.size()); }
+    // Record r as shown in data row r (1-based), or null past the filled rows.
+    const VariantRecord* shownRecord(int r) const;
+    // All cells of data row r, those past column 12 included.
+    std::vector<std::string> rowCells(int r) const;
+    // The data row of the current cell; row 1 while no cell is current.
+    int currentDataRow() const;
+
+signals:
+    // A double click at a point of the viewport.
+    void doubleClickedAt(QPoint pos);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<VariantRecord> records_;
+    std::vector<ResultRow> rows_;
+};
+
+}  // namespace bexorel

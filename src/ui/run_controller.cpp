@@ -1,0 +1,90 @@
+#include "run_controller.h"
+
+#include <exception>
+
+namespace bexorel {
+
+RunController::RunController(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
+
+RunController::~RunController()
+{
+    if (!isActive()) return;
+    engine_.stop();
+    release();
+    joinWorker();
+}
+
+void RunController::joinWorker()
+{
+    if (worker_.joinable()) worker_.join();
+}
+
+void RunController::start(unsigned threads, std::string separator)
+{
+    separator_ = std::move(separator);
+    pendingKey_.store(-1);
+    counterPosted_.store(false);
+    worker_ = std::thread([this, threads] {
+        QString error;
+        try {
+            engine_.enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("unknown error");
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                joinWorker();
+                emit finished(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// On the engine's thread, at a moment when the table is consistent.
+void RunController::onProgress(std::uint32_t tried)
+{
+    waitWhileHeld();
+    latestTried_.store(tried);
+    const int key = pendingKey_.exchange(-1);
+    if (key >= 0) {
+        auto shown = std::make_shared<const ShownResults>(takeResults(engine_, key, separator_));
+        QMetaObject::invokeMethod(
+            this, [this, shown] { emit sorted(shown); }, Qt::QueuedConnection);
+    }
+    // One counter update in the queue at a time, showing the latest count.
+    if (!counterPosted_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                counterPosted_.store(false);
+                if (isActive()) emit progressed(latestTried_.load());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void RunController::hold()
+{
+    std::lock_guard lock(holdMutex_);
+    held_ = true;
+}
+
+void RunController::release()
+{
+    {
+        std::lock_guard lock(holdMutex_);
+        held_ = false;
+    }
+    holdChanged_.notify_all();
+}
+
+void RunController::waitWhileHeld()
+{
+    std::unique_lock lock(holdMutex_);
+    holdChanged_.wait(lock, [this] { return !held_; });
+}
+
+}  // namespace bexorel

@@ -1,0 +1,62 @@
+// Runs the enumeration of a started run on a worker thread and hands its
+// progress, re-sorted displays and end to the window's thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "results_grid.h"
+
+namespace bexorel {
+
+class RunController : public QObject {
+    Q_OBJECT
+public:
+    explicit RunController(Engine& engine, QObject* parent = nullptr);
+    ~RunController() override;
+
+    // Starts engine.enumerate on the worker; the engine's run has begun.
+    void start(unsigned threads, std::string separator);
+    // From start until `finished` has been emitted.
+    bool isActive() const { return worker_.joinable(); }
+
+    // A display by key, made at the run's next progress point, when the
+    // table may be read; the latest request wins.
+    void requestSort(int key) { pendingKey_.store(key); }
+
+    // While held, the run waits at its next progress point (a question
+    // about ending the run is open).
+    void hold();
+    void release();
+
+signals:
+    void progressed(quint32 variantsTried);
+    void sorted(std::shared_ptr<const ShownResults> shown);
+    // The enumeration has returned; error is the text of an error that
+    // ended it, empty when none did.
+    void finished(const QString& error);
+
+private:
+    void onProgress(std::uint32_t tried);
+    void waitWhileHeld();
+    void joinWorker();
+
+    Engine& engine_;
+    std::string separator_;
+    std::thread worker_;
+    std::atomic<int> pendingKey_{-1};
+    std::atomic<std::uint32_t> latestTried_{0};
+    std::atomic<bool> counterPosted_{false};
+    std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    bool held_ = false;
+};
+
+}  // namespace bexorel

@@ -1,0 +1,35 @@
+// The seven sort choices: a radio button under "Sort" and an item of the
+// Sort menu each, in the order of the buttons from left to right.
+#pragma once
+
+#include "variant_table.h"
+
+namespace bexorel {
+
+struct SortChoice {
+    const char* button;   // radio button name
+    const char* hint;
+    const char* item;     // Sort menu item name
+    const char* caption;
+    int key;
+    int x;                // the button's left edge in the window
+};
+
+inline constexpr SortChoice kSortChoices[7] = {
+    {"ProbSort", "Probability of success in a single round", "MenuProbability",
+     "&Probability of success in a single round", kSortWinProb, 167},
+    {"RoundSort", "Reliable number of rounds", "MenuReliableR", "&Reliable number of Rounds",
+     kSortReliableRounds, 211},
+    {"AvRoundSort", "Average number of rounds", "MenuAverageR", "&Average &number of Rounds",
+     kSortAverageGrowth, 256},
+    {"GrowthSort", "Successful round growth", "MenuSucGrowth", "&Successful round Growth",
+     kSortSuccessGrowth, 301},
+    {"AvGrowthSort", "Average round growth", "MenuAveGrowth", "Average round &Growth",
+     kSortAverageGrowth, 346},
+    {"LineSort", "Reduced line odds", "MenuLineCoef", "Reduced &Line odds", kSortLineSum, 391},
+    {"StaticSort", "Aside fund", "MenuAsideFund", "&Aside fund", kSortAsidePortion, 436},
+};
+
+enum SortChoiceIndex { kProbSort, kRoundSort, kAvRoundSort, kGrowthSort, kAvGrowthSort, kLineSort, kStaticSort };
+
+}  // namespace bexorel

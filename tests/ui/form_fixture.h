@@ -1,0 +1,117 @@
+// A main window over a temporary program directory, with dialogs answered
+// by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+#include "events_grid.h"
+#include "main_window.h"
+#include "print_service.h"
+#include "results_grid.h"
+
+namespace bexorel::test {
+
+struct StubDialogs : Dialogs {
+    struct Call {
+        std::string kind;  // "question", "warning", "open", "save"
+        QString text;      // the message, or the initial file name of a dialog
+        QString dir;       // the initial directory of a dialog
+    };
+    std::vector<Call> calls;
+    std::deque<bool> answers;  // for questions; Yes when none is left
+    QString openResult, saveResult;
+    int beeps = 0;
+    std::function<void(const QString&)> onQuestion;
+
+    bool question(QWidget*, const QString& text) override
+    {
+        calls.push_back({"question", text, {}});
+        if (onQuestion) onQuestion(text);
+        if (answers.empty()) return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void warning(QWidget*, const QString& text) override { calls.push_back({"warning", text, {}}); }
+    QString openFileName(QWidget*, const QString& dir, const QString& name) override
+    {
+        calls.push_back({"open", name, dir});
+        return openResult;
+    }
+    QString saveFileName(QWidget*, const QString& dir, const QString& name) override
+    {
+        calls.push_back({"save", name, dir});
+        return saveResult;
+    }
+    void beep() override { ++beeps; }
+
+    std::vector<QString> messages(const std::string& kind) const
+    {
+        std::vector<QString> out;
+        for (const Call& c : calls)
+            if (c.kind == kind) out.push_back(c.text);
+        return out;
+    }
+};
+
+// The bytes of a file of these lines, each CR LF ended.
+std::string inputFile(const std::vector<std::string>& lines);
+
+class FormTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    void writeFile(const QString& name, const std::string& bytes);
+    std::string readFile(const QString& name) const;
+    // Creates the window; the files of the program directory are read now.
+    void open();
+    // Shows the window and makes it the active one, as focus and shortcuts need.
+    void showActive();
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = form->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    EventsGrid& events() const { return *find<EventsGrid>("Events"); }
+    ResultsGrid& results() const { return *find<ResultsGrid>("Results"); }
+    QLineEdit& field(const char* name) const { return *find<QLineEdit>(name); }
+    QComboBox& fileBox() const { return *find<QComboBox>("FileBox"); }
+    QString counter() const { return find<QLabel>("VarCounter")->text(); }
+    QStringList fileBoxItems() const;
+
+    // Start, and wait for the end when the inputs were accepted.
+    void runToEnd();
+    // Waits for a run already going to end.
+    void waitForEnd();
+    void setEvents(const std::vector<std::pair<QString, QString>>& columns);
+    // Twelve events: a run long enough to be watched, sorted and stopped.
+    void setLongRunInputs();
+    // The texts of data row r of Results, columns 0 to 12.
+    QStringList resultRow(int r) const;
+
+    QTemporaryDir dir;
+    StubDialogs dialogs;
+    PrintService printService;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace bexorel::test

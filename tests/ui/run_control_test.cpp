@@ -1,0 +1,193 @@
+// A run from Start to its end or to Stop, and the controls while it goes.
+#include <QAction>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "form_fixture.h"
+#include "status_bar.h"
+
+namespace bexorel::test {
+namespace {
+
+// Demo-like inputs: 81 variants tried, 40 stored.
+const std::vector<std::string> kDemo = {"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05",
+                                        "3.1 3.4", "1.6 1.7", "2.7 2.9"};
+
+class RunControlTest : public FormTest {
+protected:
+    void openWith(const std::string& bytes)
+    {
+        writeFile("BEXOREL.BXR", bytes);
+        open();
+    }
+    void openActive(const std::string& bytes)
+    {
+        openWith(bytes);
+        showActive();
+    }
+    bool enabled(const char* name) const
+    {
+        if (auto* a = form->findChild<QAction*>(name)) return a->isEnabled();
+        if (auto* m = form->findChild<QMenu*>(name)) return m->menuAction()->isEnabled();
+        return find<QWidget>(name)->isEnabled();
+    }
+    // The rows a fresh engine shows for the same texts: what bexorel-cli prints.
+    std::vector<ResultRow> engineRows(StakingMode mode, int key = -1)
+    {
+        InputTexts t;
+        for (int c = 1; c <= 12; ++c) {
+            t.fair[c] = events().cellText(c, 1).toStdString();
+            t.line[c] = events().cellText(c, 2).toStdString();
+        }
+        t.confidence = field("ConfEd").text().toStdString();
+        t.fund = field("FundEd").text().toStdString();
+        t.minStake = field("MinStakeEd").text().toStdString();
+        t.target = field("TargetEd").text().toStdString();
+        auto engine = std::make_unique<Engine>();
+        engine->runAnalysis(t, mode, {});
+        return showResults(*engine, key < 0 ? engine->state.sortKey : key, ".").rows;
+    }
+    void expectGridShows(const std::vector<ResultRow>& rows)
+    {
+        const int dataRows = std::max<int>(6, std::min<int>(100, static_cast<int>(rows.size())));
+        ASSERT_EQ(results().rowCount(), dataRows);
+        for (std::size_t r = 0; r < rows.size() && r < 100; ++r) {
+            QStringList expected;
+            for (int c = 0; c < kResultColumns; ++c) expected << QString::fromStdString(rows[r][c]);
+            ASSERT_EQ(resultRow(static_cast<int>(r) + 1), expected) << "row " << r + 1;
+        }
+    }
+};
+
+TEST_F(RunControlTest, IdleAtStartUp)
+{
+    openWith(inputFile(kDemo));
+    for (const char* name : {"StartBut", "Start1", "File1", "MenuMode", "NewBut", "OpenBut",
+                             "SaveBut", "PrintBut", "FileBox", "Events", "Results", "ConfEd"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"StopBut", "Stop1", "Sort1"}) EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(find<QToolButton>("StartBut")->isHidden());
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(results().toolTip(), "");
+    EXPECT_TRUE(find<QRadioButton>("RoundSort")->isChecked());
+    EXPECT_TRUE(find<QAction>("MenuReliableR")->isChecked());
+    EXPECT_TRUE(find<QAction>("MenuRegular")->isChecked());
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(0), " Mode: Regular");
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(1), " Computed variants:");
+    EXPECT_EQ(counter(), "");
+    EXPECT_EQ(results().horizontalHeaderItem(2)->text(), "  R95");
+    EXPECT_EQ(results().rowCount(), 6);
+}
+
+TEST_F(RunControlTest, RunToTheEndShowsTheEnginesRows)
+{
+    openWith(inputFile(kDemo));
+    runToEnd();
+    EXPECT_EQ(counter(), "81");
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.beeps, 0);
+    expectGridShows(engineRows(StakingMode::Regular));
+    EXPECT_EQ(results().filledRows(), 40);
+    EXPECT_FALSE(results().currentIndex().isValid());
+    EXPECT_TRUE(enabled("Sort1"));
+    EXPECT_TRUE(enabled("StartBut"));
+    EXPECT_EQ(results().toolTip(), "Double-click to see graph");
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(RunControlTest, KellyRunChecksItsSortChoiceAndMayBeep)
+{
+    // Eleven events in Kelly mode store more than 5000 variants.
+    std::vector<std::string> lines = {"0.95", "100", "1", "10000"};
+    for (int i = 1; i <= 11; ++i)
+        lines.push_back("2." + std::to_string(i) + " 2." + std::to_string(i - 1));
+    openWith(inputFile(lines));
+    form->MenuKellyClick();
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(0), " Mode: Kelly");
+    runToEnd();
+    EXPECT_GT(form->engine().table().variantCount, 5000);
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_TRUE(find<QRadioButton>("AvGrowthSort")->isChecked());
+    EXPECT_TRUE(find<QAction>("MenuAveGrowth")->isChecked());
+    expectGridShows(engineRows(StakingMode::Kelly));
+    EXPECT_EQ(results().filledRows(), 100);
+}
+
+TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
+{
+    openActive(inputFile(kDemo));
+    runToEnd();  // the results of a previous run
+    ASSERT_TRUE(form->engine().state.resultsReady);
+    setLongRunInputs();
+
+    form->StartButtonClick();
+    ASSERT_TRUE(form->runInProgress());
+    EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(find<QToolButton>("StartBut")->isHidden());
+    for (const char* name : {"StopBut", "Stop1"}) EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"StartBut", "Start1", "Sort1", "File1", "MenuNew", "MenuExit",
+                             "MenuMode", "MenuKelly", "NewBut", "OpenBut", "SaveBut", "PrintBut",
+                             "FileBox", "Events", "Results", "ConfEd", "FundEd", "MinStakeEd",
+                             "TargetEd"})
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name : {"Run1", "Help1", "About1", "BexorelGuide1", "ProbSort"})
+        EXPECT_TRUE(enabled(name)) << name;
+    // The previous run stored variants: the hint stays.
+    EXPECT_EQ(results().toolTip(), "Double-click to see graph");
+    // Disabled menus take their shortcuts with them.
+    QTest::keySequence(form.get(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(events().cellText(1, 1), "2.1");
+
+    // Far enough into the run to have stored some variants.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return counter().toUInt() >= 20000; }, 60000));
+    dialogs.answers = {false};
+    form->StopButClick();
+    EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Stop computations?"});
+    EXPECT_TRUE(dialogs.messages("warning").empty());
+    EXPECT_TRUE(form->runInProgress());
+
+    dialogs.answers = {true};
+    form->StopButClick();
+    EXPECT_EQ(dialogs.messages("warning"), std::vector<QString>{"Set of results will be incomplete"});
+    waitForEnd();
+    EXPECT_FALSE(form->runInProgress());
+    EXPECT_TRUE(enabled("StartBut"));
+    EXPECT_FALSE(enabled("StopBut"));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    // The variants stored so far, sorted by reliable rounds.
+    const Engine& e = form->engine();
+    EXPECT_LT(e.state.variantsTried, 396686u);
+    EXPECT_EQ(counter(), QString::number(e.state.variantsTried));
+    ASSERT_GT(results().filledRows(), 1);
+    for (int r = 2; r <= results().filledRows(); ++r)
+        EXPECT_LE(results().shownRecord(r - 1)->reliableRounds, results().shownRecord(r)->reliableRounds);
+}
+
+TEST_F(RunControlTest, SortMenuStaysDisabledAfterARunWithoutVariants)
+{
+    openWith(inputFile({"0.95", "100", "1", "10000", "2.1 2.0", "2.2 2.1"}));
+    runToEnd();
+    EXPECT_EQ(form->engine().table().variantCount, 0);
+    EXPECT_FALSE(form->engine().state.resultsReady);
+    EXPECT_FALSE(enabled("Sort1"));
+    EXPECT_EQ(results().toolTip(), "");
+    EXPECT_EQ(counter(), QString::number(form->engine().state.variantsTried));
+}
+
+TEST_F(RunControlTest, ModeSwitchLeavesTheResults)
+{
+    openWith(inputFile(kDemo));
+    runToEnd();
+    const QStringList first = resultRow(1);
+    form->MenuKellyClick();
+    EXPECT_TRUE(find<QAction>("MenuKelly")->isChecked());
+    EXPECT_FALSE(find<QAction>("MenuRegular")->isChecked());
+    EXPECT_EQ(resultRow(1), first);
+    form->MenuRegularClick();
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(0), " Mode: Regular");
+}
+
+}  // namespace
+}  // namespace bexorel::test

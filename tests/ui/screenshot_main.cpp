@@ -1,0 +1,44 @@
+// ui_screenshot OUT.png: the main window after a run on the demo input file,
+// grabbed offscreen, for looking at the layout.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app_setup.h"
+#include "dialogs.h"
+#include "main_window.h"
+#include "print_service.h"
+
+namespace {
+
+struct SilentDialogs : bexorel::QtDialogs {
+    void beep() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bexorel::setUpApplication();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ui_screenshot OUT.png\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    QFile::copy(":/demo/BEXOREL.BXR", QDir(dir.path()).filePath("BEXOREL.BXR"));
+    SilentDialogs dialogs;
+    bexorel::PrintService printService;
+    bexorel::TForm1 form(dir.path(), dialogs, printService);
+    form.show();
+    QSignalSpy ended(&form, &bexorel::TForm1::runFinished);
+    form.StartButtonClick();
+    if (form.runInProgress() && !ended.wait(60000)) return 1;
+    QApplication::processEvents();
+    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
