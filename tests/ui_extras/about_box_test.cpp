@@ -100,8 +100,8 @@ TEST(AboutBox, OkAndEscCloseWithResultOk)
     };
     const Case cases[] = {
         {"OK button", [](TForm4& b) { QTest::mouseClick(b.findChild<QPushButton*>("OKButton"), Qt::LeftButton); }},
-        {"Enter", [](TForm4& b) { QTest::keyClick(&b, Qt::Key_Return); }},
-        {"Esc", [](TForm4& b) { QTest::keyClick(&b, Qt::Key_Escape); }},
+        {"Enter", [](TForm4& b) { QTest::keyClick(b.focusWidget() ? b.focusWidget() : &b, Qt::Key_Return); }},
+        {"Esc", [](TForm4& b) { QTest::keyClick(b.focusWidget() ? b.focusWidget() : &b, Qt::Key_Escape); }},
     };
     for (const Case& c : cases) {
         TForm4 box(nullptr);
