@@ -46,5 +46,7 @@ Includes the window program bexorel and the headless runner bexorel-cli.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(BEXOREL_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+  # Metric-compatible faces for the windows' "Arial" and "MS Sans Serif".
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 endif()
 include(CPack)
