@@ -39,86 +39,84 @@ class VariantEnumerator {
 public:
     VariantEnumerator(const EventTable& events, char lastEventLetter,
                       const std::atomic<bool>& running, Sink& sink)
-        : events_(events), last_(lastEventLetter), running_(running), sink_(sink)
+        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink)
     {
+        if (last_ < 0) last_ = 0;
+        if (last_ > kMaxEvents) last_ = kMaxEvents;
     }
 
-    void run() { enumerateVariants("", "", 0, 1, 1); }
+    void run() { enumerateVariants(0, nullptr, 0, 0, 1, 1, 0); }
 
 private:
-    void enumerateVariants(const char* labelSoFar, const char* previousGroup, long double lineSum,
-                           long double smallestLine, long double lossProduct)
+    // One step of the recursion. The label so far is label_[0, soFar); the
+    // previous group's letters (event numbers, in alphabetical order) are
+    // prev[0, m); `used` has a bit for every event of the current label.
+    // With at most twelve events the current label never exceeds 24
+    // characters, so no cut is ever needed.
+    void enumerateVariants(int soFar, const int* prev, int m, long double lineSum, long double smallestLine,
+                           long double lossProduct, unsigned used)
     {
         if (lineSum >= 1) return;
         if (!running_.load(std::memory_order_relaxed)) return;
 
-        char current[kLabelMax + 1];
-        std::size_t len = std::strlen(labelSoFar);
-        if (len > kLabelMax) len = kLabelMax;
-        std::memcpy(current, labelSoFar, len);
-        std::size_t prevLen = std::strlen(previousGroup);
-        std::size_t take = prevLen;
-        if (len + take > kLabelMax) take = kLabelMax - len;
-        std::memcpy(current + len, previousGroup, take);
-        current[len + take] = '\0';
-        const std::size_t curLen = len + take;
+        for (int i = 0; i < m; ++i) label_[soFar + i] = static_cast<char>(64 + prev[i]);
+        const int curLen = soFar + m;
+        label_[curLen] = '\0';
 
         if (curLen > 0 && lineSum < 1 - lossProduct) {
             VariantCandidate cand;
-            std::memcpy(cand.label, current, curLen + 1);
+            std::memcpy(cand.label, label_, static_cast<std::size_t>(curLen) + 1);
             cand.winProb = static_cast<float>(1 - lossProduct);
             cand.lineSum = static_cast<float>(lineSum);
             cand.minLineProb = static_cast<float>(smallestLine);
             sink_(cand);
         }
 
-        char letters[kMaxEvents + 1];
-        int letterIndex[kMaxEvents + 1];
+        // The candidate letters: every event not in the current label.
+        int letters[kMaxEvents + 1];
         int n = 0;
-        for (char ch = 'A'; ch <= last_; ++ch) {
-            if (std::memchr(current, ch, curLen) == nullptr) {
-                letters[n] = ch;
-                letterIndex[n + 1] = ch - 64;
-                ++n;
-            }
-        }
-        letters[n] = '\0';
-        const int m = static_cast<int>(prevLen);
+        for (int e = 1; e <= last_; ++e)
+            if (!(used & (1u << e))) letters[++n] = e;
         if (m > n) return;
-        if (m == n && std::strcmp(letters, previousGroup) <= 0) return;
+        if (m == n && !greater(letters + 1, prev, m)) return;
 
-        char nextSoFar[kLabelMax + 2];
-        std::size_t nextLen = curLen + 1 > kLabelMax + 1 ? kLabelMax + 1 : curLen + 1;
-        std::memcpy(nextSoFar, current, curLen);
-        if (nextLen > curLen) nextSoFar[curLen] = '+';
-        nextSoFar[nextLen] = '\0';
+        label_[curLen] = '+';
+        const int childSoFar = curLen + 1;
 
         int c[kMaxEvents + 1];
-        char group[kMaxEvents + 1];
+        int group[kMaxEvents];
         for (int k = m > 1 ? m : 1; k <= n; ++k) {
             for (int i = 1; i <= k; ++i) c[i] = i;
             do {
+                for (int i = 1; i <= k; ++i) group[i - 1] = letters[c[i]];
+                if (k == m && !greater(group, prev, m)) continue;
                 long double fair = 1;
                 long double line = 1;
-                for (int i = 1; i <= k; ++i) {
-                    group[i - 1] = letters[c[i] - 1];
-                    const int e = letterIndex[c[i]];
-                    fair = fair * events_.fairProb[e];
-                    line = line * events_.lineProb[e];
+                unsigned mask = used;
+                for (int i = 0; i < k; ++i) {
+                    fair = fair * events_.fairProb[group[i]];
+                    line = line * events_.lineProb[group[i]];
+                    mask |= 1u << group[i];
                 }
-                group[k] = '\0';
-                if (k == m && std::strcmp(group, previousGroup) <= 0) continue;
-                enumerateVariants(nextSoFar, group, lineSum + line,
-                                  line < smallestLine ? line : smallestLine,
-                                  lossProduct * (1 - fair));
+                enumerateVariants(childSoFar, group, k, lineSum + line, line < smallestLine ? line : smallestLine,
+                                  lossProduct * (1 - fair), mask);
             } while (nextCombination(c, k, n));
         }
     }
 
+    // Text order of two groups of the same length.
+    static bool greater(const int* a, const int* b, int len)
+    {
+        for (int i = 0; i < len; ++i)
+            if (a[i] != b[i]) return a[i] > b[i];
+        return false;
+    }
+
     const EventTable& events_;
-    const char last_;
+    int last_;
     const std::atomic<bool>& running_;
     Sink& sink_;
+    char label_[2 * kLabelMax + 2] = {};
 };
 
 }  // namespace bexorel
