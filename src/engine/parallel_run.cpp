@@ -161,7 +161,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     const EvaluationParams ep = evaluationParams(params);
     // A few batches per worker keep every core busy; the memory in flight
     // stays at a few megabytes whatever the size of the run.
-    auto ring = std::make_unique<BatchRing>(4u * threads + 2);
+    auto ring = std::make_unique<BatchRing>(4u * threads + 64);
 
     std::thread generator([&] {
         BatchFiller filler{*ring};
