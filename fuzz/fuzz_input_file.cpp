@@ -43,10 +43,6 @@ bool all(const InputValues& v, Test test)
 
 bool finiteValue(float f) { return std::isfinite(f); }
 
-// The loaded text of a value within 0.03 % of the float limit may round past
-// it (3.4028235E38 loads as 3.403E38), and such a text reads back as 0.
-bool wellInRange(float f) { return std::fabs(f) <= 3.4e38f; }
-
 // The bytes as a file in memory, reached by a path that fopen accepts.
 std::string memoryFile(std::string_view bytes)
 {
@@ -74,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputDocument loaded = loadedTexts(values, ".");
     const std::string saved = writeInputFile(loaded);
     if (writeInputFile(loadedTexts(values, ",")) != saved) std::abort();
-    if (all(values, wellInRange)) {
-        const InputDocument reloaded = loadedTexts(readInputValues(saved), ".");
-        if (writeInputFile(reloaded) != saved) std::abort();
-    }
+    const InputDocument reloaded = loadedTexts(readInputValues(saved), ".");
+    if (writeInputFile(reloaded) != saved) std::abort();
     return 0;
 }

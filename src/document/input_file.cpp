@@ -1,6 +1,7 @@
 #include "input_file.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -71,8 +72,11 @@ float toFloat(const std::string& token)
 {
     auto v = parseNumber(token);
     if (!v) return 0;
-    const float f = static_cast<float>(*v);
-    return std::isinf(f) ? 0.0f : f;  // beyond the float range reads as 0
+    // Beyond the float range a value is held as the largest float of its
+    // sign, so that it stays huge and reads back the same after a save.
+    if (*v > FLT_MAX) return FLT_MAX;
+    if (*v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(*v);
 }
 
 // The reading rules over a source of bytes.

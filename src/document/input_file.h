@@ -31,7 +31,8 @@ struct InputValues {
 
 // Reads by the reading rules: blanks and control characters crossed, code 26
 // ends the data, tokens of at most 64 characters, a short file reads as zeros,
-// a token that is not a number (or beyond the float range) reads as 0, a bare
+// a token that is not a number reads as 0, one beyond the float range as the
+// largest float of its sign, a bare
 // LF also ends a line, and only the first 12 events are taken.
 InputValues readInputValues(std::string_view data);
 
