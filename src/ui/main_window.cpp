@@ -86,6 +86,10 @@ TForm1::~TForm1()
     // Ends a run still going before the engine goes.
     delete run_;
     run_ = nullptr;
+    // The focus moves while the children go: no handler may run on a window
+    // that is being destroyed.
+    for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
+        sender->disconnect(this);
 }
 
 void TForm1::FormCreate()

@@ -24,6 +24,7 @@ void RunController::start(unsigned threads, std::string separator)
     separator_ = std::move(separator);
     pendingKey_.store(-1);
     counterPosted_.store(false);
+    error_.clear();
     worker_ = std::thread([this, threads] {
         QString error;
         try {
@@ -33,13 +34,11 @@ void RunController::start(unsigned threads, std::string separator)
         } catch (...) {
             error = QStringLiteral("unknown error");
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                joinWorker();
-                emit finished(error);
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard lock(handOverMutex_);
+            error_ = error;
+        }
+        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
     });
 }
 
@@ -51,19 +50,37 @@ void RunController::onProgress(std::uint32_t tried)
     const int key = pendingKey_.exchange(-1);
     if (key >= 0) {
         auto shown = std::make_shared<const ShownResults>(takeResults(engine_, key, separator_));
-        QMetaObject::invokeMethod(
-            this, [this, shown] { emit sorted(shown); }, Qt::QueuedConnection);
+        {
+            std::lock_guard lock(handOverMutex_);
+            sortedShown_ = std::move(shown);
+        }
+        QMetaObject::invokeMethod(this, "deliverSorted", Qt::QueuedConnection);
     }
     // One counter update in the queue at a time, showing the latest count.
-    if (!counterPosted_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                counterPosted_.store(false);
-                if (isActive()) emit progressed(latestTried_.load());
-            },
-            Qt::QueuedConnection);
+    if (!counterPosted_.exchange(true))
+        QMetaObject::invokeMethod(this, "deliverProgress", Qt::QueuedConnection);
+}
+
+void RunController::deliverProgress()
+{
+    counterPosted_.store(false);
+    if (isActive()) emit progressed(latestTried_.load());
+}
+
+void RunController::deliverSorted()
+{
+    std::shared_ptr<const ShownResults> shown;
+    {
+        std::lock_guard lock(handOverMutex_);
+        shown = std::move(sortedShown_);
     }
+    if (shown) emit sorted(shown);
+}
+
+void RunController::deliverFinished()
+{
+    joinWorker();
+    emit finished(error_);
 }
 
 void RunController::hold()

@@ -43,6 +43,12 @@ signals:
     // ended it, empty when none did.
     void finished(const QString& error);
 
+private slots:
+    // On the window's thread, posted by the worker.
+    void deliverProgress();
+    void deliverSorted();
+    void deliverFinished();
+
 private:
     void onProgress(std::uint32_t tried);
     void waitWhileHeld();
@@ -54,6 +60,9 @@ private:
     std::atomic<int> pendingKey_{-1};
     std::atomic<std::uint32_t> latestTried_{0};
     std::atomic<bool> counterPosted_{false};
+    std::mutex handOverMutex_;  // guards the two hand-over slots below
+    std::shared_ptr<const ShownResults> sortedShown_;
+    QString error_;
     std::mutex holdMutex_;
     std::condition_variable holdChanged_;
     bool held_ = false;

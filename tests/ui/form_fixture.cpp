@@ -88,6 +88,41 @@ void FormTest::setLongRunInputs()
     field("TargetEd").setText("10000");
 }
 
+InputTexts FormTest::windowTexts() const
+{
+    InputTexts t;
+    for (int c = 1; c <= kEventColumns; ++c) {
+        t.fair[c] = events().cellText(c, 1).toStdString();
+        t.line[c] = events().cellText(c, 2).toStdString();
+    }
+    t.confidence = field("ConfEd").text().toStdString();
+    t.fund = field("FundEd").text().toStdString();
+    t.minStake = field("MinStakeEd").text().toStdString();
+    t.target = field("TargetEd").text().toStdString();
+    return t;
+}
+
+std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const
+{
+    auto engine = std::make_unique<Engine>();
+    engine->runAnalysis(windowTexts(), mode, {});
+    return showResults(*engine, key < 0 ? engine->state.sortKey : key, ".").rows;
+}
+
+void FormTest::expectGridShows(const std::vector<ResultRow>& rows) const
+{
+    const int dataRows = std::max<int>(6, std::min<int>(100, static_cast<int>(rows.size())));
+    ASSERT_EQ(results().rowCount(), dataRows);
+    ASSERT_EQ(results().filledRows(), static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        QStringList expected;
+        for (int c = 0; c < kResultColumns; ++c) expected << QString::fromStdString(rows[r][c]);
+        ASSERT_EQ(resultRow(static_cast<int>(r) + 1), expected) << "row " << r + 1;
+    }
+    for (int r = static_cast<int>(rows.size()) + 1; r <= dataRows; ++r)
+        EXPECT_TRUE(resultRow(r).join("").isEmpty()) << "row " << r;
+}
+
 QStringList FormTest::resultRow(int r) const
 {
     QStringList row;

@@ -24,6 +24,9 @@
 #include "print_service.h"
 #include "results_grid.h"
 
+// Readable QStrings in the messages of failed checks.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace bexorel::test {
 
 struct StubDialogs : Dialogs {
@@ -105,6 +108,12 @@ protected:
     void setEvents(const std::vector<std::pair<QString, QString>>& columns);
     // Twelve events: a run long enough to be watched, sorted and stopped.
     void setLongRunInputs();
+    // The texts of the events grid and the fields, as Start reads them.
+    InputTexts windowTexts() const;
+    // The rows that a fresh engine shows for the texts of the window: what
+    // bexorel-cli prints for them. key -1 is the mode's own key.
+    std::vector<ResultRow> engineRows(StakingMode mode, int key = -1) const;
+    void expectGridShows(const std::vector<ResultRow>& rows) const;
     // The texts of data row r of Results, columns 0 to 12.
     QStringList resultRow(int r) const;
 

@@ -33,32 +33,6 @@ protected:
         if (auto* m = form->findChild<QMenu*>(name)) return m->menuAction()->isEnabled();
         return find<QWidget>(name)->isEnabled();
     }
-    // The rows a fresh engine shows for the same texts: what bexorel-cli prints.
-    std::vector<ResultRow> engineRows(StakingMode mode, int key = -1)
-    {
-        InputTexts t;
-        for (int c = 1; c <= 12; ++c) {
-            t.fair[c] = events().cellText(c, 1).toStdString();
-            t.line[c] = events().cellText(c, 2).toStdString();
-        }
-        t.confidence = field("ConfEd").text().toStdString();
-        t.fund = field("FundEd").text().toStdString();
-        t.minStake = field("MinStakeEd").text().toStdString();
-        t.target = field("TargetEd").text().toStdString();
-        auto engine = std::make_unique<Engine>();
-        engine->runAnalysis(t, mode, {});
-        return showResults(*engine, key < 0 ? engine->state.sortKey : key, ".").rows;
-    }
-    void expectGridShows(const std::vector<ResultRow>& rows)
-    {
-        const int dataRows = std::max<int>(6, std::min<int>(100, static_cast<int>(rows.size())));
-        ASSERT_EQ(results().rowCount(), dataRows);
-        for (std::size_t r = 0; r < rows.size() && r < 100; ++r) {
-            QStringList expected;
-            for (int c = 0; c < kResultColumns; ++c) expected << QString::fromStdString(rows[r][c]);
-            ASSERT_EQ(resultRow(static_cast<int>(r) + 1), expected) << "row " << r + 1;
-        }
-    }
 };
 
 TEST_F(RunControlTest, IdleAtStartUp)

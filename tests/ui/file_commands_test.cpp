@@ -1,0 +1,339 @@
+// Start-up, the file list, loading, New, Open, Save and the exit question.
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "form_fixture.h"
+
+namespace bexorel::test {
+namespace {
+
+const std::string kDemo = inputFile({"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05", "3.1 3.4"});
+const std::string kOther = inputFile({"0.9", "50", "2", "500", "1.5 1.6"});
+
+using Columns = std::vector<std::pair<QString, QString>>;
+
+class FileCommandsTest : public FormTest {
+protected:
+    Columns columns() const
+    {
+        Columns out;
+        for (int c = 1; events().fairFilled(c) || events().fairFilled(c + 1); ++c)
+            out.emplace_back(events().cellText(c, 1), events().cellText(c, 2));
+        return out;
+    }
+    QStringList fields() const
+    {
+        return {field("ConfEd").text(), field("FundEd").text(), field("MinStakeEd").text(),
+                field("TargetEd").text()};
+    }
+    bool sortMenuEnabled() const { return find<QMenu>("Sort1")->menuAction()->isEnabled(); }
+};
+
+const QStringList kDesignFields = {"0,95", "10,00", "5,00", "10000"};
+
+struct StartUpCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> files;
+    QStringList items;
+    QString boxText;
+    QString defaultName;
+    QStringList fields;
+};
+
+const StartUpCase kStartUps[] = {
+    {"no settings file: BEXOREL.BXR is loaded",
+     {{"BEXOREL.BXR", kDemo}, {"b.bxr", kOther}, {"A.BXR", kOther}, {"notes.txt", ""}},
+     {"A.BXR", "B.BXR", "BEXOREL.BXR"}, "BEXOREL.BXR", "BEXOREL.BXR",
+     {"0.95", "100", "1", "1000"}},
+    {"no input files at all", {}, {}, "", "BEXOREL.BXR", kDesignFields},
+    {"the remembered name in other letter case",
+     {{"Bexorel.ini", "demo.bxr\r\n"}, {"DEMO.BXR", kOther}, {"BEXOREL.BXR", kDemo}},
+     {"BEXOREL.BXR", "DEMO.BXR"}, "DEMO.BXR", "DEMO.BXR", {"0.9", "50", "2", "500"}},
+    {"a remembered file that is no input file",
+     {{"Bexorel.ini", "notes.txt\r\n"}, {"notes.txt", kOther}, {"BEXOREL.BXR", kDemo}},
+     {"BEXOREL.BXR"}, "", "NOTES.TXT", kDesignFields},
+    {"a remembered file that is gone",
+     {{"Bexorel.ini", "GONE.BXR\r\n"}, {"BEXOREL.BXR", kDemo}}, {"BEXOREL.BXR"}, "BEXOREL.BXR",
+     "BEXOREL.BXR", {"0.95", "100", "1", "1000"}},
+    {"an empty settings line", {{"Bexorel.ini", "\r\n"}, {"BEXOREL.BXR", kDemo}}, {"BEXOREL.BXR"},
+     "BEXOREL.BXR", "BEXOREL.BXR", {"0.95", "100", "1", "1000"}},
+    {"the listed name of a lower-case file is loaded", {{"bexorel.bxr", kDemo}}, {"BEXOREL.BXR"},
+     "BEXOREL.BXR", "BEXOREL.BXR", {"0.95", "100", "1", "1000"}},
+};
+
+TEST_F(FileCommandsTest, StartUp)
+{
+    for (const StartUpCase& c : kStartUps) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(path(f));
+        for (const auto& [name, bytes] : c.files) writeFile(name, bytes);
+        open();
+        EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).absolutePath());
+        EXPECT_EQ(fileBoxItems(), c.items);
+        EXPECT_EQ(fileBox().currentText(), c.boxText);
+        EXPECT_EQ(form->defaultInputName(), c.defaultName);
+        EXPECT_EQ(fields(), c.fields);
+        EXPECT_EQ(events().fairFilled(1), c.fields != kDesignFields);
+        EXPECT_EQ(counter(), "");
+        EXPECT_FALSE(sortMenuEnabled());
+    }
+}
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    QStringList fields;
+    Columns events;
+};
+
+const LoadCase kLoads[] = {
+    {"an empty file", "", {"0", "0", "0", "0"}, {}},
+    {"blank lines before a number move the values up", "\r\n10\r\n5\r\n100\r\n2 2\r\n3 3\r\n\r\n\r\n",
+     {"10", "5", "100", "2"}, {{"3", "3"}}},
+    {"an event line with one value takes the next line's first",
+     inputFile({"0.95", "10", "5", "100", "2", "3 4 5", "6 7"}), {"0.95", "10", "5", "100"},
+     {{"2", "3"}, {"6", "7"}}},
+    {"a third value is ignored", inputFile({"0.95", "10", "5", "100", "2 3 4", "5 6"}),
+     {"0.95", "10", "5", "100"}, {{"2", "3"}, {"5", "6"}}},
+    {"general format with 6 and 4 digits",
+     inputFile({"0.00005", "10.00", "2.50", "1000000", "1.83333 12345"}),
+     {"5E-5", "10", "2.5", "1E6"}, {{"1.833", "1.235E4"}}},
+    {"a short file reads as zeros", inputFile({"0.95", "10"}), {"0.95", "10", "0", "0"}, {}},
+};
+
+TEST_F(FileCommandsTest, LoadInputFile)
+{
+    for (const LoadCase& c : kLoads) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        writeFile("BEXOREL.BXR", c.bytes);
+        open();
+        EXPECT_EQ(fields(), c.fields);
+        EXPECT_EQ(columns(), c.events);
+    }
+}
+
+TEST_F(FileCommandsTest, MoreThanTwelveEventLinesFillTheTwelveColumns)
+{
+    std::vector<std::string> lines = {"0.95", "10", "5", "100"};
+    for (int i = 2; i <= 15; ++i) lines.push_back(std::to_string(i) + " " + std::to_string(i));
+    writeFile("BEXOREL.BXR", inputFile(lines));
+    open();
+    EXPECT_EQ(events().cellText(12, 1), "13");
+}
+
+TEST_F(FileCommandsTest, LoadedValuesUseTheLocalesDecimalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    writeFile("BEXOREL.BXR", inputFile({"0.95", "10.5", "5", "100", "2.5 2.4"}));
+    open();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(fields(), (QStringList{"0,95", "10,5", "5", "100"}));
+    EXPECT_EQ(columns(), (Columns{{"2,5", "2,4"}}));
+}
+
+TEST_F(FileCommandsTest, PickingAndTypingInTheBoxLoad)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("OTHER.BXR", kOther);
+    open();
+    showActive();
+    runToEnd();
+    ASSERT_GT(results().filledRows(), 0);
+
+    // A pick from the list by the keyboard.
+    fileBox().setFocus();
+    QTest::keyClick(&fileBox(), Qt::Key_Down);
+    EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");
+    EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
+    EXPECT_EQ(results().filledRows(), 0);
+    EXPECT_EQ(counter(), "");
+    EXPECT_FALSE(form->engine().state.resultsReady);
+
+    // Each keystroke empties the grid; a complete name loads.
+    fileBox().lineEdit()->selectAll();
+    QTest::keyClicks(fileBox().lineEdit(), "BEXOREL.BX");
+    EXPECT_TRUE(columns().empty());
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+    QTest::keyClicks(fileBox().lineEdit(), "R");
+    EXPECT_EQ(columns().size(), 3u);
+    EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
+}
+
+TEST_F(FileCommandsTest, NewEmptiesGridResultsAndBox)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    open();
+    runToEnd();
+    ASSERT_TRUE(sortMenuEnabled());
+    form->NewButtonClick();
+    EXPECT_TRUE(columns().empty());
+    EXPECT_EQ(results().rowCount(), 6);
+    EXPECT_EQ(results().filledRows(), 0);
+    EXPECT_TRUE(resultRow(1).join("").isEmpty());
+    EXPECT_EQ(counter(), "");
+    EXPECT_EQ(fileBox().currentText(), "");
+    EXPECT_EQ(fileBoxItems(), QStringList{"BEXOREL.BXR"});
+    EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
+    EXPECT_FALSE(form->engine().state.resultsReady);
+    EXPECT_EQ(form->engine().table().variantCount, 0);
+    EXPECT_FALSE(sortMenuEnabled());
+    EXPECT_EQ(results().toolTip(), "");
+}
+
+TEST_F(FileCommandsTest, OpenLoadsOnlyThroughANamesakeInTheProgramDirectory)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("OTHER.BXR", kOther);
+    QTemporaryDir elsewhere;
+    QFile::copy(path("OTHER.BXR"), elsewhere.filePath("other.bxr"));
+    QFile::copy(path("OTHER.BXR"), elsewhere.filePath("STRAY.BXR"));
+    open();
+
+    dialogs.openResult = "";
+    events().setCellText(1, 1, "9");
+    form->OpenButClick();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, "BEXOREL.BXR");
+    EXPECT_EQ(dialogs.calls[0].dir, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(events().cellText(1, 1), "9");  // cancelled: nothing changes
+
+    dialogs.openResult = elsewhere.filePath("other.bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");
+    EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
+
+    // A name that is not listed reloads the current input file.
+    events().setCellText(1, 1, "9");
+    dialogs.openResult = elsewhere.filePath("STRAY.BXR");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");
+    EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
+}
+
+TEST_F(FileCommandsTest, SaveWritesTheTextsAndUpdatesTheList)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("ZED.BXR", kOther);
+    open();
+    setEvents({{"2,5", "2,4"}, {" ", ""}, {"", ""}, {"4", "4"}});
+    field("FundEd").setText("10,00");
+
+    dialogs.saveResult = path("new.bxr");
+    form->SaveButClick();
+    EXPECT_EQ(dialogs.calls.back().text, "BEXOREL.BXR");
+    EXPECT_EQ(dialogs.calls.back().dir, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(readFile("new.bxr"), "0.95\r\n10.00\r\n1\r\n1000\r\n2.5 2.4\r\n  \r\n");
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "NEW.BXR", "ZED.BXR"}));
+    EXPECT_EQ(fileBox().currentText(), "NEW.BXR");
+    // Not reloaded: the texts stay as typed.
+    EXPECT_EQ(events().cellText(1, 1), "2,5");
+    EXPECT_EQ(field("FundEd").text(), "10,00");
+
+    // Over a listed name: nothing is added.
+    dialogs.saveResult = path("ZED.BXR");
+    form->SaveButClick();
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "NEW.BXR", "ZED.BXR"}));
+    EXPECT_EQ(fileBox().currentText(), "ZED.BXR");
+
+    // Into another directory: the bare name in the box, the list alone.
+    QTemporaryDir elsewhere;
+    dialogs.saveResult = elsewhere.filePath("away.bxr");
+    form->SaveButClick();
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "NEW.BXR", "ZED.BXR"}));
+    EXPECT_EQ(fileBox().currentIndex(), -1);
+    EXPECT_EQ(fileBox().currentText(), "AWAY.BXR");
+    QFile away(elsewhere.filePath("away.bxr"));
+    EXPECT_TRUE(away.exists());
+
+    // Cancelled: nothing written.
+    dialogs.saveResult = "";
+    form->SaveButClick();
+    EXPECT_EQ(fileBox().currentText(), "AWAY.BXR");
+    EXPECT_TRUE(dialogs.messages("warning").empty());
+}
+
+TEST_F(FileCommandsTest, SaveIntoAnEmptyListAddsTheOnlyItem)
+{
+    open();
+    dialogs.saveResult = path("First.bxr");
+    form->SaveButClick();
+    EXPECT_EQ(fileBoxItems(), QStringList{"FIRST.BXR"});
+    EXPECT_EQ(fileBox().currentText(), "FIRST.BXR");
+    EXPECT_EQ(readFile("First.bxr"), "0.95\r\n10.00\r\n5.00\r\n10000\r\n");
+}
+
+TEST_F(FileCommandsTest, FailedSaveSaysWhyAndChangesNothing)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    open();
+    QDir(dir.path()).mkdir("TAKEN.BXR");  // a directory cannot be written over
+    for (const QString& target : {path("no-such-dir/NEW.BXR"), path("TAKEN.BXR")}) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.calls.clear();
+        dialogs.saveResult = target;
+        form->SaveButClick();
+        const auto warnings = dialogs.messages("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].contains(target)) << warnings[0].toStdString();
+        EXPECT_GT(warnings[0].size(), target.size() + 10);  // and the reason
+        EXPECT_EQ(fileBoxItems(), QStringList{"BEXOREL.BXR"});
+        EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+    }
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
+}
+
+TEST_F(FileCommandsTest, ExitQuestion)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("Bexorel.ini", "OLD.BXR\r\n");
+    open();
+    form->show();
+
+    dialogs.answers = {false};
+    form->MenuExitClick();
+    EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readFile("Bexorel.ini"), "OLD.BXR\r\n");
+
+    dialogs.answers = {true};
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
+}
+
+TEST_F(FileCommandsTest, ExitAfterNewWritesAnEmptyLine)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    open();
+    form->show();
+    form->NewButtonClick();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(readFile("Bexorel.ini"), "\r\n");
+    form.reset();
+    open();  // as without a settings file
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+}
+
+TEST_F(FileCommandsTest, ClosingDuringARunWritesAtOnceAndEndsWithTheRun)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    open();
+    form->show();
+    setLongRunInputs();
+    form->StartButtonClick();
+    ASSERT_TRUE(form->runInProgress());
+    QSignalSpy ended(form->findChild<RunController*>(), &RunController::finished);
+    EXPECT_FALSE(form->close());  // not yet: the run ends first
+    EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
+    EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->runInProgress());
+    EXPECT_EQ(dialogs.messages("question").size(), 1u);
+}
+
+}  // namespace
+}  // namespace bexorel::test
