@@ -1,5 +1,6 @@
 // bexorel: the window program.
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -15,10 +16,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setUpApplication();
 
+    // Beside the program when it is the user's own copy (a build tree, a copy
+    // in a home folder); an installed program, whoever may write to its
+    // folder, keeps the files in the user's data folder.
     const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString installedDemo = exeDir + "/../share/bexorel/BEXOREL.BXR";
+    const bool installed = QFileInfo(installedDemo).isFile();
     const QString programDir = chooseProgramDir(
-        exeDir, canWriteIn(exeDir), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-        {exeDir + "/../share/bexorel/BEXOREL.BXR", ":/demo/BEXOREL.BXR"});
+        exeDir, !installed && canWriteIn(exeDir),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        {installedDemo, ":/demo/BEXOREL.BXR"});
 
     PrintService printService;
     QtDialogs dialogs;
