@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "form_fixture.h"
@@ -161,6 +162,28 @@ TEST_F(RunControlTest, ModeSwitchLeavesTheResults)
     EXPECT_EQ(resultRow(1), first);
     form->MenuRegularClick();
     EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(0), " Mode: Regular");
+}
+
+TEST_F(RunControlTest, WindowIsFixedAndTheAboutBoxModal)
+{
+    open();
+    showActive();
+    EXPECT_EQ(form->windowTitle(), "Bexorel 2");
+    EXPECT_EQ(form->centralWidget()->size(), QSize(730, 410));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(find<QWidget>("StatusBar1")->geometry(), QRect(0, 386, 730, 24));
+    EXPECT_EQ(find<QWidget>("Results")->geometry(), QRect(16, 219, 697, 153));
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->objectName();
+            box->close();
+        }
+    });
+    form->About1Click();  // returns once the box is closed
+    EXPECT_EQ(shown, "TForm4");
 }
 
 }  // namespace
