@@ -90,6 +90,24 @@ TEST_F(RunControlTest, KellyRunChecksItsSortChoiceAndMayBeep)
     EXPECT_EQ(results().filledRows(), 100);
 }
 
+TEST_F(RunControlTest, VariantsLeftOutAfterArithmeticErrorsAreToldAfterTheResults)
+{
+    // Odds of 1.01 make win probabilities round to 1, where the Kelly
+    // portion is 0 and its logarithm divides by zero.
+    std::vector<std::string> lines = {"0.95", "100", "1", "1000"};
+    for (int i = 0; i < 6; ++i) lines.push_back("1.01 20");
+    openWith(inputFile(lines));
+    form->MenuKellyClick();
+    runToEnd();
+    const std::uint64_t skipped = form->engine().variantsSkipped();
+    ASSERT_GT(skipped, 0u);
+    const auto warnings = dialogs.messages("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains(QString::number(skipped))) << warnings[0].toStdString();
+    EXPECT_GT(results().filledRows(), 0);
+    expectGridShows(engineRows(StakingMode::Kelly));
+}
+
 TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
 {
     openActive(inputFile(kDemo));
