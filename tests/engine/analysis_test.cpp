@@ -1,6 +1,8 @@
 // The input checks in their order, the run's counters and its mends.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "analysis.h"
@@ -31,6 +33,8 @@ struct CheckCase {
     int column, row;
     const char* message;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class InputChecks : public ::testing::TestWithParam<CheckCase> {};
 

@@ -1,6 +1,8 @@
 // The evaluation cases of both modes with the figures they must give.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -40,6 +42,8 @@ void expectNear(double expected, float actual, double tol, const char* what, con
     else
         EXPECT_NEAR(actual, expected, std::fabs(expected) * tol) << name << " " << what;
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class EvaluationCases : public ::testing::TestWithParam<Case> {};
 

@@ -1,6 +1,8 @@
 // Runs on many threads give the table of the one-thread run, bit for bit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <vector>
 
@@ -80,6 +82,8 @@ struct Fixture {
     StakingMode mode;
     std::uint32_t stopAt;
 };
+
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 
 }  // namespace
 
