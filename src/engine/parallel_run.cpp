@@ -3,6 +3,7 @@
 // thread commits them to the table in order. The table, the counters and the
 // progress points are those of the sequential run, however the batches fall.
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,12 +16,13 @@
 namespace bexorel {
 namespace {
 
-constexpr int kBatchSize = 256;
+constexpr int kBatchSize = 64;
 
+// The enumeration writes each candidate straight into its record, which the
+// evaluation then completes in place.
 struct Batch {
     int count = 0;
     bool evaluated = false;
-    VariantCandidate candidates[kBatchSize];
     VariantRecord records[kBatchSize];
     Outcome outcomes[kBatchSize];
 };
@@ -136,7 +138,11 @@ struct BatchFiller {
                 return;
             }
         }
-        current->candidates[current->count++] = cand;
+        VariantRecord& rec = current->records[current->count++];
+        std::memcpy(rec.label, cand.label, sizeof rec.label);
+        rec.winProb = cand.winProb;
+        rec.lineSum = cand.lineSum;
+        rec.minLineProb = cand.minLineProb;
         if (current->count == kBatchSize) flush();
     }
 
@@ -161,7 +167,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     const EvaluationParams ep = evaluationParams(params);
     // A few batches per worker keep every core busy; the memory in flight
     // stays at a few megabytes whatever the size of the run.
-    auto ring = std::make_unique<BatchRing>(4u * threads + 64);
+    auto ring = std::make_unique<BatchRing>(8u * threads + 256);
 
     std::thread generator([&] {
         BatchFiller filler{*ring};
@@ -177,7 +183,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
             const RunFlagScope flagScope(state.running);
             while (Batch* b = ring->claimForEvaluation()) {
                 for (int i = 0; i < b->count; ++i)
-                    b->outcomes[i] = evaluateOne(b->records[i], b->candidates[i], ep);
+                    b->outcomes[i] = evaluateInPlace(b->records[i], ep);
                 ring->markEvaluated(*b);
             }
         });

@@ -15,15 +15,12 @@ namespace bexorel {
 
 enum class Outcome : std::uint8_t { Rejected, Kept, ArithmeticError };
 
-// Evaluates one record; an invalid operation, a division by zero or an
-// overflow raised on the way makes it an ArithmeticError.
-inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, const EvaluationParams& params)
+// Evaluates a record that holds its candidate's fields; an invalid
+// operation, a division by zero or an overflow raised on the way makes it an
+// ArithmeticError.
+inline Outcome evaluateInPlace(VariantRecord& rec, const EvaluationParams& params)
 {
     constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-    std::memcpy(rec.label, cand.label, sizeof rec.label);
-    rec.winProb = cand.winProb;
-    rec.lineSum = cand.lineSum;
-    rec.minLineProb = cand.minLineProb;
     std::feclearexcept(kErrors);
     const bool kept = evaluateVariant(rec, params);
     if (std::fetestexcept(kErrors)) {
@@ -31,6 +28,15 @@ inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, con
         return Outcome::ArithmeticError;
     }
     return kept ? Outcome::Kept : Outcome::Rejected;
+}
+
+inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, const EvaluationParams& params)
+{
+    std::memcpy(rec.label, cand.label, sizeof rec.label);
+    rec.winProb = cand.winProb;
+    rec.lineSum = cand.lineSum;
+    rec.minLineProb = cand.minLineProb;
+    return evaluateInPlace(rec, params);
 }
 
 class TableCommitter {
