@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "menu_shortcut_guard.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -66,6 +68,7 @@ TForm1::TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printS
     buildSortChoices(client);
     buildStatusBar(client);
     buildMenus();
+    new MenuShortcutGuard(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     run_ = new RunController(*engine_, this);

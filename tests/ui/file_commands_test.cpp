@@ -304,6 +304,24 @@ TEST_F(FileCommandsTest, ExitQuestion)
     EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
 }
 
+TEST_F(FileCommandsTest, CtrlXIsExitAlsoInATextField)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    open();
+    showActive();
+    for (QWidget* target : {static_cast<QWidget*>(&field("FundEd")), static_cast<QWidget*>(fileBox().lineEdit())}) {
+        target->setFocus();
+        const QString before = target == fileBox().lineEdit() ? fileBox().currentText() : field("FundEd").text();
+        dialogs.calls.clear();
+        dialogs.answers = {false};
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);  // selects all, so a cut would show
+        QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(target == fileBox().lineEdit() ? fileBox().currentText() : field("FundEd").text(), before);
+    }
+}
+
 TEST_F(FileCommandsTest, ExitAfterNewWritesAnEmptyLine)
 {
     writeFile("BEXOREL.BXR", kDemo);
