@@ -1,5 +1,7 @@
 #include "settings_file.h"
 
+#include "number_text.h"
+
 namespace bexorel {
 
 std::string settingsLine(std::string_view data)
@@ -29,9 +31,7 @@ std::string listName(std::string_view path)
 {
     const std::size_t slash = path.find_last_of('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    std::string upper = upperAscii(name);
-    if (upper.size() > 24) upper.resize(24);
-    return upper;
+    return upperAscii(firstCharacters(name, 24));
 }
 
 }  // namespace bexorel

@@ -7,22 +7,20 @@
 
 namespace bexorel {
 
+std::string_view firstCharacters(std::string_view text, std::size_t count)
+{
+    // A UTF-8 sequence counts as one character; a stray byte counts alone.
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < count; ++chars) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 std::string normaliseNumberText(std::string_view text)
 {
-    // Cut after 24 characters, counting UTF-8 sequences as one character.
-    std::size_t end = 0;
-    int chars = 0;
-    while (end < text.size() && chars < 24) {
-        unsigned char b = static_cast<unsigned char>(text[end]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        std::size_t next = end + len;
-        while (end + 1 < next && end + 1 < text.size() &&
-               (static_cast<unsigned char>(text[end + 1]) & 0xC0) == 0x80)
-            ++end;
-        ++end;
-        ++chars;
-    }
-    std::string out(text.substr(0, end));
+    std::string out(firstCharacters(text, 24));
     std::size_t comma = out.find(',');
     if (comma != std::string::npos) out[comma] = '.';
     return out;

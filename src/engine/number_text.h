@@ -7,6 +7,9 @@
 
 namespace bexorel {
 
+// The first `count` characters of a UTF-8 text.
+std::string_view firstCharacters(std::string_view text, std::size_t count);
+
 // The first 24 characters (code points of UTF-8) with the first comma made a point.
 std::string normaliseNumberText(std::string_view text);
 
