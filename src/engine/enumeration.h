@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "engine_state.h"
@@ -34,18 +35,28 @@ struct VariantCandidate {
 // be stored (line sum below the win probability) to sink(candidate). The walk
 // depends on the line sums only, never on the evaluation, so the sink may
 // evaluate and commit elsewhere. Stops early once `running` is cleared.
-template <class Sink>
+//
+// Split, the walk is cut into tasks that follow each other in canonical
+// order: each first group's own variant, and the whole subtree below each
+// pair of a first and a second group. Every walker numbers the tasks alike
+// and walks only those whose number is its own modulo the walkers; the sink
+// hears sink.beginTask(t) and sink.endTask(t) around each of them.
+template <class Sink, bool Split = false>
 class VariantEnumerator {
 public:
     VariantEnumerator(const EventTable& events, char lastEventLetter,
-                      const std::atomic<bool>& running, Sink& sink)
-        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink)
+                      const std::atomic<bool>& running, Sink& sink, unsigned walkers = 1, unsigned walker = 0)
+        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink), walkers_(walkers),
+          walker_(walker)
     {
         if (last_ < 0) last_ = 0;
         if (last_ > kMaxEvents) last_ = kMaxEvents;
     }
 
     void run() { enumerateVariants(0, nullptr, 0, 0, 1, 1, 0); }
+
+    // The number of tasks numbered so far (all of them once run() returns).
+    std::uint64_t tasks() const { return task_; }
 
 private:
     // One step of the recursion. The label so far is label_[0, soFar); the
@@ -63,13 +74,28 @@ private:
         const int curLen = soFar + m;
         label_[curLen] = '\0';
 
-        if (curLen > 0 && lineSum < 1 - lossProduct) {
+        bool emit = curLen > 0 && lineSum < 1 - lossProduct;
+        std::uint64_t ownTask = 0;
+        if constexpr (Split) {
+            // A first group's own variant is a task of its own.
+            if (soFar == 1) {
+                ownTask = task_++;
+                if (mine(ownTask))
+                    sink_.beginTask(ownTask);
+                else
+                    emit = false;
+            }
+        }
+        if (emit) {
             VariantCandidate cand;
             std::memcpy(cand.label, label_, static_cast<std::size_t>(curLen) + 1);
             cand.winProb = static_cast<float>(1 - lossProduct);
             cand.lineSum = static_cast<float>(lineSum);
             cand.minLineProb = static_cast<float>(smallestLine);
             sink_(cand);
+        }
+        if constexpr (Split) {
+            if (soFar == 1 && mine(ownTask)) sink_.endTask(ownTask);
         }
 
         // The candidate letters: every event not in the current label.
@@ -98,11 +124,25 @@ private:
                     line = line * events_.lineProb[group[i]];
                     mask |= 1u << group[i];
                 }
+                if constexpr (Split) {
+                    // Below a first group, each second group's subtree is a task.
+                    if (soFar == 1) {
+                        const std::uint64_t t = task_++;
+                        if (!mine(t)) continue;
+                        sink_.beginTask(t);
+                        enumerateVariants(childSoFar, group, k, lineSum + line,
+                                          line < smallestLine ? line : smallestLine, lossProduct * (1 - fair), mask);
+                        sink_.endTask(t);
+                        continue;
+                    }
+                }
                 enumerateVariants(childSoFar, group, k, lineSum + line, line < smallestLine ? line : smallestLine,
                                   lossProduct * (1 - fair), mask);
             } while (nextCombination(c, k, n));
         }
     }
+
+    bool mine(std::uint64_t task) const { return task % walkers_ == walker_; }
 
     // Text order of two groups of the same length.
     static bool greater(const int* a, const int* b, int len)
@@ -116,6 +156,9 @@ private:
     int last_;
     const std::atomic<bool>& running_;
     Sink& sink_;
+    const unsigned walkers_;
+    const unsigned walker_;
+    std::uint64_t task_ = 0;
     char label_[2 * kLabelMax + 2] = {};
 };
 

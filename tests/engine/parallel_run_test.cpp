@@ -94,7 +94,8 @@ TEST_P(ParallelRun, SameTableAsOneThread)
     const Fixture& f = GetParam();
     const InputTexts texts = eventsOf(f.events, f.fair, f.line);
     const RunResult one = run(texts, f.mode, 1, f.stopAt);
-    for (unsigned threads : {2u, 3u, 8u}) {
+    // 8 and 13 threads split the walk between two and three walkers.
+    for (unsigned threads : {2u, 3u, 8u, 13u}) {
         SCOPED_TRACE(threads);
         expectSame(one, run(texts, f.mode, threads, f.stopAt));
     }
