@@ -79,15 +79,17 @@ public:
 
     void publish(unsigned w, Batch& b)
     {
+        bool wanted;
         {
             std::lock_guard lock(m_);
             WalkerRing& r = *rings_[w];
             ++r.published;
             r.openFirstTask = ~std::uint64_t{0};
-            r.flushWanted.store(false, std::memory_order_relaxed);
+            wanted = r.flushWanted.exchange(false, std::memory_order_relaxed) || r.committerWaits.load();
             toEvaluate_.push_back(&b);
         }
         work_.notify_one();
+        if (wanted) commit_.notify_one();  // the committer sleeps on this walker
     }
 
     // Walker: a task is complete. Most of the time nobody waits for it, and
@@ -174,7 +176,7 @@ public:
                 return nullptr;  // all of task t was published and is committed
             }
             // The timeout only bounds the cost of a missed wake-up.
-            commit_.wait_for(lock, std::chrono::milliseconds(2));
+            commit_.wait_for(lock, std::chrono::milliseconds(50));
         }
     }
 
