@@ -9,11 +9,15 @@ namespace bexorel {
 
 std::string_view firstCharacters(std::string_view text, std::size_t count)
 {
-    // A UTF-8 sequence counts as one character; a stray byte counts alone.
+    // A UTF-8 sequence counts as one character, with at most the continuation
+    // bytes its first byte announces; any other byte counts alone.
     std::size_t end = 0;
     for (std::size_t chars = 0; end < text.size() && chars < count; ++chars) {
+        const unsigned char b = static_cast<unsigned char>(text[end]);
+        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        const std::size_t stop = end + len;
         ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        while (end < stop && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     }
     return text.substr(0, end);
 }

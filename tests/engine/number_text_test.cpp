@@ -17,6 +17,8 @@ TEST(NormaliseNumberText, FirstCommaBecomesAPointWithinTwentyFourCharacters)
     std::string wide;
     for (int i = 0; i < 30; ++i) wide += "\xC3\xA9";
     EXPECT_EQ(normaliseNumberText(wide).size(), 48u);
+    // Stray continuation bytes are characters of their own.
+    EXPECT_EQ(normaliseNumberText(std::string(40, '\x85')).size(), 24u);
 }
 
 TEST(ParseNumber, AcceptedTexts)
