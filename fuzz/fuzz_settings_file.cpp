@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "number_text.h"
 #include "settings_file.h"
 
 using namespace bexorel;
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settingsLine(settingsBytes(line)) != line) std::abort();
 
     const std::string name = listName(bytes);
-    if (name.size() > 24 || name.find('/') != std::string::npos) std::abort();
+    // At most 24 characters, never a letter cut in two.
+    if (firstCharacters(name, 24) != name || name.find('/') != std::string::npos) std::abort();
+    if (name.size() > 24 * 4) std::abort();
     if (name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) std::abort();
     if (upperAscii(name) != name) std::abort();
     return 0;
