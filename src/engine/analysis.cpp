@@ -1,8 +1,6 @@
 #include "analysis.h"
 
-#include <cfenv>
 #include <cmath>
-#include <cstring>
 
 #include "enumeration.h"
 #include "evaluation.h"

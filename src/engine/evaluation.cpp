@@ -31,8 +31,8 @@ public:
 private:
     enum class RegularCase { StraightWins, FirstWin, PortionSearch, RoundsSearch, Reject };
 
-    long double reach(long double n, long double x) { return reach_.clamped(n, x); }
-    long double reachUnclamped(long double n, long double x) { return reach_.unclamped(n, x); }
+    long double reach(long double n, long double x) { return reach_.reachProbability(n, x); }
+    long double reachUnclamped(long double n, long double x) { return reach_.reachProbabilityUnclamped(n, x); }
     // The unclamped probability at n as a function of the portion.
     auto unclampedAt(long double n)
     {

@@ -58,8 +58,6 @@ public:
         for (unsigned w = 0; w < walkers; ++w) rings_.push_back(std::make_unique<WalkerRing>(slotsPerWalker));
     }
 
-    unsigned walkers() const { return static_cast<unsigned>(rings_.size()); }
-
     WalkerRing& ring(unsigned w) { return *rings_[w]; }
 
     // Walker: a free batch to fill, whose first entry belongs to `task`;

@@ -49,14 +49,6 @@ inline long double logGamma(long double x)
     return r;
 }
 
-// One series' running state.
-struct SeriesState {
-    long double term = 1;
-    long double sum = 1;
-    long double j = 0;
-    unsigned steps = 0;
-};
-
 constexpr long double kSeriesStopBound = 1.0000001e-7L;
 
 // The stop rule |term / sum| < 1e-7. The division is needed only near its
@@ -75,11 +67,12 @@ inline bool seriesAborted(unsigned steps)
     return (steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed);
 }
 
-// Goes on summing a series from its state until it stops.
-inline long double continueSeries(long double a, long double b, long double z, SeriesState st)
+// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
+// (the last term included).
+inline long double hypergeometricSum(long double a, long double b, long double z)
 {
-    long double term = st.term, sum = st.sum, j = st.j;
-    unsigned steps = st.steps;
+    long double term = 1, sum = 1, j = 0;
+    unsigned steps = 0;
     for (;;) {
         term = term * (j + a);
         term = term / (j + b);
@@ -90,15 +83,8 @@ inline long double continueSeries(long double a, long double b, long double z, S
         if (seriesStops(term, sum)) break;
         if (seriesAborted(steps)) break;
     }
-    if (tl_seriesTerms) *tl_seriesTerms += steps - st.steps;
+    if (tl_seriesTerms) *tl_seriesTerms += steps;
     return sum;
-}
-
-// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
-// (the last term included).
-inline long double hypergeometricSum(long double a, long double b, long double z)
-{
-    return continueSeries(a, b, z, SeriesState{});
 }
 
 // The incomplete-beta core shared by both forms of the reach probability,
@@ -136,59 +122,46 @@ class ReachCalculator {
 public:
     ReachCalculator(long double p, long double s, long double o, long double L) : p_(p), s_(s), o_(o), L_(L) {}
 
-    long double clamped(long double n, long double x) { return probability(n, x, true); }
-    long double unclamped(long double n, long double x) { return probability(n, x, false); }
-
-private:
-    long double probability(long double n, long double x, bool clamp)
+    long double reachProbability(long double n, long double x)
     {
-        long double a, b, t, out;
-        if (!prefix(n, x, clamp, a, b, t, out)) return out;
-        return 1 - t * hypergeometricSum(a, b, 1 - p_);
+        if (!(x > 0)) return powl(p_, n);
+        if (!(n >= 1)) n = 1;
+        if (!(x == xS_ && haveS_)) {
+            xS_ = x;
+            haveS_ = true;
+            lnXS_ = logl(x);
+            lnDenS_ = logl((1 / x - 1) / s_ + 1);
+        }
+        long double k = (L_ - n * lnXS_) / lnDenS_;
+        if (!(k >= 1)) k = 1;
+        if (!(n >= k)) k = n;
+        return core(n, k);
     }
 
-    // Everything before the series: false (with the result in out) when no
-    // series is needed, as with nothing set aside.
-    bool prefix(long double n, long double x, bool clamp, long double& a, long double& b, long double& t,
-                long double& out)
+    long double reachProbabilityUnclamped(long double n, long double x)
     {
-        if (!(x > 0)) {
-            out = powl(p_, n);
-            return false;
+        if (!(x > 0)) return powl(p_, n);
+        if (!(x == xO_ && haveO_)) {
+            xO_ = x;
+            haveO_ = true;
+            lnXO_ = logl(x);
+            lnDenO_ = logl((1 / x - 1) * o_ + 1);
         }
-        long double k;
-        if (clamp) {
-            if (!(n >= 1)) n = 1;
-            if (!(x == xS_ && haveS_)) {
-                xS_ = x;
-                haveS_ = true;
-                lnXS_ = logl(x);
-                lnDenS_ = logl((1 / x - 1) / s_ + 1);
-            }
-            k = (L_ - n * lnXS_) / lnDenS_;
-            if (!(k >= 1)) k = 1;
-            if (!(n >= k)) k = n;
-        } else {
-            if (!(x == xO_ && haveO_)) {
-                xO_ = x;
-                haveO_ = true;
-                lnXO_ = logl(x);
-                lnDenO_ = logl((1 / x - 1) * o_ + 1);
-            }
-            k = (L_ - n * lnXO_) / lnDenO_;
-        }
-        // ln p and ln(1 - p) are taken when first needed, as the plain
-        // functions take them: an evaluation that never needs them raises
-        // none of their flags.
+        return core(n, (L_ - n * lnXO_) / lnDenO_);
+    }
+
+private:
+    // ln p and ln(1 - p) are taken when first needed, as the plain
+    // functions take them: an evaluation that never needs them raises none
+    // of their flags.
+    long double core(long double n, long double k)
+    {
         if (!haveP_) {
             lnP_ = logl(p_);
             ln1mP_ = logl(1 - p_);
             haveP_ = true;
         }
-        t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP_ + (n - k + 1) * ln1mP_);
-        a = n + 1;
-        b = n - k + 2;
-        return true;
+        return reachFromSuccesses(n, k, p_, lnP_, ln1mP_);
     }
 
     const long double p_, s_, o_, L_;
@@ -206,18 +179,12 @@ inline int signOf(long double v)
     return 0;
 }
 
-// The values that belong to one evaluation and the functions bound to them.
+// The values that belong to one evaluation and the round functions bound to
+// them; the evaluation's reach probabilities are those of ReachCalculator.
 struct EvaluationContext {
     long double L = 0;          // logTargetRatio
     long double reducedOdds = 0;
     long double minRounds = 0;
-
-    long double reachProbabilityUnclamped(long double n, long double x, long double p) const
-    {
-        if (!(x > 0)) return powl(p, n);
-        long double k = (L - n * logl(x)) / logl((1 / x - 1) * reducedOdds + 1);
-        return reachFromSuccesses(n, k, p);
-    }
 
     long double weightedRounds(long double x) const
     {
