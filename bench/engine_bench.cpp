@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the engine: the series per term, the evaluation per variant in
 // each mode, the overflow sort and whole runs at several thread counts.
 #include <benchmark/benchmark.h>
@@ -7,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "analysis.h"
-#include "enumeration.h"
-#include "evaluation.h"
-#include "probability.h"
+#include "engine/analysis.h"
+#include "engine/enumeration.h"
+#include "engine/evaluation.h"
+#include "engine/probability.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the usual Linux places and a Debian package of it.
 include(GNUInstallDirs)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input-file reader on any bytes: no crash or sanitizer report, at most 12
 // events of finite values, the file reader agrees with the string reader, and
 // loading what was saved from loaded texts gives the same texts again (for
@@ -12,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "input_file.h"
+#include "document/input_file.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // normaliseNumberText then parseNumber on any bytes: no crash or sanitizer
 // report, the normalised text is the input's start with its first comma made a
 // point, and the accepted texts are exactly those of the number grammar.
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
+#include "engine/number_text.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader and the name helpers on any bytes: no crash or
 // sanitizer report, the line is the data's start without line ends and within
 // 255 characters, what is written at exit reads back, and list names are
@@ -7,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
-#include "settings_file.h"
+#include "engine/number_text.h"
+#include "document/settings_file.h"
 
 using namespace bexorel;
 

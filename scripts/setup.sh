@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt-get, every Debian package that the build and the tests
 # need and that is missing. Run as root on Debian 12.
 set -eu

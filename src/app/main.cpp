@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexorel: the window program.
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 
-#include "app_setup.h"
-#include "dialogs.h"
-#include "main_window.h"
-#include "print_service.h"
-#include "program_dir.h"
+#include "ui/app_setup.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "graph/print_service.h"
+#include "ui/program_dir.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
-#include "cli_options.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_options.h"
 
 #include <charconv>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexorel-cli: the analysis of one input file without a window.
 #include <unistd.h>
 
@@ -10,11 +11,11 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "analysis.h"
-#include "cli_options.h"
-#include "input_file.h"
-#include "result_output.h"
-#include "result_rows.h"
+#include "engine/analysis.h"
+#include "cli/cli_options.h"
+#include "document/input_file.h"
+#include "cli/result_output.h"
+#include "report/result_rows.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "result_output.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/result_output.h"
 
 #include <algorithm>
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results table written as text: aligned table, tsv, csv or json.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "cli_options.h"
-#include "result_rows.h"
+#include "cli/cli_options.h"
+#include "report/result_rows.h"
 
 namespace bexorel {
 

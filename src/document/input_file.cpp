@@ -1,4 +1,5 @@
-#include "input_file.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/input_file.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -9,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "number_format.h"
-#include "number_text.h"
+#include "report/number_format.h"
+#include "engine/number_text.h"
 
 namespace bexorel {
 

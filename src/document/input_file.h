@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input file: four parameter lines and one line per event, CR LF ended.
 #pragma once
 

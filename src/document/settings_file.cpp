@@ -1,6 +1,7 @@
-#include "settings_file.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/settings_file.h"
 
-#include "number_text.h"
+#include "engine/number_text.h"
 
 namespace bexorel {
 

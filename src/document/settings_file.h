@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Bexorel.ini": one line, the name of the current input file.
 #pragma once
 

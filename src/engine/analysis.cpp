@@ -1,12 +1,13 @@
-#include "analysis.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/analysis.h"
 
 #include <cmath>
 
-#include "enumeration.h"
-#include "evaluation.h"
-#include "number_text.h"
-#include "probability.h"
-#include "table_committer.h"
+#include "engine/enumeration.h"
+#include "engine/evaluation.h"
+#include "engine/number_text.h"
+#include "engine/probability.h"
+#include "engine/table_committer.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis run: the input checks, the run over the enumeration and the
 // engine object that holds the shared state for the life of the program.
 #pragma once
@@ -8,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine_state.h"
-#include "variant_table.h"
+#include "engine/engine_state.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 

@@ -1,4 +1,5 @@
-#include "engine_state.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/engine_state.h"
 
 #include <cmath>
 

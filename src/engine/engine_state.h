@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's shared state: the events, the parameters and the flags of a run.
 #pragma once
 

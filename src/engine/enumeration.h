@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canonical enumeration of staking variants.
 #pragma once
 
@@ -5,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine_state.h"
-#include "variant_table.h"
+#include "engine/engine_state.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 

@@ -1,9 +1,10 @@
-#include "evaluation.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/evaluation.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "probability.h"
+#include "engine/probability.h"
 
 namespace bexorel {
 namespace {

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation of one variant in Regular or Kelly mode.
 #pragma once
 
-#include "engine_state.h"
-#include "variant_table.h"
+#include "engine/engine_state.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed number texts: normalisation and the accepted grammar.
 #pragma once
 

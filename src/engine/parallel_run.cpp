@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run on a pool of threads. The walk of the variants is cut into tasks
 // in canonical order, dealt out round robin to a few walkers; each walker
 // fills batches with the candidates of its own tasks, any worker evaluates a
@@ -15,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "analysis.h"
-#include "probability.h"
-#include "table_committer.h"
+#include "engine/analysis.h"
+#include "engine/probability.h"
+#include "engine/table_committer.h"
 
 namespace bexorel {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probability functions of the round model, all in extended precision.
 // Defined inline: the evaluation calls them in its innermost loops.
 #pragma once
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine_state.h"
+#include "engine/engine_state.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commits evaluated variants to the table in canonical order: the counters,
 // the progress points and the overflow rule. Shared by the sequential and
 // the parallel run, so both give the same table.
@@ -7,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "analysis.h"
-#include "enumeration.h"
-#include "evaluation.h"
+#include "engine/analysis.h"
+#include "engine/enumeration.h"
+#include "engine/evaluation.h"
 
 namespace bexorel {
 

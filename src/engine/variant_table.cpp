@@ -1,4 +1,5 @@
-#include "variant_table.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/variant_table.h"
 
 #include <utility>
 #include <vector>

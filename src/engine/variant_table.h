@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One evaluated staking variant, the fixed table of them and its Shell sort.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "graph_pens.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/graph_pens.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six pens of the graph, shared by the screen graph and its print-out.
 #pragma once
 

@@ -1,11 +1,12 @@
-#include "graph_printout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/graph_printout.h"
 
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
-#include "graph_page_layout.h"
-#include "plot_painter.h"
+#include "report/graph_page_layout.h"
+#include "graph/plot_painter.h"
 
 namespace bexorel {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph print-out: the graph with its title, the variant label and the
 // report of the inputs and the variant's figures, on one page.
 #pragma once
 
-#include "graph_pens.h"
-#include "graph_types.h"
+#include "graph/graph_pens.h"
+#include "report/graph_types.h"
 
 class QPrinter;
 

@@ -1,4 +1,5 @@
-#include "graph_window.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/graph_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -9,11 +10,11 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "graph_printout.h"
-#include "help_viewer.h"
-#include "plot_geometry.h"
-#include "plot_painter.h"
-#include "print_service.h"
+#include "graph/graph_printout.h"
+#include "help/help_viewer.h"
+#include "report/plot_geometry.h"
+#include "graph/plot_painter.h"
+#include "graph/print_service.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window TForm2: the probability of reaching the target against the
 // static portion for one variant.
 #pragma once
@@ -5,8 +6,8 @@
 #include <QDialog>
 #include <QImage>
 
-#include "graph_pens.h"
-#include "graph_types.h"
+#include "graph/graph_pens.h"
+#include "report/graph_types.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,5 @@
-#include "plot_painter.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/plot_painter.h"
 
 #include <QPainter>
 #include <QPolygon>

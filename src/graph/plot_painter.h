@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the geometry of plot_geometry.h with QPainter, pixel for pixel.
 #pragma once
 
 #include <QPen>
 
-#include "plot_geometry.h"
+#include "report/plot_geometry.h"
 
 class QPainter;
 

@@ -1,4 +1,5 @@
-#include "print_service.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/print_service.h"
 
 #include <QDir>
 #include <QPrintDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one print dialog (PrintDialog1) and printer shared by both print-outs;
 // the printer chosen stays selected for the next print-out.
 #pragma once

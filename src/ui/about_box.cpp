@@ -1,4 +1,5 @@
-#include "about_box.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/about_box.h"
 
 #include <QFont>
 #include <QIcon>

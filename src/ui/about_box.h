@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box TForm4: the program's picture, name and version, and OK.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "app_setup.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/app_setup.h"
 
 #include <QCoreApplication>
 #include <QFont>

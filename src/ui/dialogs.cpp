@@ -1,4 +1,5 @@
-#include "dialogs.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

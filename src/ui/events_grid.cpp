@@ -1,4 +1,5 @@
-#include "events_grid.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/events_grid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events grid Events: the Fair and Line odds of events A to L, edited in
 // place. Cells are addressed as (column, row) with column 1..12 the event and
 // row 1 Fair, 2 Line; the headers are the grid's header sections.
@@ -5,7 +6,7 @@
 
 #include <QPointer>
 
-#include "text_grid.h"
+#include "ui/text_grid.h"
 
 namespace bexorel {
 

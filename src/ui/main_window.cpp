@@ -1,6 +1,7 @@
-#include "main_window.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/main_window.h"
 
-#include "menu_shortcut_guard.h"
+#include "ui/menu_shortcut_guard.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,19 +14,19 @@
 #include <QLocale>
 #include <QRadioButton>
 
-#include "about_box.h"
-#include "dialogs.h"
-#include "events_grid.h"
-#include "graph_window.h"
-#include "help_viewer.h"
-#include "input_file.h"
-#include "print_service.h"
-#include "program_dir.h"
-#include "results_grid.h"
-#include "settings_file.h"
-#include "sort_choices.h"
-#include "status_bar.h"
-#include "window_printout.h"
+#include "ui/about_box.h"
+#include "ui/dialogs.h"
+#include "ui/events_grid.h"
+#include "graph/graph_window.h"
+#include "help/help_viewer.h"
+#include "document/input_file.h"
+#include "graph/print_service.h"
+#include "ui/program_dir.h"
+#include "ui/results_grid.h"
+#include "document/settings_file.h"
+#include "ui/sort_choices.h"
+#include "ui/status_bar.h"
+#include "ui/window_printout.h"
 
 namespace bexorel {
 

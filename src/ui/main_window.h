@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window TForm1: the inputs, the run control, the results and the
 // file commands of Bexorel 2.
 #pragma once
@@ -7,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "graph_types.h"
-#include "run_controller.h"
+#include "report/graph_types.h"
+#include "ui/run_controller.h"
 
 class QAction;
 class QActionGroup;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input files of TForm1: the file list in FileBox, loading, New, Open
 // and Save.
 #include <QComboBox>
@@ -6,12 +7,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "dialogs.h"
-#include "events_grid.h"
-#include "input_file.h"
-#include "main_window.h"
-#include "program_dir.h"
-#include "settings_file.h"
+#include "ui/dialogs.h"
+#include "ui/events_grid.h"
+#include "document/input_file.h"
+#include "ui/main_window.h"
+#include "ui/program_dir.h"
+#include "document/settings_file.h"
 
 namespace bexorel {
 

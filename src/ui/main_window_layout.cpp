@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls and menus of TForm1, placed at their design positions in a
 // fixed client area of 730 by 410 pixels under the menu bar.
 #include <QActionGroup>
@@ -10,11 +11,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "events_grid.h"
-#include "main_window.h"
-#include "results_grid.h"
-#include "sort_choices.h"
-#include "status_bar.h"
+#include "ui/events_grid.h"
+#include "ui/main_window.h"
+#include "ui/results_grid.h"
+#include "ui/sort_choices.h"
+#include "ui/status_bar.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Stop, the running and idle states and the results display of TForm1.
 #include <QComboBox>
 #include <QLabel>
@@ -6,11 +7,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "dialogs.h"
-#include "events_grid.h"
-#include "main_window.h"
-#include "results_grid.h"
-#include "sort_choices.h"
+#include "ui/dialogs.h"
+#include "ui/events_grid.h"
+#include "ui/main_window.h"
+#include "ui/results_grid.h"
+#include "ui/sort_choices.h"
 
 namespace bexorel {
 

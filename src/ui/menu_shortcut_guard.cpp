@@ -1,4 +1,5 @@
-#include "menu_shortcut_guard.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/menu_shortcut_guard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets the menu shortcuts of a window win over the keys that its text fields
 // use for themselves: Ctrl+X is Exit, also in a field or a cell's editor.
 #pragma once

@@ -1,11 +1,12 @@
-#include "program_dir.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/program_dir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "settings_file.h"
+#include "document/settings_file.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's directory: where the input files and the settings file live.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "results_grid.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/results_grid.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

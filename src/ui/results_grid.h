@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid Results: one row per variant shown, data row r (model row
 // r - 1) from record r of the table as it was displayed.
 #pragma once
@@ -5,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "result_rows.h"
-#include "text_grid.h"
+#include "report/result_rows.h"
+#include "ui/text_grid.h"
 
 namespace bexorel {
 

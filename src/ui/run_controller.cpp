@@ -1,4 +1,5 @@
-#include "run_controller.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/run_controller.h"
 
 #include <exception>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the enumeration of a started run on a worker thread and hands its
 // progress, re-sorted displays and end to the window's thread.
 #pragma once
@@ -12,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "results_grid.h"
+#include "ui/results_grid.h"
 
 namespace bexorel {
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven sort choices: a radio button under "Sort" and an item of the
 // Sort menu each, in the order of the buttons from left to right.
 #pragma once
 
-#include "variant_table.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 

@@ -1,4 +1,5 @@
-#include "status_bar.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/status_bar.h"
 
 #include <QLabel>
 

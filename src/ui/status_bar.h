@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StatusBar1: a status bar of panels at fixed widths, the last one reaching
 // to the right edge.
 #pragma once

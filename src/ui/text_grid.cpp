@@ -1,4 +1,5 @@
-#include "text_grid.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/text_grid.h"
 
 #include <QApplication>
 #include <QFocusEvent>

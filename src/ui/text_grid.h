@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common ground of the two grids of the main window: a table of text
 // cells that can show no selected cell and tells when it loses the focus.
 #pragma once

@@ -1,11 +1,12 @@
-#include "window_printout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window_printout.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
-#include "plot_painter.h"
-#include "window_print_layout.h"
+#include "graph/plot_painter.h"
+#include "report/window_print_layout.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print-out of the main window: its client area enlarged and framed.
 #pragma once
 

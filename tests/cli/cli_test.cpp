@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexorel-cli as a user runs it: options, exit statuses, output formats and
 // figures that do not depend on the number of threads or the locale.
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input file's writer and its reading rules.
 #include <gtest/gtest.h>
 
@@ -5,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "input_file.h"
+#include "document/input_file.h"
 
 using namespace bexorel;
 

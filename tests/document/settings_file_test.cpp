@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings line and the list names.
 #include <gtest/gtest.h>
 
-#include "settings_file.h"
+#include "document/settings_file.h"
 
 using namespace bexorel;
 

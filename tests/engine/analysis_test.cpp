@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input checks in their order, the run's counters and its mends.
 #include <gtest/gtest.h>
 
@@ -5,7 +6,7 @@
 
 #include <vector>
 
-#include "analysis.h"
+#include "engine/analysis.h"
 
 using namespace bexorel;
 

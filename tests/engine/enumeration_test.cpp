@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canonical order, pruning and the combination step.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "enumeration.h"
+#include "engine/enumeration.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation cases of both modes with the figures they must give.
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "evaluation.h"
+#include "engine/evaluation.h"
 
 using namespace bexorel;
 

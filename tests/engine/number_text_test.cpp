@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalisation and the accepted number grammar.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "number_text.h"
+#include "engine/number_text.h"
 
 using namespace bexorel;
 

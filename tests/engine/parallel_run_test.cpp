@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on many threads give the table of the one-thread run, bit for bit.
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis.h"
+#include "engine/analysis.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probability functions against reference values and Boost's ibeta.
 #include <gtest/gtest.h>
 
@@ -5,7 +6,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "probability.h"
+#include "engine/probability.h"
 
 using namespace bexorel;
 

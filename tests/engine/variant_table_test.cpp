@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Shell sort's exchange sequence and its keys.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "variant_table.h"
+#include "engine/variant_table.h"
 
 using namespace bexorel;
 

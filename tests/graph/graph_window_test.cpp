@@ -1,4 +1,5 @@
-#include "graph_window.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/graph_window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "graph_fixtures.h"
-#include "print_service.h"
+#include "report/graph_fixtures.h"
+#include "graph/print_service.h"
 
 namespace bexorel {
 namespace {

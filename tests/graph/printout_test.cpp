@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real prints of both kinds to PDF files, read back with poppler's tools.
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "graph_window.h"
-#include "graph_fixtures.h"
-#include "print_service.h"
-#include "window_printout.h"
+#include "graph/graph_window.h"
+#include "report/graph_fixtures.h"
+#include "graph/print_service.h"
+#include "ui/window_printout.h"
 
 namespace bexorel {
 namespace {

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Delete key of the events grid and its selection when it loses the focus.
 #include <QTest>
 
-#include "form_fixture.h"
+#include "ui/form_fixture.h"
 
 namespace bexorel::test {
 namespace {

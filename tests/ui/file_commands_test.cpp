@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the file list, loading, New, Open, Save and the exit question.
 #include <QAction>
 #include <QMenu>
 #include <QTest>
 
-#include "form_fixture.h"
+#include "ui/form_fixture.h"
 
 namespace bexorel::test {
 namespace {

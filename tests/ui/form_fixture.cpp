@@ -1,4 +1,5 @@
-#include "form_fixture.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/form_fixture.h"
 
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window over a temporary program directory, with dialogs answered
 // by the test.
 #pragma once
@@ -18,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
-#include "events_grid.h"
-#include "main_window.h"
-#include "print_service.h"
-#include "results_grid.h"
+#include "ui/dialogs.h"
+#include "ui/events_grid.h"
+#include "ui/main_window.h"
+#include "graph/print_service.h"
+#include "ui/results_grid.h"
 
 // Readable QStrings in the messages of failed checks.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

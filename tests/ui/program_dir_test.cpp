@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files, and finding a listed name on disk.
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "program_dir.h"
+#include "ui/program_dir.h"
 
 namespace bexorel {
 namespace {

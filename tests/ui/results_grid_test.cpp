@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid over a table made by the test: rows, formats, the double
 // click that opens the graph and what the graph print-out reads.
 #include <QTest>
 
 #include <cstring>
 
-#include "form_fixture.h"
-#include "graph_window.h"
+#include "ui/form_fixture.h"
+#include "graph/graph_window.h"
 
 namespace bexorel::test {
 namespace {

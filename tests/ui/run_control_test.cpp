@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run from Start to its end or to Stop, and the controls while it goes.
 #include <QAction>
 #include <QMenu>
@@ -6,8 +7,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "form_fixture.h"
-#include "status_bar.h"
+#include "ui/form_fixture.h"
+#include "ui/status_bar.h"
 
 namespace bexorel::test {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ui_screenshot OUT.png: the main window after a run on the demo input file,
 // grabbed offscreen, for looking at the layout.
 #include <QApplication>
@@ -8,10 +9,10 @@
 
 #include <cstdio>
 
-#include "app_setup.h"
-#include "dialogs.h"
-#include "main_window.h"
-#include "print_service.h"
+#include "ui/app_setup.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "graph/print_service.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven sort choices before, after and during a run.
 #include <QAction>
 #include <QRadioButton>
 #include <QTest>
 
-#include "form_fixture.h"
-#include "sort_choices.h"
+#include "ui/form_fixture.h"
+#include "ui/sort_choices.h"
 
 namespace bexorel::test {
 namespace {

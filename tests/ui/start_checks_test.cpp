@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Start says about faulty inputs, in which order, and where the focus goes.
 #include <QTest>
 
-#include "form_fixture.h"
+#include "ui/form_fixture.h"
 
 namespace bexorel::test {
 namespace {

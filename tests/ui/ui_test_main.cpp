@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the window tests: headless unless a display is named, and
 // with a home folder of its own, so the user's files are never touched.
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "app_setup.h"
+#include "ui/app_setup.h"
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of a results row and the ordering steps of a display.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "result_rows.h"
+#include "report/result_rows.h"
 
 using namespace bexorel;
 

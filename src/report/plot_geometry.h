@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixel geometry of the probability graph: grid, frame, the two dotted
 // lines and the curve, in graph coordinates (the 355 x 340 image, origin at
 // the top-left corner). Plain C++: the windows only draw what this returns.
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graph_types.h"
+#include "report/graph_types.h"
 
 namespace bexorel {
 

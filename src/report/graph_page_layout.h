@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the graph print-out in printer pixels: the scaled graph, the
 // title, the variant label and the report. Plain C++.
 #pragma once
@@ -6,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graph_types.h"
-#include "plot_geometry.h"
+#include "report/graph_types.h"
+#include "report/plot_geometry.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the results table, built without a window: the header, the
 // cells of a row and the ordering steps of a display.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
+#include "engine/analysis.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the tests inside a QApplication, offscreen unless a display is given.
 #include <QApplication>
 #include <cstdlib>

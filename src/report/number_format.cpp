@@ -1,4 +1,5 @@
-#include "number_format.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/number_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,9 @@
-#include "result_rows.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/result_rows.h"
 
 #include <cstring>
 
-#include "number_format.h"
+#include "report/number_format.h"
 
 namespace bexorel {
 

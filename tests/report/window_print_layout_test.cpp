@@ -1,4 +1,5 @@
-#include "window_print_layout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/window_print_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: the program's HTML guide in a text browser window.
 #pragma once
 

@@ -1,9 +1,10 @@
-#include "plot_geometry.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/plot_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "probability.h"
+#include "engine/probability.h"
 
 namespace bexorel {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -6,7 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "help_viewer.h"
+#include "help/help_viewer.h"
 
 using namespace bexorel;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <functional>
 
 #include <QLabel>
@@ -7,7 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "about_box.h"
+#include "ui/about_box.h"
 
 using bexorel::TForm4;
 

@@ -1,8 +1,9 @@
-#include "graph_page_layout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/graph_page_layout.h"
 
 #include <cmath>
 
-#include "number_format.h"
+#include "report/number_format.h"
 
 namespace bexorel {
 

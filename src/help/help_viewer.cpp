@@ -1,4 +1,5 @@
-#include "help_viewer.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "help/help_viewer.h"
 
 #include <QPointer>
 #include <QScrollBar>

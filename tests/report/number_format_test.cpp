@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two number formats.
 #include <gtest/gtest.h>
 
-#include "number_format.h"
+#include "report/number_format.h"
 
 using namespace bexorel;
 

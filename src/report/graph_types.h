@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the graph window plots and prints, handed over as plain data.
 #pragma once
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plot inputs built for a wanted stake limit and all-win portion, and a
 // results row to print.
 #pragma once
 
 #include <cmath>
 
-#include "graph_types.h"
+#include "report/graph_types.h"
 
 namespace bexorel::test {
 

@@ -1,6 +1,7 @@
-#include "window_print_layout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/window_print_layout.h"
 
-#include "plot_geometry.h"
+#include "report/plot_geometry.h"
 
 namespace bexorel {
 

@@ -1,8 +1,9 @@
-#include "graph_page_layout.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/graph_page_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "graph_fixtures.h"
+#include "report/graph_fixtures.h"
 
 namespace bexorel {
 namespace {

@@ -1,10 +1,11 @@
-#include "plot_geometry.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/plot_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "graph_fixtures.h"
+#include "report/graph_fixtures.h"
 
 namespace bexorel {
 namespace {

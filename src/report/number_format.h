@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two number-to-text formats of every figure shown or printed.
 #pragma once
 
