@@ -21,7 +21,7 @@ if(BEXOREL_BUILD_GUI)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 # The guide is also compiled into the program; this copy is for reading outside it.
-install(FILES ${PROJECT_SOURCE_DIR}/src/ui/help/guide.html
+install(FILES ${PROJECT_SOURCE_DIR}/src/help/help/guide.html
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/bexorel)
 install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR DESTINATION ${BEXOREL_DATA_DIR})
 
