@@ -39,8 +39,22 @@ function(bexorel_install_docs component package)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
 endfunction()
 
+# A program, stripped when the install strips (cpack, cmake --install --strip),
+# also loses the compiler's .comment and .note sections, as Debian's dh_strip
+# does it: no one needs them at run time.
+function(bexorel_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  if(CMAKE_STRIP)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+  endif()
+endfunction()
+
 # bexorel-cli: the runner, the demo input file, the runner's manual page.
-install(TARGETS bexorel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+bexorel_install_program(bexorel-cli cli)
 install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR DESTINATION ${BEXOREL_DATA_DIR} COMPONENT cli)
 install(FILES ${man_bexorel-cli} DESTINATION ${BEXOREL_MAN1_DIR} COMPONENT cli)
 bexorel_install_docs(cli bexorel-cli)
@@ -48,7 +62,7 @@ bexorel_install_docs(cli bexorel-cli)
 # bexorel: the window, its desktop entry, file type, icons, metainfo, guide
 # and manual page.
 if(BEXOREL_BUILD_GUI)
-  install(TARGETS bexorel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
+  bexorel_install_program(bexorel gui)
   install(FILES ${man_bexorel} DESTINATION ${BEXOREL_MAN1_DIR} COMPONENT gui)
   install(FILES ${BEXOREL_PACKAGING}/${BEXOREL_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
