@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cstdio>
 
+#include "app/command_line.h"
 #include "ui/app_setup.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -14,6 +16,11 @@
 int main(int argc, char** argv)
 {
     using namespace bexorel;
+    // Answered before Qt starts, so that they work without a display.
+    if (const auto info = commandLineInfo(argc, argv)) {
+        std::fputs(info->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     setUpApplication();
 

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/command_line.h"
+
+#include <string_view>
+
+namespace bexorel {
+
+const char* const kWindowUsage =
+    "Usage: bexorel [OPTION]... [FILE.bxr]\n"
+    "Opens the Bexorel 2 window, which plans stakes on up to twelve independent\n"
+    "events so that a fund grows to a target with a chosen confidence.\n"
+    "With FILE.bxr the window starts with that input file loaded, as Open loads it.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         end the options: what follows is the file\n"
+    "The options of every Qt program (such as -platform NAME) are also taken.\n"
+    "\n"
+    "The input files and Bexorel.ini are kept in $XDG_DATA_HOME/bexorel\n"
+    "(~/.local/share/bexorel). The headless runner is bexorel-cli.\n";
+
+std::optional<std::string> commandLineInfo(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") return std::string(kWindowUsage);
+        if (arg == "--version") return std::string("bexorel ") + BEXOREL_VERSION + "\n";
+    }
+    return std::nullopt;
+}
+
+}  // namespace bexorel
