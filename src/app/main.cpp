@@ -23,14 +23,18 @@ int main(int argc, char** argv)
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString installedDemo = exeDir + "/../share/bexorel/BEXOREL.BXR";
     const bool installed = QFileInfo(installedDemo).isFile();
-    const QString programDir = chooseProgramDir(
-        exeDir, !installed && canWriteIn(exeDir),
+    const FileFolders folders = chooseFileFolders(
+        exeDir, installed, canWriteIn(exeDir),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
         {installedDemo, ":/demo/BEXOREL.BXR"});
+    // An input file named on the command line, taken in the directory of the
+    // call (the window makes its own folder the current one).
+    const QStringList args = QCoreApplication::arguments();
+    const QString startFile = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
 
     PrintService printService;
     QtDialogs dialogs;
-    TForm1 form(programDir, dialogs, printService);
+    TForm1 form(folders, dialogs, printService);
     // Centred on the desktop when first shown.
     if (const QScreen* screen = form.screen()) {
         QRect frame = form.frameGeometry();
@@ -38,5 +42,6 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
+    if (!startFile.isEmpty()) form.openInputFile(startFile);
     return app.exec();
 }
