@@ -145,8 +145,15 @@ void TForm1::FileBoxChange()
 {
     if (inputsModified()) {
         const BoxState wanted = fileBoxState();
-        // The question is about the inputs of the name shown before the change.
-        restoreFileBox(cleanBox_);
+        // The question is about the inputs of the name shown before the
+        // change; cancelled, the box is back as it was, the cursor where the
+        // change was made.
+        BoxState before = cleanBox_;
+        before.cursor = 0;
+        while (before.cursor < before.text.size() && before.cursor < wanted.text.size() &&
+               before.text[before.cursor] == wanted.text[before.cursor])
+            ++before.cursor;
+        restoreFileBox(before);
         if (!confirmDiscard()) return;
         restoreFileBox(wanted);
     }
