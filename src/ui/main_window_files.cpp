@@ -191,14 +191,15 @@ bool TForm1::openInputFile(const QString& path)
     }
     ClearEventsAndResults();
     const QString file = info.absoluteFilePath();
-    if (isListedFolder(info.absolutePath())) {
+    const QString name = itemName(file);
+    if (isListedFolder(info.absolutePath()) && QFileInfo(resolveInputFile(name)) == info) {
         // A file added since start-up takes its place in the list.
-        const QString name = itemName(file);
         addFileBoxItem(name);
         selectFileBoxItem(name);
     } else {
-        // Read where it is; the box names it in full, so that it is the file
-        // the box's text loads and the settings file remembers.
+        // Read where it is. The list's name would load another file (a copy
+        // of that name in the user's folder, another spelling) or none: the
+        // box names it in full, so that its text loads this file again.
         FileBox->setCurrentIndex(-1);
         FileBox->setEditText(native(file));
     }

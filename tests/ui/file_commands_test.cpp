@@ -341,6 +341,18 @@ TEST_F(FileCommandsTest, TwoSpellingsOfOneNameLoadOneOfThem)
     // The first spelling in name order, every time.
     EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
     EXPECT_EQ(form->currentFile(), path("Zeta.Bxr"));
+
+    // Open of the other spelling loads it, and the box names it in full: the
+    // item would load the first.
+    dialogs.openResult = path("zeta.bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
+    EXPECT_EQ(fileBox().currentText(), QDir::toNativeSeparators(path("zeta.bxr")));
+    EXPECT_EQ(fileBox().currentIndex(), -1);
+    dialogs.openResult = path("Zeta.Bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "ZETA.BXR");
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
 }
 
 TEST_F(FileCommandsTest, ProgramFolderThatCannotBeWrittenStaysListed)
@@ -377,6 +389,14 @@ TEST_F(FileCommandsTest, ProgramFolderThatCannotBeWrittenStaysListed)
     fileBox().setCurrentIndex(0);
     form->FileBoxChange();
     EXPECT_EQ(events().cellText(1, 1), "7");
+    // The copy beside the program is still there to open, named in full.
+    dialogs.openResult = path("prog/BEXOREL.BXR");
+    form->OpenButClick();
+    EXPECT_EQ(events().cellText(1, 1), "2.2");
+    EXPECT_EQ(fileBox().currentText(), QDir::toNativeSeparators(path("prog/BEXOREL.BXR")));
+    dialogs.openResult = path("user/BEXOREL.BXR");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
 
     // The settings go to the user's folder, and are read from there first.
     EXPECT_TRUE(form->close());
