@@ -240,7 +240,11 @@ int TForm1::saveTo(const QString& path)
                                 Events->cellText(c, 2).toStdString());
     std::string error;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error)) {
-        dialogs_.warning(this, QString("Cannot save %1: %2").arg(native(path), qs(error)));
+        QString text = QString("Cannot save %1: %2").arg(native(path), qs(error));
+        // Beside a program that cannot be written, say where saving works.
+        if (!sameDirectory(QFileInfo(path).absolutePath(), saveDir_))
+            text += QString("\n\nInput files can be saved in %1.").arg(native(saveDir_));
+        dialogs_.warning(this, text);
         return -1;
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();

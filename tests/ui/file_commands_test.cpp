@@ -398,6 +398,20 @@ TEST_F(FileCommandsTest, ProgramFolderThatCannotBeWrittenStaysListed)
     form->OpenButClick();
     EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
 
+    // A save that fails beside the program says where saving works.
+    QFile::setPermissions(path("prog"), QFile::ReadOwner | QFile::ExeOwner);
+    if (!canWriteIn(path("prog"))) {  // root may write anywhere
+        dialogs.saveResult = path("prog/NEW.BXR");
+        form->SaveButClick();
+        ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+        EXPECT_TRUE(dialogs.messages("warning")[0].contains(path("user")));
+    }
+    QFile::setPermissions(path("prog"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dialogs.saveResult = path("elsewhere/NEW.BXR");  // no such folder
+    form->SaveButClick();
+    ASSERT_FALSE(dialogs.messages("warning").empty());
+    EXPECT_TRUE(dialogs.messages("warning").back().contains(path("user")));
+
     // The settings go to the user's folder, and are read from there first.
     EXPECT_TRUE(form->close());
     EXPECT_EQ(readFile("user/Bexorel.ini"), "BEXOREL.BXR\r\n");
