@@ -335,7 +335,7 @@ void TForm1::restoreFileBox(const BoxState& state)
                       ? FileBox->findText(state.text, Qt::MatchExactly | Qt::MatchCaseSensitive)
                       : -1;
     FileBox->setCurrentIndex(i);
-    if (i < 0) FileBox->setEditText(state.text);
+    FileBox->setEditText(state.text);  // also over a typed text beside the same item
     FileBox->lineEdit()->setCursorPosition(state.cursor);
 }
 
