@@ -67,8 +67,10 @@ QString findFileInDir(const QString& dir, const QString& name)
     const std::string wanted = upperAscii(name.toStdString());
     const auto entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
                                                  QDir::Name);
-    for (const QFileInfo& entry : entries)
+    for (const QFileInfo& entry : entries) {
+        if (!entry.exists()) continue;  // a link to nothing
         if (upperAscii(entry.fileName().toStdString()) == wanted) return entry.filePath();
+    }
     return {};
 }
 

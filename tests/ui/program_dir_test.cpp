@@ -99,6 +99,7 @@ TEST_F(ProgramDirTest, FindFileInDir)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(root.path()).mkdir("FOLDER.BXR");
+    ASSERT_TRUE(QFile::link(in("nowhere"), in("link.bxr")));
     EXPECT_EQ(findFileInDir(root.path(), "EXACT.BXR"), in("EXACT.BXR"));
     EXPECT_EQ(findFileInDir(root.path(), "DEMO.BXR"), in("demo.bxr"));
     EXPECT_EQ(findFileInDir(root.path(), "Twice.bxr"), in("Twice.bxr"));
@@ -107,6 +108,8 @@ TEST_F(ProgramDirTest, FindFileInDir)
     EXPECT_EQ(findFileInDir(root.path(), "FOLDER.BXR"), "");
     EXPECT_EQ(findFileInDir(root.path(), "folder.bxr"), "");
     EXPECT_EQ(findFileInDir(root.path(), "NONE.BXR"), "");
+    EXPECT_EQ(findFileInDir(root.path(), "LINK.BXR"), "");
+    EXPECT_EQ(findFileInDir(root.path(), "link.bxr"), "");
     EXPECT_EQ(findFileInDir(root.path(), ""), "");
     EXPECT_EQ(findFileInDir(root.path(), in("demo.bxr")), in("demo.bxr"));
 }
