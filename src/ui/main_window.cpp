@@ -126,7 +126,7 @@ bool TForm1::FormCloseQuery()
     if (exitConfirmed_) return !run_->isActive();
     const bool running = run_->isActive();
     if (running) run_->hold();
-    const bool yes = inputsModified() ? confirmDiscard() : dialogs_.question(this, "Exit Bexorel?");
+    const bool yes = hasUnsavedInputs() ? confirmDiscard() : dialogs_.question(this, "Exit Bexorel?");
     if (yes) {
         std::string error;
         writeFileAtomically(QFile::encodeName(QDir(saveDir_).filePath(kSettingsFileName)).toStdString(),

@@ -127,6 +127,8 @@ private:
     QStringList shownInputTexts() const;
     void markClean(int savedColumns = -1);
     void showModified();
+    bool hasUnsavedInputs();
+    // Asks before unsaved inputs are dropped; false when the user keeps them.
     bool confirmDiscard();
     bool saveWithDialog();
     bool saveCurrent();

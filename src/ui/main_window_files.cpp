@@ -306,10 +306,15 @@ void TForm1::watchInputs()
     markClean();
 }
 
+bool TForm1::hasUnsavedInputs()
+{
+    Events->commitEdit();  // what is typed in an open cell counts
+    return inputsModified();
+}
+
 bool TForm1::confirmDiscard()
 {
-    Events->commitEdit();
-    if (!inputsModified()) return true;
+    if (!hasUnsavedInputs()) return true;
     const QString name = FileBox->currentText();
     const QString text = name.isEmpty() ? QString("Save the changes to the inputs?")
                                         : QString("Save the changes to %1?").arg(name);

@@ -161,6 +161,27 @@ TEST_F(UnsavedInputsTest, NothingUnsavedAsksNothing)
     EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
 }
 
+TEST_F(UnsavedInputsTest, TextTypedInAnOpenCellCounts)
+{
+    for (const CommandCase& c : kCommands) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        dialogs = StubDialogs{};
+        open();
+        showActive();
+        events().editCell(1, 1);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(events().isAncestorOf(editor));
+        QTest::keyClicks(editor, "7");
+        dialogs.unsavedAnswers = {Unsaved::Cancel};
+        c.run(*form, dialogs, fileBox());
+        EXPECT_EQ(unsavedQuestions().size(), 1u);
+        EXPECT_TRUE(dialogs.messages("question").empty());
+        EXPECT_FALSE(c.done(*form, events()));
+        EXPECT_EQ(events().cellText(1, 1), "7");
+    }
+}
+
 TEST_F(UnsavedInputsTest, SaveWithoutACurrentFileShowsTheSaveDialog)
 {
     dialogs.unsavedAnswers = {};
