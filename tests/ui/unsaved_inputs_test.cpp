@@ -28,6 +28,14 @@ protected:
         showActive();
     }
     std::vector<QString> unsavedQuestions() const { return dialogs.messages("unsaved"); }
+    // A new window over the same folder, with no question asked yet.
+    void restart()
+    {
+        form.reset();
+        dialogs = StubDialogs{};
+        open();
+        showActive();
+    }
 };
 
 TEST_F(UnsavedInputsTest, TheTitleMarksUnsavedInputs)
@@ -107,11 +115,8 @@ TEST_F(UnsavedInputsTest, EveryCommandAsksAndFollowsTheAnswer)
         for (const Unsaved answer : {Unsaved::Cancel, Unsaved::Discard, Unsaved::Save}) {
             SCOPED_TRACE(std::string(c.name) + ", answer " +
                          std::to_string(static_cast<int>(answer)));
-            form.reset();
             writeFile("BEXOREL.BXR", kDemo);
-            dialogs = StubDialogs{};
-            open();
-            showActive();
+            restart();
             events().setCellText(1, 1, "9");
             ASSERT_TRUE(form->isWindowModified());
             QString boxAtQuestion;
@@ -149,10 +154,7 @@ TEST_F(UnsavedInputsTest, NothingUnsavedAsksNothing)
 {
     for (const CommandCase& c : kCommands) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        dialogs = StubDialogs{};
-        open();
-        showActive();
+        restart();
         c.run(*form, dialogs, fileBox());
         EXPECT_TRUE(unsavedQuestions().empty());
         EXPECT_TRUE(c.done(*form, events()));
@@ -165,10 +167,7 @@ TEST_F(UnsavedInputsTest, TextTypedInAnOpenCellCounts)
 {
     for (const CommandCase& c : kCommands) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        dialogs = StubDialogs{};
-        open();
-        showActive();
+        restart();
         events().editCell(1, 1);
         QWidget* editor = QApplication::focusWidget();
         ASSERT_TRUE(events().isAncestorOf(editor));
