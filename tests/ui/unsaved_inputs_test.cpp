@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/form_fixture.h"
+#include "ui/run_controller.h"
 
 namespace bexorel::test {
 namespace {
@@ -179,6 +180,28 @@ TEST_F(UnsavedInputsTest, TextTypedInAnOpenCellCounts)
         EXPECT_FALSE(c.done(*form, events()));
         EXPECT_EQ(events().cellText(1, 1), "7");
     }
+}
+
+TEST_F(UnsavedInputsTest, ClosingDuringARunAsksAboutUnsavedInputs)
+{
+    setLongRunInputs();
+    form->StartButtonClick();
+    ASSERT_TRUE(form->runInProgress());
+    dialogs.unsavedAnswers = {Unsaved::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(unsavedQuestions().size(), 1u);
+    EXPECT_TRUE(form->runInProgress());
+
+    // Saved: written at once, and the window closes when the run ends.
+    QSignalSpy ended(form->findChild<RunController*>(), &RunController::finished);
+    dialogs.unsavedAnswers = {Unsaved::Save};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(readFile("BEXOREL.BXR").rfind("0.95\r\n100\r\n1\r\n10000\r\n2.1 2.0\r\n", 0) == 0)
+        << readFile("BEXOREL.BXR");
+    EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.messages("question").empty());
 }
 
 TEST_F(UnsavedInputsTest, SaveWithoutACurrentFileShowsTheSaveDialog)
