@@ -30,14 +30,27 @@ int main(int argc, char** argv)
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString installedDemo = exeDir + "/../share/bexorel/BEXOREL.BXR";
     const bool installed = QFileInfo(installedDemo).isFile();
-    const QString programDir = chooseProgramDir(
-        exeDir, !installed && canWriteIn(exeDir),
+    const FileFolders folders = chooseFileFolders(
+        exeDir, installed, canWriteIn(exeDir),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
         {installedDemo, ":/demo/BEXOREL.BXR"});
+    // An input file named on the command line, taken in the directory of the
+    // call (the window makes its own folder the current one).
+    // After "--" the next argument is a file name even when it starts with "-".
+    const QStringList args = QCoreApplication::arguments();
+    QString startFile;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == "--") {
+            if (i + 1 < args.size()) startFile = QFileInfo(args.at(i + 1)).absoluteFilePath();
+            break;
+        }
+        startFile = QFileInfo(args.at(i)).absoluteFilePath();
+        break;
+    }
 
     PrintService printService;
     QtDialogs dialogs;
-    TForm1 form(programDir, dialogs, printService);
+    TForm1 form(folders, dialogs, printService);
     // Centred on the desktop when first shown.
     if (const QScreen* screen = form.screen()) {
         QRect frame = form.frameGeometry();
@@ -45,5 +58,6 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
+    if (!startFile.isEmpty()) form.openInputFile(startFile);
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace bexorel {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kInputFilter = "Bexorel Files (*.bxr)";
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const char* name,
-                      const QString& dir, const QString& fileName)
+                      const QString& dir, const QString& fileName, const QStringList& places)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(name);
@@ -21,6 +22,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const char*
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(kInputFilter);
     dialog.setDefaultSuffix("bxr");
+    // The folders of the file list come first in the dialog's side bar.
+    QList<QUrl> sidebar;
+    for (const QString& place : places) sidebar << QUrl::fromLocalFile(place);
+    for (const QUrl& url : dialog.sidebarUrls())
+        if (!sidebar.contains(url)) sidebar << url;
+    dialog.setSidebarUrls(sidebar);
     dialog.setDirectory(dir);
     dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -42,15 +49,30 @@ void QtDialogs::warning(QWidget* parent, const QString& text)
 
 QString QtDialogs::openFileName(QWidget* parent, const QString& dir, const QString& fileName)
 {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, "OpenDialog1", dir, fileName);
+    return runFileDialog(parent, QFileDialog::AcceptOpen, "OpenDialog1", dir, fileName, places_);
 }
 
 // The save dialog asks before it overwrites an existing file.
 QString QtDialogs::saveFileName(QWidget* parent, const QString& dir, const QString& fileName)
 {
-    return runFileDialog(parent, QFileDialog::AcceptSave, "SaveDialog1", dir, fileName);
+    return runFileDialog(parent, QFileDialog::AcceptSave, "SaveDialog1", dir, fileName, places_);
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
+
+Dialogs::Unsaved QtDialogs::askUnsaved(QWidget* parent, const QString& text, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Warning, kBoxTitle, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName("UnsavedBox");
+    box.setInformativeText(detail);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return Unsaved::Save;
+    case QMessageBox::Discard: return Unsaved::Discard;
+    default: return Unsaved::Cancel;
+    }
+}
 
 }  // namespace bexorel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,13 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
     virtual void beep() = 0;
+
+    // The answer to unsaved inputs: save them, drop them, or cancel the command.
+    enum class Unsaved { Save, Discard, Cancel };
+    // The standard Save / Discard / Cancel question, with a warning icon.
+    virtual Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) = 0;
+    // Folders the file dialogs offer beside their starting folder.
+    virtual void setPlaces(const QStringList& folders) { (void)folders; }
 };
 
 // The real boxes and dialogs.
@@ -32,6 +40,11 @@ public:
     QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     void beep() override;
+    Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
+    void setPlaces(const QStringList& folders) override { places_ = folders; }
+
+private:
+    QStringList places_;
 };
 
 }  // namespace bexorel

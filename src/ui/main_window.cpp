@@ -47,10 +47,17 @@ QFont formFont()
 
 TForm1::TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printService,
                unsigned threads, QWidget* parent)
+    : TForm1(FileFolders{programDir, programDir}, dialogs, printService, threads, parent)
+{
+}
+
+TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& printService,
+               unsigned threads, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      programDir_(QDir(programDir).absolutePath()),
+      programDir_(QDir(folders.programDir).absolutePath()),
+      saveDir_(QDir(folders.saveDir).absolutePath()),
       defaultInputName_(kDefaultInputName),
       dialogs_(dialogs),
       printService_(printService),
@@ -58,7 +65,7 @@ TForm1::TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printS
       engine_(std::make_unique<Engine>())
 {
     setObjectName("TForm1");
-    setWindowTitle("Bexorel 2");
+    setWindowTitle("Bexorel 2[*]");  // [*]: marked while the inputs are unsaved
     auto* client = new QWidget(this);
     client->setObjectName("ClientArea");
     client->setFont(formFont());
@@ -100,14 +107,16 @@ void TForm1::FormCreate()
 {
     QDir::setCurrent(programDir_);
     QString remembered;
-    QFile ini(QDir(programDir_).filePath(kSettingsFileName));
-    if (ini.open(QIODevice::ReadOnly))
+    // The settings file of the last exit, else the one beside the program.
+    QFile ini(resolveInputFile(kSettingsFileName));
+    if (!ini.fileName().isEmpty() && ini.open(QIODevice::ReadOnly))
         remembered = QString::fromStdString(settingsLine(ini.read(1024).toStdString()));
-    if (!findFileInDir(programDir_, remembered).isEmpty())
+    if (!resolveInputFile(remembered).isEmpty())
         defaultInputName_ = QString::fromStdString(upperAscii(remembered.toStdString()));
     Results->clearCellSelection();
     FillFileList();
     LoadInputFile();
+    watchInputs();
 }
 
 std::string TForm1::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
@@ -117,10 +126,10 @@ bool TForm1::FormCloseQuery()
     if (exitConfirmed_) return !run_->isActive();
     const bool running = run_->isActive();
     if (running) run_->hold();
-    const bool yes = dialogs_.question(this, "Exit Bexorel?");
+    const bool yes = hasUnsavedInputs() ? confirmDiscard() : dialogs_.question(this, "Exit Bexorel?");
     if (yes) {
         std::string error;
-        writeFileAtomically(QFile::encodeName(QDir(programDir_).filePath(kSettingsFileName)).toStdString(),
+        writeFileAtomically(QFile::encodeName(QDir(saveDir_).filePath(kSettingsFileName)).toStdString(),
                             settingsBytes(FileBox->currentText().toStdString()), error);
         exitConfirmed_ = true;
         // Nothing is gained by waiting for the run: it ends, then the window closes.

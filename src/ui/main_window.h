@@ -9,6 +9,7 @@
 #include <string>
 
 #include "report/graph_types.h"
+#include "ui/program_dir.h"
 #include "ui/run_controller.h"
 
 class QAction;
@@ -37,12 +38,24 @@ public:
     // programDir becomes the current directory; threads as Engine::enumerate.
     TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printService,
            unsigned threads = 0, QWidget* parent = nullptr);
+    // The files are listed from both folders and saved into folders.saveDir.
+    TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& printService,
+           unsigned threads = 0, QWidget* parent = nullptr);
     ~TForm1() override;
 
     Engine& engine() { return *engine_; }
     bool runInProgress() const { return run_->isActive(); }
     QString programDir() const { return programDir_; }
     QString defaultInputName() const { return defaultInputName_; }
+    QString saveDir() const { return saveDir_; }
+    // The file the inputs were last loaded from or saved to; empty after New.
+    QString currentFile() const { return currentFile_; }
+    // True when the events or fields differ from what was last loaded or saved.
+    bool inputsModified() const;
+    // Loads a file as Open loads the one chosen: the file box shows its list
+    // name when it lies in a listed folder, else its whole path. A file that
+    // cannot be read loads as an empty one, and the user is told why; false then.
+    bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
 
     GraphPrintData currentPrintData() const override;
@@ -75,6 +88,8 @@ public slots:
     void NewButtonClick();
     void OpenButClick();
     void SaveButClick();
+    // Writes the inputs over the current file; without one, as Save does.
+    void MenuSaveCurrentClick();
     // The grids.
     void EventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void EventsExit();
@@ -107,10 +122,38 @@ private:
     void clearResults();
     void onRunFinished(const QString& error);
     void selectFileBoxItem(const QString& name);
+    // Unsaved inputs.
+    void watchInputs();
+    QStringList shownInputTexts() const;
+    void markClean(int savedColumns = -1);
+    void showModified();
+    bool hasUnsavedInputs();
+    // Asks before unsaved inputs are dropped; false when the user keeps them.
+    bool confirmDiscard();
+    bool saveWithDialog();
+    bool saveCurrent();
+    // The count of events written, -1 when the file could not be written.
+    int saveTo(const QString& path);
+    // Files.
+    QString resolveInputFile(const QString& name) const;
+    bool isListedFolder(const QString& dir) const;
+    void addFileBoxItem(const QString& name);
+    QString loadFile(const QString& path);
+    struct BoxState {
+        QString text;
+        bool item = false;
+        int cursor = 0;
+    };
+    BoxState fileBoxState() const;
+    void restoreFileBox(const BoxState& state);
     std::string decimalSeparator() const;
 
     QString programDir_;
+    QString saveDir_;
     QString defaultInputName_;
+    QString currentFile_;
+    QStringList cleanTexts_;
+    BoxState cleanBox_;
     Dialogs& dialogs_;
     PrintService& printService_;
     unsigned threads_;
@@ -134,7 +177,7 @@ private:
     QMenu *File1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,
-            *MenuExit = nullptr;
+            *MenuExit = nullptr, *MenuSaveCurrent = nullptr;
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;
     QAction* sortItems_[7] = {};

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input files of TForm1: the file list in FileBox, loading, New, Open
-// and Save.
+// and Save, and the question before unsaved inputs are dropped.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <cerrno>
+#include <cstring>
 
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
@@ -21,6 +24,8 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The index at which a name takes its sorted place in the box's list.
 int sortedPlace(const QComboBox& box, const QString& name)
@@ -39,16 +44,45 @@ bool sameDirectory(const QString& a, const QString& b)
     return QString::compare(canonical(a), canonical(b), Qt::CaseInsensitive) == 0;
 }
 
+// The list's name of a file: no directory, upper-cased, whole, so that the
+// item finds the file again.
+QString itemName(const QString& path)
+{
+    return qs(upperAscii(QFileInfo(path).fileName().toStdString()));
+}
+
+constexpr int kFieldCount = 4;
+
 }  // namespace
+
+QString TForm1::resolveInputFile(const QString& name) const
+{
+    for (const QString& dir : FileFolders{programDir_, saveDir_}.listed()) {
+        const QString path = findFileInDir(dir, name);
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+bool TForm1::isListedFolder(const QString& dir) const
+{
+    for (const QString& listed : FileFolders{programDir_, saveDir_}.listed())
+        if (sameDirectory(dir, listed)) return true;
+    return false;
+}
+
+void TForm1::addFileBoxItem(const QString& name)
+{
+    // demo.bxr and DEMO.BXR side by side give one item.
+    if (FileBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
+    FileBox->insertItem(sortedPlace(*FileBox, name), name);
+}
 
 void TForm1::FillFileList()
 {
-    const auto entries = QDir(programDir_).entryInfoList({"*.BXR"}, QDir::Files, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        const QString name = qs(upperAscii(entry.fileName().toStdString()));
-        // demo.bxr and DEMO.BXR side by side give one item.
-        if (FileBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) continue;
-        FileBox->insertItem(sortedPlace(*FileBox, name), name);
+    for (const QString& dir : FileFolders{programDir_, saveDir_}.listed()) {
+        const auto entries = QDir(dir).entryInfoList({"*.BXR"}, QDir::Files, QDir::Unsorted);
+        for (const QFileInfo& entry : entries) addFileBoxItem(itemName(entry.fileName()));
     }
     // The first item inserted became current by itself: only the default counts.
     FileBox->setCurrentIndex(
@@ -62,12 +96,20 @@ void TForm1::selectFileBoxItem(const QString& name)
     if (i >= 0) FileBox->setCurrentIndex(i);
 }
 
-void TForm1::LoadInputFile()
+QString TForm1::loadFile(const QString& path)
 {
-    const QString path = findFileInDir(programDir_, FileBox->currentText());
-    if (path.isEmpty()) return;
     InputValues values;  // a file that cannot be read loads as an empty one
-    readInputFile(localPath(path), values);
+    QString error;
+    const QFileInfo info(path);
+    // A pipe or a device may never end, or wait for a writer: only regular
+    // files are opened.
+    if (!info.isFile())
+        error = "it is not a regular file";
+    else if (!readInputFile(localPath(path), values)) {
+        error = qs(std::strerror(errno));
+        values = {};
+    }
+    currentFile_ = info.absoluteFilePath();
     const InputDocument texts = loadedTexts(values, decimalSeparator());
     ConfEd->setText(qs(texts.confidence));
     FundEd->setText(qs(texts.fund));
@@ -79,6 +121,15 @@ void TForm1::LoadInputFile()
         Events->setCellText(column, 1, qs(texts.events[i].first));
         Events->setCellText(column, 2, qs(texts.events[i].second));
     }
+    return error;
+}
+
+void TForm1::LoadInputFile()
+{
+    const QString path = resolveInputFile(FileBox->currentText());
+    currentFile_.clear();
+    if (path.isEmpty()) return;
+    loadFile(path);
 }
 
 void TForm1::ClearEventsAndResults()
@@ -92,32 +143,93 @@ void TForm1::ClearEventsAndResults()
 
 void TForm1::FileBoxChange()
 {
+    if (inputsModified()) {
+        const BoxState wanted = fileBoxState();
+        // The question is about the inputs of the name shown before the
+        // change; cancelled, the box is back as it was, the cursor where the
+        // change was made.
+        BoxState before = cleanBox_;
+        before.cursor = 0;
+        while (before.cursor < before.text.size() && before.cursor < wanted.text.size() &&
+               before.text[before.cursor] == wanted.text[before.cursor])
+            ++before.cursor;
+        restoreFileBox(before);
+        if (!confirmDiscard()) return;
+        restoreFileBox(wanted);
+    }
     ClearEventsAndResults();
     LoadInputFile();
+    markClean();
 }
 
 void TForm1::NewButtonClick()
 {
+    if (!confirmDiscard()) return;
     ClearEventsAndResults();
     FileBox->setCurrentIndex(-1);
     FileBox->setEditText({});
+    currentFile_.clear();
+    markClean();
 }
 
 void TForm1::OpenButClick()
 {
+    if (!confirmDiscard()) return;
     const QString path = dialogs_.openFileName(this, programDir_, defaultInputName_);
     if (path.isEmpty()) return;
-    // Only the name counts: the file loaded is its namesake in the program's directory.
-    selectFileBoxItem(qs(listName(path.toStdString())));
-    FileBoxChange();
+    openInputFile(path);
 }
 
-void TForm1::SaveButClick()
+bool TForm1::openInputFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        dialogs_.warning(this, QString("Cannot open %1: %2.")
+                                   .arg(native(path), info.isDir() ? "it is a folder"
+                                                                   : "there is no such file"));
+        return false;
+    }
+    ClearEventsAndResults();
+    const QString file = info.absoluteFilePath();
+    const QString name = itemName(file);
+    if (isListedFolder(info.absolutePath()) && QFileInfo(resolveInputFile(name)) == info) {
+        // A file added since start-up takes its place in the list.
+        addFileBoxItem(name);
+        selectFileBoxItem(name);
+    } else {
+        // Read where it is. The list's name would load another file (a copy
+        // of that name in the user's folder, another spelling) or none: the
+        // box names it in full, so that its text loads this file again.
+        FileBox->setCurrentIndex(-1);
+        FileBox->setEditText(native(file));
+    }
+    const QString error = loadFile(file);
+    markClean();
+    if (error.isEmpty()) return true;
+    dialogs_.warning(this, QString("Cannot read %1: %2. It is loaded as an empty file.")
+                               .arg(native(file), error));
+    return false;
+}
+
+void TForm1::SaveButClick() { saveWithDialog(); }
+
+void TForm1::MenuSaveCurrentClick() { saveCurrent(); }
+
+bool TForm1::saveCurrent()
+{
+    // Without a file, or beside a program that cannot be written, Save shows
+    // where the file goes.
+    if (currentFile_.isEmpty() || !canWriteIn(QFileInfo(currentFile_).absolutePath()))
+        return saveWithDialog();
+    const int saved = saveTo(currentFile_);
+    if (saved < 0) return false;
+    markClean(saved);
+    return true;
+}
+
+int TForm1::saveTo(const QString& path)
 {
     Events->commitEdit();
-    const QString path = dialogs_.saveFileName(this, programDir_, FileBox->currentText());
-    if (path.isEmpty()) return;
-
     InputDocument doc;
     doc.confidence = ConfEd->text().toStdString();
     doc.fund = FundEd->text().toStdString();
@@ -128,20 +240,108 @@ void TForm1::SaveButClick()
                                 Events->cellText(c, 2).toStdString());
     std::string error;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error)) {
-        dialogs_.warning(this, QString("Cannot save %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                 qs(error)));
-        return;
+        QString text = QString("Cannot save %1: %2").arg(native(path), qs(error));
+        // Beside a program that cannot be written, say where saving works.
+        if (!sameDirectory(QFileInfo(path).absolutePath(), saveDir_))
+            text += QString("\n\nInput files can be saved in %1.").arg(native(saveDir_));
+        dialogs_.warning(this, text);
+        return -1;
     }
+    currentFile_ = QFileInfo(path).absoluteFilePath();
+    return static_cast<int>(doc.events.size());
+}
 
-    const QString name = qs(listName(path.toStdString()));
-    if (sameDirectory(QFileInfo(path).absolutePath(), programDir_)) {
-        if (FileBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-            FileBox->insertItem(sortedPlace(*FileBox, name), name);
+bool TForm1::saveWithDialog()
+{
+    Events->commitEdit();
+    const QString path = dialogs_.saveFileName(this, saveDir_, FileBox->currentText());
+    if (path.isEmpty()) return false;
+    const int saved = saveTo(path);
+    if (saved < 0) return false;
+
+    const QString name = itemName(path);
+    if (isListedFolder(QFileInfo(path).absolutePath())) {
+        addFileBoxItem(name);
         selectFileBoxItem(name);
     } else {
         FileBox->setCurrentIndex(-1);
         FileBox->setEditText(name);
     }
+    markClean(saved);
+    return true;
+}
+
+// The unsaved state: the texts of the fields and of every event cell, as
+// they were last loaded or saved, against the texts on show.
+
+QStringList TForm1::shownInputTexts() const
+{
+    QStringList texts{ConfEd->text(), FundEd->text(), MinStakeEd->text(), TargetEd->text()};
+    for (int c = 1; c <= kEventColumns; ++c) texts << Events->cellText(c, 1) << Events->cellText(c, 2);
+    return texts;
+}
+
+void TForm1::markClean(int savedColumns)
+{
+    cleanTexts_ = shownInputTexts();
+    // A save writes the events up to the first empty Fair cell: the ones
+    // behind it are not in the file.
+    if (savedColumns >= 0)
+        for (int i = kFieldCount + 2 * savedColumns; i < cleanTexts_.size(); ++i)
+            cleanTexts_[i].clear();
+    cleanBox_ = fileBoxState();
+    showModified();
+}
+
+bool TForm1::inputsModified() const { return shownInputTexts() != cleanTexts_; }
+
+void TForm1::showModified() { setWindowModified(inputsModified()); }
+
+void TForm1::watchInputs()
+{
+    for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
+        connect(field, &QLineEdit::textChanged, this, &TForm1::showModified);
+    connect(Events, &QTableWidget::itemChanged, this, &TForm1::showModified);
+    dialogs_.setPlaces(FileFolders{programDir_, saveDir_}.listed());
+    markClean();
+}
+
+bool TForm1::hasUnsavedInputs()
+{
+    Events->commitEdit();  // what is typed in an open cell counts
+    return inputsModified();
+}
+
+bool TForm1::confirmDiscard()
+{
+    if (!hasUnsavedInputs()) return true;
+    const QString name = FileBox->currentText();
+    const QString text = name.isEmpty() ? QString("Save the changes to the inputs?")
+                                        : QString("Save the changes to %1?").arg(name);
+    switch (dialogs_.askUnsaved(this, text,
+                                "The events or fields differ from what was last loaded or saved.")) {
+    case Dialogs::Unsaved::Save: return saveCurrent();
+    case Dialogs::Unsaved::Discard: return true;
+    case Dialogs::Unsaved::Cancel: break;
+    }
+    return false;
+}
+
+TForm1::BoxState TForm1::fileBoxState() const
+{
+    const int i = FileBox->currentIndex();
+    return {FileBox->currentText(), i >= 0 && FileBox->itemText(i) == FileBox->currentText(),
+            FileBox->lineEdit()->cursorPosition()};
+}
+
+void TForm1::restoreFileBox(const BoxState& state)
+{
+    const int i = state.item
+                      ? FileBox->findText(state.text, Qt::MatchExactly | Qt::MatchCaseSensitive)
+                      : -1;
+    FileBox->setCurrentIndex(i);
+    FileBox->setEditText(state.text);  // also over a typed text beside the same item
+    FileBox->lineEdit()->setCursorPosition(state.cursor);
 }
 
 }  // namespace bexorel

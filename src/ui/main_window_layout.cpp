@@ -171,6 +171,9 @@ void TForm1::buildMenus()
     MenuPrint = item(File1, "MenuPrint", "&Print Form...", &TForm1::PrintButClick,
                      QKeySequence("Ctrl+P"));
     MenuExit = item(File1, "MenuExit", "E&xit", &TForm1::MenuExitClick, QKeySequence("Ctrl+X"));
+    File1->addSeparator();
+    MenuSaveCurrent = item(File1, "MenuSaveCurrent", "Save to &Current File",
+                           &TForm1::MenuSaveCurrentClick);
 
     Sort1 = bar->addMenu("&Sort");
     Sort1->setObjectName("Sort1");

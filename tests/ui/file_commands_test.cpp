@@ -4,6 +4,10 @@
 #include <QMenu>
 #include <QTest>
 
+#include <map>
+
+#include <sys/stat.h>
+
 #include "ui/form_fixture.h"
 
 namespace bexorel::test {
@@ -184,34 +188,237 @@ TEST_F(FileCommandsTest, NewEmptiesGridResultsAndBox)
     EXPECT_EQ(results().toolTip(), "");
 }
 
-TEST_F(FileCommandsTest, OpenLoadsOnlyThroughANamesakeInTheProgramDirectory)
+TEST_F(FileCommandsTest, OpenLoadsTheChosenFile)
 {
     writeFile("BEXOREL.BXR", kDemo);
     writeFile("OTHER.BXR", kOther);
     QTemporaryDir elsewhere;
-    QFile::copy(path("OTHER.BXR"), elsewhere.filePath("other.bxr"));
-    QFile::copy(path("OTHER.BXR"), elsewhere.filePath("STRAY.BXR"));
+    const std::string kAway = inputFile({"0.8", "20", "1", "300", "4 5"});
+    QFile away(elsewhere.filePath("other.bxr"));  // a namesake of a listed file
+    ASSERT_TRUE(away.open(QIODevice::WriteOnly));
+    away.write(kAway.data(), static_cast<qint64>(kAway.size()));
+    away.close();
     open();
 
     dialogs.openResult = "";
-    events().setCellText(1, 1, "9");
     form->OpenButClick();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text, "BEXOREL.BXR");
     EXPECT_EQ(dialogs.calls[0].dir, QDir(dir.path()).absolutePath());
-    EXPECT_EQ(events().cellText(1, 1), "9");  // cancelled: nothing changes
+    EXPECT_EQ(columns().size(), 3u);  // cancelled: nothing changes
 
+    // In another folder: read where it is, and named in full in the box.
     dialogs.openResult = elsewhere.filePath("other.bxr");
     form->OpenButClick();
-    EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");
+    EXPECT_EQ(columns(), (Columns{{"4", "5"}}));
+    EXPECT_EQ(fields(), (QStringList{"0.8", "20", "1", "300"}));
+    EXPECT_EQ(fileBox().currentIndex(), -1);
+    EXPECT_EQ(fileBox().currentText(), QDir::toNativeSeparators(elsewhere.filePath("other.bxr")));
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "OTHER.BXR"}));
+    EXPECT_EQ(form->currentFile(), elsewhere.filePath("other.bxr"));
+    EXPECT_TRUE(dialogs.messages("warning").empty());
+
+    // A file put into the program folder after start-up takes its place in the list.
+    writeFile("added.bxr", kOther);
+    dialogs.openResult = path("added.bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fileBoxItems(), (QStringList{"ADDED.BXR", "BEXOREL.BXR", "OTHER.BXR"}));
+    EXPECT_EQ(fileBox().currentText(), "ADDED.BXR");
     EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
 
-    // A name that is not listed reloads the current input file.
-    events().setCellText(1, 1, "9");
-    dialogs.openResult = elsewhere.filePath("STRAY.BXR");
-    form->OpenButClick();
+    // The listed namesake is still the one in the program folder.
+    fileBox().setCurrentIndex(2);
+    form->FileBoxChange();
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+}
+
+TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadSaysWhy)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("PIPE.BXR")).constData(), 0644), 0);
+    QDir(dir.path()).mkdir("FOLDER.BXR");
+    open();
+
+    // Missing, or a folder: nothing changes.
+    for (const QString& target : {path("GONE.BXR"), path("FOLDER.BXR")}) {
+        dialogs.calls.clear();
+        EXPECT_FALSE(form->openInputFile(target));
+        ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+        EXPECT_TRUE(dialogs.messages("warning")[0].contains(target));
+        EXPECT_EQ(columns().size(), 3u);
+        EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+    }
+    // A pipe is not opened (it would wait for a writer): read as an empty file.
+    dialogs.calls.clear();
+    EXPECT_FALSE(form->openInputFile(path("PIPE.BXR")));
+    ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+    EXPECT_TRUE(dialogs.messages("warning")[0].contains("not a regular file"));
+    EXPECT_EQ(fields(), (QStringList{"0", "0", "0", "0"}));
+    EXPECT_TRUE(columns().empty());
+    EXPECT_EQ(fileBox().currentText(), "PIPE.BXR");
+}
+
+TEST_F(FileCommandsTest, CommandLineFileIsLoadedAsOpenLoadsIt)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("other.bxr", kOther);
+    open();
+    EXPECT_TRUE(form->openInputFile(path("other.bxr")));
     EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");
-    EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_TRUE(dialogs.calls.empty());  // no question, no message
+}
+
+TEST_F(FileCommandsTest, NonRegularFilesNamedInTheBoxDoNotBlock)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.bxr")).constData(), 0644), 0);
+    QDir(dir.path()).mkdir("FOLDER.BXR");
+    open();
+    showActive();
+    struct Case {
+        const char* typed;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {"PIPE.BXR", {"0", "0", "0", "0"}},       // a FIFO, letter case aside
+        {"/dev/zero", {"0", "0", "0", "0"}},      // a device that never ends
+        {"FOLDER.BXR", {"0.95", "100", "1", "1000"}},  // no file: nothing loaded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->NewButtonClick();
+        fileBox().lineEdit()->setFocus();
+        QTest::keyClicks(fileBox().lineEdit(), c.typed);
+        EXPECT_EQ(fields(), c.fields);
+        EXPECT_TRUE(columns().empty());
+        fileBox().setEditText("BEXOREL.BXR");
+        form->FileBoxChange();
+    }
+    EXPECT_TRUE(dialogs.messages("warning").empty());  // typing is never interrupted
+}
+
+TEST_F(FileCommandsTest, LongNamesAreListedWholeAndLoad)
+{
+    writeFile("BEXOREL.BXR", kDemo);
+    writeFile("a_name_longer_than_24_characters.bxr", kOther);
+    open();
+    EXPECT_EQ(fileBoxItems(),
+              (QStringList{"A_NAME_LONGER_THAN_24_CHARACTERS.BXR", "BEXOREL.BXR"}));
+    dialogs.saveResult = path("another_name_longer_than_24.bxr");
+    form->SaveButClick();
+    EXPECT_EQ(fileBox().currentText(), "ANOTHER_NAME_LONGER_THAN_24.BXR");
+    EXPECT_EQ(fileBoxItems().size(), 3);
+    // Every item loads the file it stands for.
+    const std::map<QString, QStringList> expected = {
+        {"A_NAME_LONGER_THAN_24_CHARACTERS.BXR", {"0.9", "50", "2", "500"}},
+        {"ANOTHER_NAME_LONGER_THAN_24.BXR", {"0.95", "100", "1", "1000"}},
+        {"BEXOREL.BXR", {"0.95", "100", "1", "1000"}}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(fileBox().itemText(i).toStdString());
+        field("FundEd").setText("1");
+        form->NewButtonClick();
+        fileBox().setCurrentIndex(i);
+        form->FileBoxChange();
+        EXPECT_EQ(fields(), expected.at(fileBox().itemText(i)));
+        EXPECT_EQ(columns().size(), fields()[0] == "0.9" ? 1u : 3u);
+    }
+    // Open of a long name selects its whole name.
+    dialogs.openResult = path("a_name_longer_than_24_characters.bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "A_NAME_LONGER_THAN_24_CHARACTERS.BXR");
+}
+
+TEST_F(FileCommandsTest, TwoSpellingsOfOneNameLoadOneOfThem)
+{
+    writeFile("zeta.bxr", kDemo);
+    writeFile("Zeta.Bxr", kOther);
+    writeFile("Bexorel.ini", "ZETA.BXR\r\n");
+    open();
+    EXPECT_EQ(fileBoxItems(), QStringList{"ZETA.BXR"});
+    EXPECT_EQ(fileBox().currentText(), "ZETA.BXR");
+    // The first spelling in name order, every time.
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+    EXPECT_EQ(form->currentFile(), path("Zeta.Bxr"));
+
+    // Open of the other spelling loads it, and the box names it in full: the
+    // item would load the first.
+    dialogs.openResult = path("zeta.bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
+    EXPECT_EQ(fileBox().currentText(), QDir::toNativeSeparators(path("zeta.bxr")));
+    EXPECT_EQ(fileBox().currentIndex(), -1);
+    dialogs.openResult = path("Zeta.Bxr");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "ZETA.BXR");
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+}
+
+TEST_F(FileCommandsTest, ProgramFolderThatCannotBeWrittenStaysListed)
+{
+    // prog plays the program's read-only folder, user the per-user data folder.
+    QDir(dir.path()).mkpath("prog");
+    QDir(dir.path()).mkpath("user");
+    writeFile("prog/BEXOREL.BXR", kDemo);
+    writeFile("prog/OTHER.BXR", kOther);
+    writeFile("prog/Bexorel.ini", "OTHER.BXR\r\n");
+    writeFile("user/MINE.BXR", inputFile({"0.8", "20", "1", "300", "4 5"}));
+    const FileFolders folders{path("prog"), path("user")};
+    form = std::make_unique<TForm1>(folders, dialogs, printService);
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "MINE.BXR", "OTHER.BXR"}));
+    EXPECT_EQ(fileBox().currentText(), "OTHER.BXR");  // the settings file beside the program
+    EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+    EXPECT_EQ(QDir::currentPath(), path("prog"));
+    EXPECT_EQ(dialogs.places, (QStringList{path("user"), path("prog")}));
+
+    // Open starts beside the program, Save in the folder that can be written.
+    dialogs.openResult = "";
+    form->OpenButClick();
+    EXPECT_EQ(dialogs.calls.back().dir, path("prog"));
+    dialogs.saveResult = path("user/BEXOREL.BXR");
+    events().setCellText(1, 1, "7");
+    form->SaveButClick();
+    EXPECT_EQ(dialogs.calls.back().dir, path("user"));
+    EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "MINE.BXR", "OTHER.BXR"}));
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+    // The user's own copy is the one the name loads now.
+    fileBox().setCurrentIndex(1);
+    form->FileBoxChange();
+    EXPECT_EQ(fields(), (QStringList{"0.8", "20", "1", "300"}));
+    fileBox().setCurrentIndex(0);
+    form->FileBoxChange();
+    EXPECT_EQ(events().cellText(1, 1), "7");
+    // The copy beside the program is still there to open, named in full.
+    dialogs.openResult = path("prog/BEXOREL.BXR");
+    form->OpenButClick();
+    EXPECT_EQ(events().cellText(1, 1), "2.2");
+    EXPECT_EQ(fileBox().currentText(), QDir::toNativeSeparators(path("prog/BEXOREL.BXR")));
+    dialogs.openResult = path("user/BEXOREL.BXR");
+    form->OpenButClick();
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+
+    // A save that fails beside the program says where saving works.
+    QFile::setPermissions(path("prog"), QFile::ReadOwner | QFile::ExeOwner);
+    if (!canWriteIn(path("prog"))) {  // root may write anywhere
+        dialogs.saveResult = path("prog/NEW.BXR");
+        form->SaveButClick();
+        ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+        EXPECT_TRUE(dialogs.messages("warning")[0].contains(path("user")));
+    }
+    QFile::setPermissions(path("prog"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dialogs.saveResult = path("elsewhere/NEW.BXR");  // no such folder
+    form->SaveButClick();
+    ASSERT_FALSE(dialogs.messages("warning").empty());
+    EXPECT_TRUE(dialogs.messages("warning").back().contains(path("user")));
+
+    // The settings go to the user's folder, and are read from there first.
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(readFile("user/Bexorel.ini"), "BEXOREL.BXR\r\n");
+    EXPECT_EQ(readFile("prog/Bexorel.ini"), "OTHER.BXR\r\n");
+    form = std::make_unique<TForm1>(folders, dialogs, printService);
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+    EXPECT_EQ(events().cellText(1, 1), "7");
 }
 
 TEST_F(FileCommandsTest, SaveWritesTheTextsAndUpdatesTheList)
@@ -342,12 +549,14 @@ TEST_F(FileCommandsTest, ClosingDuringARunWritesAtOnceAndEndsWithTheRun)
     open();
     form->show();
     setLongRunInputs();
+    dialogs.saveResult = path("LONG.BXR");  // nothing unsaved: the plain exit question
+    form->SaveButClick();
     form->StartButtonClick();
     ASSERT_TRUE(form->runInProgress());
     QSignalSpy ended(form->findChild<RunController*>(), &RunController::finished);
     EXPECT_FALSE(form->close());  // not yet: the run ends first
     EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
-    EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
+    EXPECT_EQ(readFile("Bexorel.ini"), "LONG.BXR\r\n");
     ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->runInProgress());

@@ -32,7 +32,7 @@ namespace bexorel::test {
 
 struct StubDialogs : Dialogs {
     struct Call {
-        std::string kind;  // "question", "warning", "open", "save"
+        std::string kind;  // "question", "warning", "open", "save", "unsaved"
         QString text;      // the message, or the initial file name of a dialog
         QString dir;       // the initial directory of a dialog
     };
@@ -63,6 +63,20 @@ struct StubDialogs : Dialogs {
         return saveResult;
     }
     void beep() override { ++beeps; }
+    std::deque<Unsaved> unsavedAnswers;  // Discard when none is left
+    // Runs when the unsaved-inputs question is asked, before it is answered.
+    std::function<void()> onUnsaved;
+    Unsaved askUnsaved(QWidget*, const QString& text, const QString&) override
+    {
+        calls.push_back({"unsaved", text, {}});
+        if (onUnsaved) onUnsaved();
+        if (unsavedAnswers.empty()) return Unsaved::Discard;
+        const Unsaved a = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+        return a;
+    }
+    QStringList places;
+    void setPlaces(const QStringList& folders) override { places = folders; }
 
     std::vector<QString> messages(const std::string& kind) const
     {

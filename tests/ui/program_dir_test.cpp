@@ -28,17 +28,47 @@ TEST_F(ProgramDirTest, WritableProgramFolderIsUsed)
 {
     EXPECT_TRUE(canWriteIn(root.path()));
     EXPECT_FALSE(canWriteIn(in("missing")));
-    EXPECT_EQ(chooseProgramDir(root.path(), true, in("user"), {":/demo/BEXOREL.BXR"}),
-              QDir(root.path()).absolutePath());
+    const FileFolders f =
+        chooseFileFolders(root.path(), false, true, in("user"), {":/demo/BEXOREL.BXR"});
+    EXPECT_EQ(f.programDir, QDir(root.path()).absolutePath());
+    EXPECT_EQ(f.saveDir, QDir(root.path()).absolutePath());
+    EXPECT_EQ(f.listed(), QStringList{QDir(root.path()).absolutePath()});
     EXPECT_FALSE(QFileInfo::exists(in("user")));
 }
 
-TEST_F(ProgramDirTest, UserFolderIsCreatedWithTheDemoOnFirstStart)
+TEST_F(ProgramDirTest, UnwritableProgramFolderKeepsItsFilesListed)
+{
+    // With its own demo file: the user's folder gets none that would hide it.
+    QDir(root.path()).mkpath("bin");
+    QFile own(in("bin/bexorel.bxr"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    const FileFolders f =
+        chooseFileFolders(in("bin"), false, false, in("user"), {":/demo/BEXOREL.BXR"});
+    EXPECT_EQ(f.programDir, in("bin"));
+    EXPECT_EQ(f.saveDir, in("user"));
+    EXPECT_EQ(f.listed(), (QStringList{in("user"), in("bin")}));
+    EXPECT_TRUE(QFileInfo(in("user")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(in("user/BEXOREL.BXR")));
+
+    // Without one, the demo is copied for the user.
+    const FileFolders g =
+        chooseFileFolders(in("empty"), false, false, in("user2"), {":/demo/BEXOREL.BXR"});
+    EXPECT_EQ(g.programDir, in("empty"));
+    EXPECT_EQ(contents(in("user2/BEXOREL.BXR")), contents(":/demo/BEXOREL.BXR"));
+}
+
+TEST_F(ProgramDirTest, InstalledProgramKeepsItsFilesInTheUserFolder)
 {
     const QString user = in("data/bexorel");
-    const QString dir = chooseProgramDir(in("bin"), false, user,
-                                         {in("share/bexorel/BEXOREL.BXR"), ":/demo/BEXOREL.BXR"});
-    EXPECT_EQ(dir, user);
+    // Whether its folder can be written does not matter.
+    for (bool writable : {false, true}) {
+        const FileFolders f = chooseFileFolders(
+            in("bin"), true, writable, user, {in("share/bexorel/BEXOREL.BXR"), ":/demo/BEXOREL.BXR"});
+        EXPECT_EQ(f.programDir, user);
+        EXPECT_EQ(f.saveDir, user);
+        EXPECT_EQ(f.listed(), QStringList{user});
+    }
     const QString demo = QDir(user).filePath("BEXOREL.BXR");
     EXPECT_EQ(contents(demo), contents(":/demo/BEXOREL.BXR"));
     EXPECT_TRUE(contents(demo).startsWith("0.95\r\n"));
@@ -53,12 +83,12 @@ TEST_F(ProgramDirTest, InstalledDemoComesFirstAndOnlyOnce)
     installed.write("installed\r\n");
     installed.close();
     const QString user = in("user");
-    chooseProgramDir(in("bin"), false, user, {installed.fileName(), ":/demo/BEXOREL.BXR"});
+    chooseFileFolders(in("bin"), true, false, user, {installed.fileName(), ":/demo/BEXOREL.BXR"});
     EXPECT_EQ(contents(QDir(user).filePath("BEXOREL.BXR")), "installed\r\n");
 
     // The user deleted it: a later start does not bring it back.
     QFile::remove(QDir(user).filePath("BEXOREL.BXR"));
-    chooseProgramDir(in("bin"), false, user, {installed.fileName()});
+    chooseFileFolders(in("bin"), true, false, user, {installed.fileName()});
     EXPECT_FALSE(QFileInfo::exists(QDir(user).filePath("BEXOREL.BXR")));
 }
 
@@ -69,12 +99,17 @@ TEST_F(ProgramDirTest, FindFileInDir)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(root.path()).mkdir("FOLDER.BXR");
+    ASSERT_TRUE(QFile::link(in("nowhere"), in("link.bxr")));
     EXPECT_EQ(findFileInDir(root.path(), "EXACT.BXR"), in("EXACT.BXR"));
     EXPECT_EQ(findFileInDir(root.path(), "DEMO.BXR"), in("demo.bxr"));
     EXPECT_EQ(findFileInDir(root.path(), "Twice.bxr"), in("Twice.bxr"));
-    EXPECT_EQ(findFileInDir(root.path(), "twice.BXR"), "");  // which one is meant?
+    // Of two spellings, one: the first in name order, the same every time.
+    EXPECT_EQ(findFileInDir(root.path(), "twice.BXR"), in("TWICE.BXR"));
     EXPECT_EQ(findFileInDir(root.path(), "FOLDER.BXR"), "");
+    EXPECT_EQ(findFileInDir(root.path(), "folder.bxr"), "");
     EXPECT_EQ(findFileInDir(root.path(), "NONE.BXR"), "");
+    EXPECT_EQ(findFileInDir(root.path(), "LINK.BXR"), "");
+    EXPECT_EQ(findFileInDir(root.path(), "link.bxr"), "");
     EXPECT_EQ(findFileInDir(root.path(), ""), "");
     EXPECT_EQ(findFileInDir(root.path(), in("demo.bxr")), in("demo.bxr"));
 }

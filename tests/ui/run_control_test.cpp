@@ -187,7 +187,8 @@ TEST_F(RunControlTest, WindowIsFixedAndTheAboutBoxModal)
 {
     open();
     showActive();
-    EXPECT_EQ(form->windowTitle(), "Bexorel 2");
+    EXPECT_EQ(form->windowTitle(), "Bexorel 2[*]");  // shown as "Bexorel 2" until inputs change
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_EQ(form->centralWidget()->size(), QSize(730, 410));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
