@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
 #include "report/graph_fixtures.h"
+#include "graph/plot_painter.h"
 #include "graph/print_service.h"
 
 namespace bexorel {
@@ -120,6 +122,49 @@ TEST_F(GraphWindowTest, NextPlotRepaintsThePlotAreaAndKeepsTheLabels)
     EXPECT_EQ(red, 0);  // the new curve ends at column 42
     EXPECT_EQ(blackOn25, 0);
     EXPECT_TRUE(anyDark(image, QRect(332, 315, 14, 12)));
+}
+
+// Every pixel outside the frame's outer edge (40, 10)-(341, 311) is as the
+// empty graph has it.
+int marginPixelsChanged(const QImage& before, const QImage& after)
+{
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (!QRect(40, 10, 302, 302).contains(x, y) && before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+TEST_F(GraphWindowTest, ALongRunAtALowProbabilityIsDrawnInsideThePlot)
+{
+    const PlotInput in = test::demoAbceInput();
+    const QImage empty = form.image().copy();
+    form.plotVariant(in);
+    EXPECT_EQ(marginPixelsChanged(empty, form.image()), 0);
+    // The curve runs along the bottom and rises to about 0.95 at the stake limit.
+    EXPECT_TRUE(isRed(form.image().pixel(100, 310)));
+    int redHigh = 0;
+    for (int y = 12; y < 60; ++y)
+        for (int x = 330; x <= 340; ++x) redHigh += isRed(form.image().pixel(x, y));
+    EXPECT_GT(redHigh, 0);
+}
+
+TEST(PlotPainter, NothingIsDrawnOutsideTheFrame)
+{
+    QImage image(355, 340, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage before = image.copy();
+    PlotGeometry plot = plotGeometry(test::plotInputFor(0.705L, 0.5055L), PlotSurface::Screen);
+    plot.curve.withinLimit.push_back({200, 1000000});
+    plot.curve.withinLimit.push_back({-5000, 100});
+    plot.confidenceLine = {{0, 20}, {355, 20}};
+    const QPen wide(Qt::red, 9);
+    QPainter painter(&image);
+    drawPlot(painter, plot, {wide, wide, wide, wide, wide, wide});
+    painter.end();
+    EXPECT_EQ(marginPixelsChanged(before, image), 0);
+    EXPECT_TRUE(isRed(image.pixel(200, 305)));
 }
 
 TEST_F(GraphWindowTest, EscCloseAndTheCloseBoxOnlyHideTheWindow)

@@ -108,6 +108,24 @@ TEST(PlotGeometry, ProbabilitiesMapToRowsOfThePlotArea)
     EXPECT_LT(curve.withinLimit[20].y, curve.withinLimit.front().y);
 }
 
+TEST(PlotGeometry, ALongRunAtALowProbabilityStaysInThePlotArea)
+{
+    for (const PlotSurface surface : {PlotSurface::Screen, PlotSurface::Paper}) {
+        const Curve curve = plotGeometry(test::demoAbceInput(), surface).curve;
+        // The start, the hundredths 1 to 99 and the end: no point left out.
+        ASSERT_EQ(curve.withinLimit.size(), 101u);
+        EXPECT_TRUE(curve.beyondLimit.empty());
+        for (const Pixel p : curve.withinLimit) {
+            EXPECT_TRUE(p.x >= 40 && p.x <= 340 && p.y >= 10 && p.y <= 310) << p.x << ", " << p.y;
+        }
+        // Reaching the target needs nearly every round won: about 0 from the
+        // first hundredth, and about 0.95 at the stake limit.
+        EXPECT_EQ(curve.withinLimit[1].y, 310);
+        EXPECT_EQ(curve.withinLimit.back().y, 310);
+        EXPECT_NEAR(curve.withinLimit[99].y, 10 + 300 * 0.05, 1);
+    }
+}
+
 TEST(PlotGeometry, PaperTruncatesButRoundsTheStakeLimitColumn)
 {
     PlotInput in = plotInputFor(0.3355L, 0.5055L);
