@@ -10,6 +10,8 @@ namespace bexorel {
 
 namespace {
 
+constexpr long double kPlainTolerance = 1e-3L;
+
 // Sum over j >= 0 of (a)_j / (b)_j * z^j for a >= b and a first ratio
 // a z / b below 1: the terms fall from the first one, so the sum stays small
 // (at most about the number of terms that matter) and never overflows.
@@ -63,7 +65,11 @@ long double plottedReachProbability(long double n, long double x, long double p,
     std::fenv_t saved;
     std::feholdexcept(&saved);
     long double value = reachProbability(n, x, p, s, L);
-    if (!std::isfinite(value)) value = reachProbabilityInLogarithms(n, x, p, s, L);
+    // The plain form is off by its series tolerance at most; a value far
+    // outside 0 to 1 comes from an overflowed sum times a factor that lost
+    // its digits below the smallest normal number.
+    if (!(value >= -kPlainTolerance && value <= 1 + kPlainTolerance))
+        value = reachProbabilityInLogarithms(n, x, p, s, L);
     std::fesetenv(&saved);
     return value;
 }

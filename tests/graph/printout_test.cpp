@@ -324,5 +324,25 @@ TEST_F(PrintoutTest, ThePageIsDrawnAtAUsualPrinterResolution)
     EXPECT_TRUE(near(frame.at(787, 1101), white));
 }
 
+TEST_F(PrintoutTest, InLandscapeTheWindowPictureEndsOnThePage)
+{
+    const QRgb green = qRgb(0, 160, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QImage window(600, 500, QImage::Format_RGB32);
+    window.fill(green);
+    service.printer().setPageOrientation(QPageLayout::Landscape);
+    answerDialog(true);
+    ASSERT_TRUE(service.exec(nullptr));
+    printWindowImage(service.printer(), window);
+
+    // A4 landscape at 300 dpi, 3425 x 2395: k = 4 (the width's 5 would end
+    // at 2736), W = 2400, H = 2000, left 683, top 236, frame 6.
+    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const RenderedArea bottom(pdf, dir.filePath("bottom"), pagePoints, {683, 236}, QRect(1000, 1990, 10, 20));
+    if (bottom.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+    EXPECT_TRUE(near(bottom.at(1005, 1993), green));
+    for (int y : {1994, 1999}) EXPECT_TRUE(near(bottom.at(1005, y), black)) << y;
+    EXPECT_TRUE(near(bottom.at(1005, 2000), white));
+}
+
 }  // namespace
 }  // namespace bexorel
