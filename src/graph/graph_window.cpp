@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,9 +45,12 @@ QString askImageName(QWidget* parent)
     if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
     dialog.setDirectory(dir);
     dialog.selectFile("graph.png");
-    // The suffix follows the type chosen, unless the user typed one.
+    // The name's suffix follows the type chosen.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter.contains("svg") ? "svg" : "png");
+        const QString suffix = filter.contains("svg") ? "svg" : "png";
+        dialog.setDefaultSuffix(suffix);
+        const QString name = QFileInfo(dialog.selectedFiles().value(0)).completeBaseName();
+        if (!name.isEmpty()) dialog.selectFile(name + "." + suffix);
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -223,6 +225,30 @@ TEST_F(SavedPicture, PngHoldsThePixelsOfTheWindow)
     form.setSaveNameAsker([](QWidget*) { return QString(); });
     form.findChild<QAction*>("SaveImage1")->trigger();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)
+{
+    form.plotVariant(test::plotInputFor(0.3055L, 0.5055L));
+    QStringList filters;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        filters = dialog->nameFilters();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile("plan");
+        dialog->selectNameFilter(filters.value(1));
+        emit dialog->filterSelected(filters.value(1));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start(20);
+    form.findChild<QAction*>("SaveImage1")->trigger();
+    EXPECT_EQ(filters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)"}));
+    QFile file(dir.filePath("plan.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
 }
 
 TEST_F(SavedPicture, SvgIsDrawnFromTheSameGeometry)
