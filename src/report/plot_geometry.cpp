@@ -2,6 +2,7 @@
 #include "report/plot_geometry.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 #include "report/plot_probability.h"
@@ -96,6 +97,10 @@ PlotQuantities plotQuantities(const PlotInput& input)
 
 PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
 {
+    // A run may be going on this thread's floating-point flags: the graph's
+    // own arithmetic leaves them as it found them.
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
     const PlotQuantities pq = plotQuantities(input);
     auto toPixel = [surface](long double v) {
         return surface == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
@@ -112,6 +117,7 @@ PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
     const int xa = 40 + toPixel(columnOffset(pq.a));
     g.portionLine = {{xa, 10}, {xa, 310}};
     g.curve = CurveBuilder(pq, surface).build();
+    std::fesetenv(&saved);
     return g;
 }
 

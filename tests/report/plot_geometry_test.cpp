@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <set>
 
 #include "report/graph_fixtures.h"
@@ -124,6 +125,16 @@ TEST(PlotGeometry, ALongRunAtALowProbabilityStaysInThePlotArea)
         EXPECT_EQ(curve.withinLimit.back().y, 310);
         EXPECT_NEAR(curve.withinLimit[99].y, 10 + 300 * 0.05, 1);
     }
+}
+
+TEST(PlotGeometry, LeavesTheFloatingPointFlagsAsItFoundThem)
+{
+    PlotInput in = test::demoAbceInput();
+    in.lineSum = 1;  // divides by 1 - lineSum
+    std::feclearexcept(FE_ALL_EXCEPT);
+    (void)plotGeometry(in, PlotSurface::Screen);
+    (void)plotGeometry(test::demoAbceInput(), PlotSurface::Paper);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 TEST(PlotGeometry, PaperTruncatesButRoundsTheStakeLimitColumn)
