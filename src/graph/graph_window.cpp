@@ -49,8 +49,9 @@ QString askImageName(QWidget* parent)
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         const QString suffix = filter.contains("svg") ? "svg" : "png";
         dialog.setDefaultSuffix(suffix);
-        const QString name = QFileInfo(dialog.selectedFiles().value(0)).completeBaseName();
-        if (!name.isEmpty()) dialog.selectFile(name + "." + suffix);
+        const QFileInfo chosen(dialog.selectedFiles().value(0));
+        if (!chosen.completeBaseName().isEmpty())
+            dialog.selectFile(chosen.dir().filePath(chosen.completeBaseName() + "." + suffix));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();

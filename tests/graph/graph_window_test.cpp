@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -238,7 +239,14 @@ TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)
         answer.stop();
         filters = dialog->nameFilters();
         dialog->setDirectory(dir.path());
-        dialog->selectFile("plan");
+        // The name as typed into the dialog's name field.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "no name field";
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        name->setText("plan");
         dialog->selectNameFilter(filters.value(1));
         emit dialog->filterSelected(filters.value(1));
         static_cast<QDialog*>(dialog)->accept();
@@ -247,7 +255,7 @@ TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)
     form.findChild<QAction*>("SaveImage1")->trigger();
     EXPECT_EQ(filters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)"}));
     QFile file(dir.filePath("plan.svg"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList(QDir::Files).join(",").toStdString();
     EXPECT_TRUE(file.readAll().contains("<svg"));
 }
 
