@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/graph_printout.h"
 
+#include <algorithm>
+
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
-#include "report/graph_page_layout.h"
 #include "graph/plot_painter.h"
+#include "report/bet_block.h"
+#include "report/graph_page_layout.h"
 
 namespace bexorel {
 
 namespace {
 
-void useFont(QPainter& painter, const char* family, int points)
+QFont fontOf(const char* family, int points)
 {
     QFont font{QString::fromLatin1(family)};
     font.setPointSize(points);
-    painter.setFont(font);
+    return font;
 }
 
 void drawCentred(QPainter& painter, int PW, int y, const std::string& text)
@@ -29,27 +34,58 @@ void drawCentred(QPainter& painter, int PW, int y, const std::string& text)
 
 void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens)
 {
-    const int PW = printer.pageRect(QPrinter::DevicePixel).toRect().width();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int PW = page.width();
     const int dpiY = printer.logicalDpiY();
-    const GraphPageLayout layout = graphPageLayout(PW, dpiY, data.plot);
     const std::string separator = QLocale().decimalPoint().toStdString();
+    const std::string printedAt =
+        QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+
+    const QFont reportFont = fontOf("Arial", 10);
+    const QFontMetrics reportMetrics(reportFont, &printer);
+    const TextWidth textWidth = [&reportMetrics](const std::string& text) {
+        return reportMetrics.horizontalAdvance(QString::fromStdString(text));
+    };
+    const std::vector<ReportLine> report = reportLines(data, separator);
+    int reportWidth = 0;
+    for (const ReportLine& line : report) reportWidth = std::max(reportWidth, textWidth(line.text));
+    const BetBlockPage blockPage{data, separator, printedAt, PW, report.back().k + 1, reportWidth, textWidth};
+
+    // The block under the report; beside it where the page is too short for
+    // that and wide enough (landscape).
+    GraphPageLayout layout = graphPageLayout(PW, page.height(), dpiY, data.plot, [&](int left) {
+        return betBlockBelow(blockPage, left).lineCount(blockPage.reportLineCount);
+    });
+    BetBlockPlacement block = betBlockBelow(blockPage, layout.m);
+    if (!layout.fitsPage) {
+        const GraphPageLayout beside = graphPageLayout(PW, page.height(), dpiY, data.plot, [&](int left) {
+            return betBlockBeside(blockPage, left).value_or(betBlockBelow(blockPage, left))
+                .lineCount(blockPage.reportLineCount);
+        });
+        if (beside.fitsPage) {
+            layout = beside;
+            block = betBlockBeside(blockPage, layout.m).value_or(betBlockBelow(blockPage, layout.m));
+        }
+    }
 
     QPainter painter;
     if (!painter.begin(&printer)) return;
     painter.setPen(Qt::black);
 
-    useFont(painter, "Times New Roman", 8);
+    painter.setFont(fontOf("Times New Roman", 8));
     for (const AxisLabel& label : layout.labels) drawTextAt(painter, label.at, label.text);
 
-    useFont(painter, "Arial", 12);
+    painter.setFont(fontOf("Arial", 12));
     drawCentred(painter, PW, layout.titleY, "Macro-probability vs Static portion");
 
-    useFont(painter, "Arial", 14);
+    painter.setFont(fontOf("Arial", 14));
     drawCentred(painter, PW, layout.labelY, printedVariantLabel(data));
 
-    useFont(painter, "Arial", 10);
-    for (const ReportLine& line : reportLines(data, separator))
+    painter.setFont(reportFont);
+    for (const ReportLine& line : report)
         drawTextAt(painter, {layout.m, reportLineY(layout, line.k)}, line.text);
+    int k = block.firstLine;
+    for (const std::string& line : block.lines) drawTextAt(painter, {block.x, reportLineY(layout, k++)}, line);
 
     drawPlot(painter, layout.graph,
              {pens.plainPen, pens.framePen, pens.framePen, pens.plainPen, pens.blankPen, pens.dotPen});

@@ -2,14 +2,22 @@
 #include "graph/graph_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 
+#include "graph/graph_picture.h"
 #include "graph/graph_printout.h"
 #include "help/help_viewer.h"
 #include "report/plot_geometry.h"
@@ -23,12 +31,30 @@ namespace {
 // About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
 constexpr int kImageDotsPerMeter = 3780;
 
-QFont labelFont()
+// The save dialog, not the desktop's own: it behaves alike everywhere.
+QString askImageName(QWidget* parent)
 {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
+    QFileDialog dialog(parent, QStringLiteral("Save Image"));
+    dialog.setObjectName("SaveImageDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
+    dialog.setDefaultSuffix("png");
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    dialog.setDirectory(dir);
+    dialog.selectFile("graph.png");
+    // The name's suffix follows the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const QString suffix = filter.contains("svg") ? "svg" : "png";
+        dialog.setDefaultSuffix(suffix);
+        const QFileInfo chosen(dialog.selectedFiles().value(0));
+        if (!chosen.completeBaseName().isEmpty())
+            dialog.selectFile(chosen.dir().filePath(chosen.completeBaseName() + "." + suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
 }  // namespace
@@ -39,7 +65,7 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
       printService_(printService)
 {
     setObjectName("TForm2");
-    setWindowTitle("Macro-probability vs Static portion");
+    setWindowTitle(graphCaption(std::nullopt));
     setFixedSize(kGraphWidth, kGraphHeight);
     move(261, 248);
 
@@ -54,10 +80,17 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     Print1->setObjectName("Print1");
     Close1 = PopupMenu1->addAction("Close");
     Close1->setObjectName("Close1");
+    Copy1 = PopupMenu1->addAction("Copy");
+    Copy1->setObjectName("Copy1");
+    SaveImage1 = PopupMenu1->addAction("Save Image...");
+    SaveImage1->setObjectName("SaveImage1");
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
     connect(Print1, &QAction::triggered, this, &TForm2::Print1Click);
     connect(Close1, &QAction::triggered, this, &TForm2::Close1Click);
+    connect(Copy1, &QAction::triggered, this, &TForm2::Copy1Click);
+    connect(SaveImage1, &QAction::triggered, this, &TForm2::SaveImage1Click);
+    askSaveName_ = askImageName;
 
     // The cancel button: no size, no focus, never the default for Enter.
     Button1 = new QPushButton(this);
@@ -79,10 +112,7 @@ void TForm2::FormCreate()
     image_.setDotsPerMeterX(kImageDotsPerMeter);
     image_.setDotsPerMeterY(kImageDotsPerMeter);
     QPainter painter(&image_);
-    painter.fillRect(QRect(0, 0, kGraphWidth, kGraphHeight), QColor(220, 220, 220));
-    painter.setFont(labelFont());
-    painter.setPen(Qt::black);
-    for (const AxisLabel& label : axisLabels()) drawTextAt(painter, label.at, label.text);
+    drawEmptyGraph(painter);
     painter.end();
     pens_ = makeGraphPens();
     showImage();
@@ -91,13 +121,10 @@ void TForm2::FormCreate()
 void TForm2::plotVariant(const PlotInput& input)
 {
     QPainter painter(&image_);
-    painter.fillRect(QRect(QPoint(kPlotAreaTopLeft.x, kPlotAreaTopLeft.y),
-                           QPoint(kPlotAreaBeyond.x - 1, kPlotAreaBeyond.y - 1)),
-                     Qt::white);
-    drawPlot(painter, plotGeometry(input, PlotSurface::Screen),
-             {pens_.gridPen, pens_.framePen, pens_.curvePen, pens_.gridPen, pens_.blankPen,
-              pens_.dotPen});
+    drawVariantPlot(painter, input, pens_);
     painter.end();
+    plotted_ = input;
+    setWindowTitle(graphCaption(plotted_));
     showImage();
 }
 
@@ -113,6 +140,17 @@ void TForm2::Print1Click()
 }
 
 void TForm2::Close1Click() { hide(); }
+
+void TForm2::Copy1Click() { QGuiApplication::clipboard()->setImage(image_); }
+
+void TForm2::SaveImage1Click()
+{
+    const QString name = askSaveName_(this);
+    if (name.isEmpty()) return;
+    if (!saveGraphPicture(name, image_, plotted_, pens_))
+        QMessageBox::warning(this, QStringLiteral("Bexorel 2"),
+                             QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
+}
 void TForm2::Button1Click() { hide(); }
 
 void TForm2::keyPressEvent(QKeyEvent* event)

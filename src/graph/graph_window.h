@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
+#include <optional>
+
 #include "graph/graph_pens.h"
 #include "report/graph_types.h"
 
@@ -31,10 +34,17 @@ public:
     const QImage& image() const { return image_; }
     const GraphPens& pens() const { return pens_; }
 
+    // Asks for the name to save the picture under; empty when cancelled.
+    using SaveNameAsker = std::function<QString(QWidget* parent)>;
+    // Replaces the save dialog (tests answer it without showing it).
+    void setSaveNameAsker(SaveNameAsker asker) { askSaveName_ = std::move(asker); }
+
 public slots:
     void Print1Click();
     void Close1Click();
     void Button1Click();
+    void Copy1Click();
+    void SaveImage1Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,10 +58,14 @@ private:
     GraphPrintSource* printSource_ = nullptr;
     QImage image_;
     GraphPens pens_;
+    std::optional<PlotInput> plotted_;
+    SaveNameAsker askSaveName_;
     QLabel* Image1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Print1 = nullptr;
     QAction* Close1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* SaveImage1 = nullptr;
     QPushButton* Button1 = nullptr;
 };
 

@@ -55,12 +55,19 @@ void drawPlot(QPainter& painter, const PlotGeometry& plot, const PlotPens& pens)
 {
     for (const Outline& cell : plot.grid) drawOutline(painter, cell, pens.grid);
     drawOutline(painter, plot.frame, pens.frame);
+    // Lines and curve never leave the framed area: the margin around it
+    // holds the labels and, on paper, the report.
+    painter.save();
+    painter.setClipRect(QRect(QPoint(plot.frame.first.x, plot.frame.first.y),
+                              QPoint(plot.frame.second.x, plot.frame.second.y)),
+                        Qt::IntersectClip);
     for (const Segment& line : {plot.confidenceLine, plot.portionLine}) {
         drawSegment(painter, line, pens.blank);
         drawSegment(painter, line, pens.dot);
     }
     drawPolyline(painter, plot.curve.withinLimit, pens.withinLimit);
     drawPolyline(painter, plot.curve.beyondLimit, pens.beyondLimit);
+    painter.restore();
 }
 
 }  // namespace bexorel

@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include "report/print_resolution.h"
+
 namespace bexorel {
 
 namespace {
@@ -21,6 +23,16 @@ QString defaultPdfName()
 }
 
 }  // namespace
+
+void useUsualResolution(QPrinter& printer)
+{
+    std::vector<int> reported;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QList<int> own = printer.supportedResolutions();
+        reported.assign(own.begin(), own.end());
+    }
+    printer.setResolution(printResolution(reported));
+}
 
 PrintService::PrintService()
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), runner_(runModal)
@@ -48,6 +60,7 @@ bool PrintService::exec(QWidget* parent)
     dialog_->setParent(owner, dialog_->windowFlags());
     const bool accepted = runner_(*dialog_);
     dialog_->setParent(nullptr, dialog_->windowFlags());
+    if (accepted) useUsualResolution(*printer_);
     return accepted;
 }
 

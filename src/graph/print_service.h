@@ -12,6 +12,12 @@ class QWidget;
 
 namespace bexorel {
 
+// Draws at the printer's own resolution nearest to a usual 300 dpi, or at
+// 300 dpi for a PDF file: pens that count in printer pixels then have their
+// intended weight (at the 1200 dpi of a high-resolution PDF a 2-pixel pen is
+// a hair).
+void useUsualResolution(QPrinter& printer);
+
 class PrintService {
 public:
     // Runs the dialog; true when the user accepts it.
@@ -22,6 +28,7 @@ public:
     QPrinter& printer();
     // Shows the dialog; false when the user cancels. With no printer
     // installed the printer prints to a PDF file, which the dialog names.
+    // An accepted dialog sets the resolution (useUsualResolution).
     bool exec(QWidget* parent);
 
     // Replaces how the dialog is run (tests answer it without showing it).

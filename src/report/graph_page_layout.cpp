@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/graph_page_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "report/number_format.h"
@@ -9,20 +10,63 @@ namespace bexorel {
 
 namespace {
 
-void scale(Pixel& p, int s, int m) { p = onPage(p, s, m); }
-void scale(Outline& o, int s, int m)
+struct Placement {
+    int s, left, top;
+};
+
+void scale(Pixel& p, const Placement& at) { p = onPage(p, at.s, at.left, at.top); }
+void scale(Outline& o, const Placement& at)
 {
-    scale(o.first, s, m);
-    scale(o.second, s, m);
+    scale(o.first, at);
+    scale(o.second, at);
 }
-void scale(Segment& l, int s, int m)
+void scale(Segment& l, const Placement& at)
 {
-    scale(l.from, s, m);
-    scale(l.to, s, m);
+    scale(l.from, at);
+    scale(l.to, at);
 }
-void scale(std::vector<Pixel>& points, int s, int m)
+void scale(std::vector<Pixel>& points, const Placement& at)
 {
-    for (Pixel& p : points) scale(p, s, m);
+    for (Pixel& p : points) scale(p, at);
+}
+
+// Pitch of a text line in the given size: 3 + its pixel height at dpiY.
+int linePitch(int points, int dpiY) { return 3 + roundPixel(points * static_cast<long double>(dpiY) / 72); }
+
+int specScale(int PW) { return roundPixel(2 * static_cast<long double>(PW / 4) / kGraphWidth); }
+int leftMargin(int PW, int s) { return (PW - s * kGraphWidth) / 2; }
+
+// Height of the graph's image on the page, its axis labels included.
+int graphExtent(int s, int dpiY) { return std::max(s * kGraphHeight, s * 315 + linePitch(8, dpiY)); }
+
+// The report's top for a graph at the placement: 2.7 top truncated (in whole
+// numbers, so that no binary fraction moves an exact product below its
+// integer), or below the graph's image.
+int reportTop(const Placement& at, int dpiY) { return std::max(27 * at.top / 10, at.top + graphExtent(at.s, dpiY)); }
+
+GraphPageLayout layoutAt(const Placement& at, int dpiY, const PlotInput& input)
+{
+    GraphPageLayout layout;
+    layout.s = at.s;
+    layout.m = at.left;
+    layout.top = at.top;
+    layout.h = linePitch(10, dpiY);
+    layout.y0 = reportTop(at, dpiY);
+    layout.titleY = at.top / 2;
+    layout.labelY = 3 * at.top / 4;
+
+    layout.graph = plotGeometry(input, PlotSurface::Paper);
+    PlotGeometry& g = layout.graph;
+    for (Outline& o : g.grid) scale(o, at);
+    scale(g.frame, at);
+    scale(g.confidenceLine, at);
+    scale(g.portionLine, at);
+    scale(g.curve.withinLimit, at);
+    scale(g.curve.beyondLimit, at);
+
+    layout.labels = axisLabels();
+    for (AxisLabel& label : layout.labels) scale(label.at, at);
+    return layout;
 }
 
 std::string cell(const GraphPrintData& data, std::size_t column)
@@ -32,36 +76,39 @@ std::string cell(const GraphPrintData& data, std::size_t column)
 
 }  // namespace
 
-Pixel onPage(Pixel g, int s, int m) { return {m + s * g.x, m + s * g.y}; }
+Pixel onPage(Pixel g, int s, int left, int top) { return {left + s * g.x, top + s * g.y}; }
 
 int centredX(int PW, int textWidth) { return (PW - textWidth) / 2; }
 
 GraphPageLayout graphPageLayout(int PW, int dpiY, const PlotInput& input)
 {
-    GraphPageLayout layout;
-    layout.s = roundPixel(2 * static_cast<long double>(PW / 4) / kGraphWidth);
-    const int s = layout.s;
-    const int m = (PW - s * kGraphWidth) / 2;
-    layout.m = m;
-    layout.h = 3 + roundPixel(10 * static_cast<long double>(dpiY) / 72);
-    // 2.7 m, 3 m / 4 and m / 2 truncated, in whole numbers so that no
-    // binary fraction moves an exact product below its integer.
-    layout.y0 = 27 * m / 10;
-    layout.titleY = m / 2;
-    layout.labelY = 3 * m / 4;
+    const int s = specScale(PW);
+    const int m = leftMargin(PW, s);
+    return layoutAt({s, m, m}, dpiY, input);
+}
 
-    layout.graph = plotGeometry(input, PlotSurface::Paper);
-    PlotGeometry& g = layout.graph;
-    for (Outline& o : g.grid) scale(o, s, m);
-    scale(g.frame, s, m);
-    scale(g.confidenceLine, s, m);
-    scale(g.portionLine, s, m);
-    scale(g.curve.withinLimit, s, m);
-    scale(g.curve.beyondLimit, s, m);
-
-    layout.labels = axisLabels();
-    for (AxisLabel& label : layout.labels) scale(label.at, s, m);
-    return layout;
+GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input,
+                                const ReportLineCount& lineCount)
+{
+    const int h = linePitch(10, dpiY);
+    const int s0 = specScale(PW);
+    // The last line's descenders reach a quarter pitch below its slot.
+    auto textHeight = [&](int left) { return lineCount(left) * h + h / 4; };
+    auto fits = [&](const Placement& at) { return reportTop(at, dpiY) + textHeight(at.left) <= PH; };
+    if (const Placement at{s0, leftMargin(PW, s0), leftMargin(PW, s0)}; fits(at))
+        return layoutAt(at, dpiY, input);
+    // Room for the title and the label above the graph: the label at 3/4 of
+    // the top margin leaves a quarter of it, one line of 14 points.
+    const int minTop = 4 * linePitch(14, dpiY);
+    for (int s = s0; s >= 1; --s) {
+        const int left = leftMargin(PW, s);
+        const int room = PH - textHeight(left);
+        const int top = std::min({left, room * 10 / 27, room - graphExtent(s, dpiY)});
+        if (top >= minTop) return layoutAt({s, left, top}, dpiY, input);
+    }
+    GraphPageLayout smallest = layoutAt({1, leftMargin(PW, 1), minTop}, dpiY, input);
+    smallest.fitsPage = false;
+    return smallest;
 }
 
 std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view separator)

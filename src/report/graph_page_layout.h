@@ -3,6 +3,7 @@
 // title, the variant label and the report. Plain C++.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,20 +15,36 @@ namespace bexorel {
 
 struct GraphPageLayout {
     int s = 0;       // scale of the graph
-    int m = 0;       // margin: the graph's top-left corner is (m, m)
+    int m = 0;       // margin: left of the graph and of the report
+    int top = 0;     // top of the graph: m, unless the page is too short for that
     int h = 0;       // pitch of the report lines
     int y0 = 0;      // top of the report's first line
     int titleY = 0;
     int labelY = 0;
+    bool fitsPage = true;           // the report's lines all end on the page
     PlotGeometry graph;             // on the page
     std::vector<AxisLabel> labels;  // on the page
 };
 
 // PW is the printable width and dpiY the vertical resolution of the printer.
+// The graph's top-left corner is (m, m); the report starts at 2.7 m, or below
+// the graph's image where that reaches further (fine resolutions).
 GraphPageLayout graphPageLayout(int PW, int dpiY, const PlotInput& input);
 
-// The page point of a graph point.
-Pixel onPage(Pixel graphPoint, int s, int m);
+// The number of report lines when the report's left edge is at x = left.
+using ReportLineCount = std::function<int(int left)>;
+
+// The same on a page of printable height PH that must hold the report's
+// lines whole. Where the placement above leaves too little room below the
+// graph (a short page, landscape, many lines), the graph moves up with the
+// title and label above it, at top/2 and 3 top/4, and if that is not enough
+// it is drawn at a smaller scale, centred as before.
+GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input,
+                                const ReportLineCount& lineCount);
+
+// The page point of a graph point, the graph's top-left corner at (left, top).
+Pixel onPage(Pixel graphPoint, int s, int left, int top);
+inline Pixel onPage(Pixel graphPoint, int s, int m) { return onPage(graphPoint, s, m, m); }
 
 // Left edge of a text of the given width centred on the printable width.
 int centredX(int PW, int textWidth);

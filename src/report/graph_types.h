@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
+
 namespace bexorel {
 
 // The variant to plot and the run's parameters it is plotted with.
@@ -17,6 +19,7 @@ struct PlotInput {
     long double confidence = 0;
     long double minStakeRatio = 0;
     long double logTargetRatio = 0;
+    std::string label;  // the variant's label, as stored
 };
 
 // What the graph print-out reads at the moment of printing.
@@ -26,6 +29,9 @@ struct GraphPrintData {
     int groupCount = 0;
     std::vector<std::string> cells;  // the cells of the current results row
     std::string fileBoxText, confText, fundText, minStakeText, targetText;
+    // The run's line probabilities of the events A, B, ... and its mode.
+    std::vector<long double> eventLineProb;
+    StakingMode mode = StakingMode::Regular;
 };
 
 // Implemented by the main window; the graph asks it when it prints.

@@ -2,9 +2,10 @@
 #include "report/plot_geometry.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
-#include "engine/probability.h"
+#include "report/plot_probability.h"
 
 namespace bexorel {
 
@@ -32,19 +33,17 @@ public:
     {
         Curve curve;
         std::vector<Pixel>* part = &curve.withinLimit;
-        part->push_back({40, row(powl(pq_.p, pq_.R))});
+        add(*part, 0, powl(pq_.p, pq_.R));
         const int n = std::min(pq_.C, pq_.D);
-        for (int i = 1; i <= n; ++i) part->push_back(hundredth(i));
+        for (int i = 1; i <= n; ++i) addHundredth(*part, i);
         if (pq_.C < pq_.D) {
             // The stake-limit column is rounded on both surfaces.
-            const Pixel limit{40 + roundPixel(columnOffset(pq_.maxAsidePortion)),
-                              row(reach(pq_.maxAsidePortion))};
-            part->push_back(limit);
+            add(*part, roundPixel(columnOffset(pq_.maxAsidePortion)), reach(pq_.maxAsidePortion));
             part = &curve.beyondLimit;
-            part->push_back(limit);
-            for (int i = pq_.C + 1; i <= pq_.D; ++i) part->push_back(hundredth(i));
+            if (!curve.withinLimit.empty()) part->push_back(curve.withinLimit.back());
+            for (int i = pq_.C + 1; i <= pq_.D; ++i) addHundredth(*part, i);
         }
-        part->push_back({40 + toPixel(columnOffset(pq_.allWinPortion)), row(reach(pq_.allWinPortion))});
+        add(*part, toPixel(columnOffset(pq_.allWinPortion)), reach(pq_.allWinPortion));
         return curve;
     }
 
@@ -53,14 +52,21 @@ private:
     {
         return surface_ == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
     }
-    int row(long double probability) const { return 10 + toPixel(rowOffset(probability)); }
+    // A point whose probability is not a number is left out; every other
+    // point lies in the plot area, its edges included.
+    void add(std::vector<Pixel>& part, int column, long double probability) const
+    {
+        if (!std::isfinite(probability)) return;
+        part.push_back({40 + std::clamp(column, 0, 300),
+                        10 + std::clamp(toPixel(rowOffset(probability)), 0, 300)});
+    }
     long double reach(long double portion) const
     {
-        return reachProbability(pq_.R, portion, pq_.p, pq_.ls, pq_.logTargetRatio);
+        return plottedReachProbability(pq_.R, portion, pq_.p, pq_.ls, pq_.logTargetRatio);
     }
-    Pixel hundredth(int i) const
+    void addHundredth(std::vector<Pixel>& part, int i) const
     {
-        return {40 + 3 * i, row(reach(static_cast<long double>(i) / 100))};
+        add(part, 3 * i, reach(static_cast<long double>(i) / 100));
     }
 
     const PlotQuantities& pq_;
@@ -91,6 +97,10 @@ PlotQuantities plotQuantities(const PlotInput& input)
 
 PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
 {
+    // A run may be going on this thread's floating-point flags: the graph's
+    // own arithmetic leaves them as it found them.
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
     const PlotQuantities pq = plotQuantities(input);
     auto toPixel = [surface](long double v) {
         return surface == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
@@ -107,6 +117,7 @@ PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
     const int xa = 40 + toPixel(columnOffset(pq.a));
     g.portionLine = {{xa, 10}, {xa, 310}};
     g.curve = CurveBuilder(pq, surface).build();
+    std::fesetenv(&saved);
     return g;
 }
 

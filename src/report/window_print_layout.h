@@ -17,4 +17,9 @@ struct WindowPrintLayout {
 // k = 1.
 WindowPrintLayout windowPrintLayout(int PW, int dpiY, int CW, int CH);
 
+// The same on a page of printable height PH: a picture that would reach
+// below the page (landscape) takes the largest whole enlargement that ends on
+// it, or is shrunk to the height left below the top margin.
+WindowPrintLayout windowPrintLayout(int PW, int PH, int dpiY, int CW, int CH);
+
 }  // namespace bexorel

@@ -231,6 +231,7 @@ PlotInput plotInput(const VariantRecord& rec, const AnalysisParams& params)
     p.confidence = params.confidence;
     p.minStakeRatio = params.minStakeRatio;
     p.logTargetRatio = params.logTargetRatio;
+    p.label = rec.label;
     return p;
 }
 
@@ -262,6 +263,9 @@ GraphPrintData TForm1::currentPrintData() const
         d.plot = plotInput(*rec, engine_->params);
         d.groupCount = rec->groupCount;
     }
+    const EventTable& events = engine_->events;
+    d.eventLineProb.assign(events.lineProb + 1, events.lineProb + 1 + events.eventCount);
+    d.mode = engine_->params.mode;
     d.fileBoxText = FileBox->currentText().toStdString();
     d.confText = ConfEd->text().toStdString();
     d.fundText = FundEd->text().toStdString();

@@ -12,9 +12,9 @@ namespace bexorel {
 
 void printWindowImage(QPrinter& printer, const QImage& clientArea)
 {
-    const int PW = printer.pageRect(QPrinter::DevicePixel).toRect().width();
-    const WindowPrintLayout layout =
-        windowPrintLayout(PW, printer.logicalDpiY(), clientArea.width(), clientArea.height());
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const WindowPrintLayout layout = windowPrintLayout(page.width(), page.height(), printer.logicalDpiY(),
+                                                       clientArea.width(), clientArea.height());
 
     QPainter painter;
     if (!painter.begin(&printer)) return;

@@ -10,7 +10,8 @@ namespace bexorel {
 // Prints the picture of the client area on one page of the printer: every
 // screen pixel becomes a block of k x k printer pixels for the largest whole
 // k that fits the printable width, framed in black over the picture's border.
-// A picture wider than the page is shrunk to the printable width instead.
+// A picture wider than the page is shrunk to the printable width instead;
+// one that would reach below the page takes a smaller factor.
 void printWindowImage(QPrinter& printer, const QImage& clientArea);
 
 }  // namespace bexorel

@@ -4,12 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDomDocument>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
 #include "report/graph_fixtures.h"
+#include "graph/plot_painter.h"
 #include "graph/print_service.h"
 
 namespace bexorel {
@@ -44,11 +56,14 @@ TEST_F(GraphWindowTest, ComponentsOfTheWindow)
     EXPECT_EQ(image->contextMenuPolicy(), Qt::CustomContextMenu);
     auto* menu = form.findChild<QMenu*>("PopupMenu1");
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->objectName(), "Print1");
-    EXPECT_EQ(menu->actions()[0]->text(), "Print");
-    EXPECT_EQ(menu->actions()[1]->objectName(), "Close1");
-    EXPECT_EQ(menu->actions()[1]->text(), "Close");
+    // Print and Close, then the picture's own commands.
+    ASSERT_EQ(menu->actions().size(), 4);
+    const std::pair<const char*, const char*> items[] = {
+        {"Print1", "Print"}, {"Close1", "Close"}, {"Copy1", "Copy"}, {"SaveImage1", "Save Image..."}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(menu->actions()[i]->objectName(), items[i].first);
+        EXPECT_EQ(menu->actions()[i]->text(), items[i].second);
+    }
     auto* cancel = form.findChild<QPushButton*>("Button1");
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->size(), QSize(0, 0));
@@ -120,6 +135,171 @@ TEST_F(GraphWindowTest, NextPlotRepaintsThePlotAreaAndKeepsTheLabels)
     EXPECT_EQ(red, 0);  // the new curve ends at column 42
     EXPECT_EQ(blackOn25, 0);
     EXPECT_TRUE(anyDark(image, QRect(332, 315, 14, 12)));
+}
+
+// Every pixel outside the frame's outer edge (40, 10)-(341, 311) is as the
+// empty graph has it.
+int marginPixelsChanged(const QImage& before, const QImage& after)
+{
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (!QRect(40, 10, 302, 302).contains(x, y) && before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+TEST_F(GraphWindowTest, ALongRunAtALowProbabilityIsDrawnInsideThePlot)
+{
+    const PlotInput in = test::demoAbceInput();
+    const QImage empty = form.image().copy();
+    form.plotVariant(in);
+    EXPECT_EQ(marginPixelsChanged(empty, form.image()), 0);
+    // The curve runs along the bottom and rises to about 0.95 at the stake limit.
+    EXPECT_TRUE(isRed(form.image().pixel(100, 310)));
+    int redHigh = 0;
+    for (int y = 12; y < 60; ++y)
+        for (int x = 330; x <= 340; ++x) redHigh += isRed(form.image().pixel(x, y));
+    EXPECT_GT(redHigh, 0);
+}
+
+TEST(PlotPainter, NothingIsDrawnOutsideTheFrame)
+{
+    QImage image(355, 340, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage before = image.copy();
+    PlotGeometry plot = plotGeometry(test::plotInputFor(0.705L, 0.5055L), PlotSurface::Screen);
+    plot.curve.withinLimit.push_back({200, 1000000});
+    plot.curve.withinLimit.push_back({-5000, 100});
+    plot.confidenceLine = {{0, 20}, {355, 20}};
+    const QPen wide(Qt::red, 9);
+    QPainter painter(&image);
+    drawPlot(painter, plot, {wide, wide, wide, wide, wide, wide});
+    painter.end();
+    EXPECT_EQ(marginPixelsChanged(before, image), 0);
+    EXPECT_TRUE(isRed(image.pixel(200, 305)));
+}
+
+TEST_F(GraphWindowTest, CaptionNamesThePlottedVariant)
+{
+    EXPECT_EQ(form.windowTitle(), "Macro-probability vs Static portion");
+    PlotInput in = test::plotInputFor(0.705L, 0.5055L);
+    in.label = "A+BD";
+    form.plotVariant(in);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 A+BD"));
+    in.label = "C";
+    form.plotVariant(in);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 C"));
+}
+
+TEST_F(GraphWindowTest, CopyPutsThePictureOnTheClipboard)
+{
+    form.plotVariant(test::plotInputFor(0.3055L, 0.5055L));
+    QApplication::clipboard()->clear();
+    form.findChild<QAction*>("Copy1")->trigger();
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(355, 340));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), form.image());
+}
+
+class SavedPicture : public GraphWindowTest {
+protected:
+    // Saves through the menu under the name the dialog would give.
+    QString save(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        form.setSaveNameAsker([path](QWidget*) { return path; });
+        form.findChild<QAction*>("SaveImage1")->trigger();
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SavedPicture, PngHoldsThePixelsOfTheWindow)
+{
+    PlotInput in = test::plotInputFor(0.3055L, 0.5055L);
+    form.plotVariant(in);
+    const QImage saved(save("graph.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), form.image());
+    // Cancelling writes nothing.
+    form.setSaveNameAsker([](QWidget*) { return QString(); });
+    form.findChild<QAction*>("SaveImage1")->trigger();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)
+{
+    form.plotVariant(test::plotInputFor(0.3055L, 0.5055L));
+    QStringList filters;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        filters = dialog->nameFilters();
+        dialog->setDirectory(dir.path());
+        // The name as typed into the dialog's name field.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "no name field";
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        name->setText("plan");
+        dialog->selectNameFilter(filters.value(1));
+        emit dialog->filterSelected(filters.value(1));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start(20);
+    form.findChild<QAction*>("SaveImage1")->trigger();
+    EXPECT_EQ(filters, (QStringList{"PNG image (*.png)", "SVG image (*.svg)"}));
+    QFile file(dir.filePath("plan.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QDir(dir.path()).entryList(QDir::Files).join(",").toStdString();
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+}
+
+TEST_F(SavedPicture, SvgIsDrawnFromTheSameGeometry)
+{
+    PlotInput in = test::plotInputFor(0.3055L, 0.5055L);
+    in.label = "A+BD";
+    in.asidePortion = 0.8f;
+    form.plotVariant(in);
+    QFile file(save("graph.SVG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument svg;
+    ASSERT_TRUE(svg.setContent(&file));
+    EXPECT_EQ(svg.documentElement().tagName(), "svg");
+    EXPECT_EQ(svg.documentElement().elementsByTagName("title").item(0).toElement().text(),
+              QString::fromUtf8("Macro-probability vs Static portion \u2014 A+BD"));
+    // Lines, not one embedded picture.
+    EXPECT_EQ(svg.documentElement().elementsByTagName("image").size(), 0);
+    EXPECT_GT(svg.documentElement().elementsByTagName("polyline").size(), 0);
+
+    // Rendered at its own size it shows what the window shows.
+    QSvgRenderer renderer(file.fileName());
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.defaultSize(), QSize(355, 340));
+    QImage drawn(355, 340, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    const QImage& shown = form.image();
+    int same = 0, checked = 0;
+    for (const QPoint p : {QPoint(5, 5), QPoint(200, 200), QPoint(40, 200), QPoint(70, 200), QPoint(200, 311),
+                           QPoint(342, 200)}) {
+        ++checked;
+        same += qGray(drawn.pixel(p)) / 40 == qGray(shown.pixel(p)) / 40;
+    }
+    EXPECT_EQ(same, checked);
+    int redShown = 0, redDrawn = 0;
+    for (int y = 12; y < 310; ++y)
+        for (int x = 42; x < 340; ++x) {
+            redShown += isRed(shown.pixel(x, y));
+            redDrawn += qRed(drawn.pixel(x, y)) - qGreen(drawn.pixel(x, y)) > 60;  // smoothed
+        }
+    EXPECT_GT(redDrawn, redShown / 2);
 }
 
 TEST_F(GraphWindowTest, EscCloseAndTheCloseBoxOnlyHideTheWindow)

@@ -11,7 +11,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include "graph/graph_window.h"
 #include "report/graph_fixtures.h"
@@ -97,6 +99,108 @@ TEST_F(PrintoutTest, GraphPageThroughTheRealDialogHoldsTitleLabelAndReport)
           "x1 : 50,00", "x2 : 30,00", "x3 : 10,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("x4"));
+}
+
+// A row of twelve groups, one event each, over the events A to L.
+GraphPrintData twelveGroupRow()
+{
+    GraphPrintData data = threeGroupRow();
+    data.plot.label = "A+B+C+D+E+F+G+H+I+J+K+L";
+    data.cells[0] = " " + data.plot.label;
+    data.groupCount = 12;
+    data.cells.resize(20);
+    for (int j = 1; j <= 12; ++j) data.cells[7 + j] = std::to_string(j) + ",25";
+    for (int e = 0; e < 12; ++e) data.eventLineProb.push_back(1 / (1.5L + e / 4.0L));
+    return data;
+}
+
+struct Word {
+    QString text;
+    QRectF box;  // in points, the page's top-left corner at (0, 0)
+};
+
+// The words of the first page with their boxes, and the page's size.
+std::vector<Word> wordsOf(const QString& pdf, QSizeF* pageSize)
+{
+    std::vector<Word> words;
+    QXmlStreamReader xml(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            *pageSize = {a.value("width").toDouble(), a.value("height").toDouble()};
+        } else if (xml.name() == QLatin1String("word")) {
+            const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
+                             QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
+            words.push_back({xml.readElementText(), box});
+        }
+    }
+    return words;
+}
+
+TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)
+{
+    answerDialog(true);
+    source.data.plot.label = "A+B+CD";
+    source.data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
+    source.data.mode = StakingMode::Kelly;
+    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    printGraph();
+    const QString text = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+    const QStringList lines = text.split('\n');
+    auto lineOf = [&](const char* wanted) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(QString::fromUtf8(wanted))) return i;
+        return -1;
+    };
+    for (const char* wanted : {"Bets (Line odds):", "x1 A: A 2,4 = 2,4, stake 50,00",
+                               "x2 B: B 2,05 = 2,05, stake 30,00",
+                               "x3 CD: C 3,4 \u00d7 D 1,7 = 5,78, stake 10,00", "Kelly mode, printed"})
+        EXPECT_GE(lineOf(wanted), 0) << wanted << "\n" << text.toStdString();
+    // After the report's last line, in this order.
+    EXPECT_LT(lineOf("x3 : 10,00"), lineOf("Bets (Line odds):"));
+    EXPECT_LT(lineOf("x3 CD:"), lineOf("Kelly mode"));
+    EXPECT_TRUE(lines.value(lineOf("Kelly mode")).contains(today)) << today.toStdString();
+}
+
+TEST_F(PrintoutTest, TheWholeReportStandsBelowTheGraphOnEveryPage)
+{
+    answerDialog(true);
+    source.data = twelveGroupRow();
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+    };
+    for (const Case c : {Case{"A4", QPageSize::A4, QPageLayout::Portrait},
+                         Case{"Letter", QPageSize::Letter, QPageLayout::Portrait},
+                         Case{"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+                         Case{"Letter landscape", QPageSize::Letter, QPageLayout::Landscape}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        service.printer().setPageSize(QPageSize(c.size));
+        service.printer().setPageOrientation(c.orientation);
+        printGraph();
+        QSizeF page;
+        const std::vector<Word> words = wordsOf(pdf, &page);
+        if (words.empty()) GTEST_SKIP() << "pdftotext is not available";
+        double graphBottom = 0, reportTop = 1e9, lowest = 0;
+        QStringList texts;
+        for (const Word& w : words) {
+            texts << w.text;
+            if (w.text == "k0") graphBottom = w.box.bottom();
+            if (w.text == "Input") reportTop = w.box.top();
+            lowest = std::max(lowest, w.box.bottom());
+            EXPECT_LE(w.box.right(), page.width() - 10) << w.text.toStdString();
+        }
+        EXPECT_GT(reportTop, graphBottom);
+        // Above the bottom margin of 10 points.
+        EXPECT_LE(lowest, page.height() - 10);
+        const QString all = texts.join(' ');
+        for (const char* wanted : {"x12 : 12,25", "x12 L: L 4,25 = 4,25, stake 12,25", "Regular mode, printed"})
+            EXPECT_TRUE(all.contains(QString::fromUtf8(wanted))) << wanted;
+    }
 }
 
 TEST_F(PrintoutTest, NothingIsPrintedForARowWithoutAVariantOrWhenCancelled)
@@ -200,6 +304,44 @@ TEST_F(PrintoutTest, WindowPictureIsEnlargedByAWholeFactorAndFramed)
     EXPECT_TRUE(near(corner.at(2185, 1495), green));
     EXPECT_TRUE(near(corner.at(2190, 1495), white));
     EXPECT_TRUE(near(corner.at(2185, 1500), white));
+}
+
+TEST_F(PrintoutTest, ThePageIsDrawnAtAUsualPrinterResolution)
+{
+    // A high-resolution printer object, as the program makes it.
+    service.printer().setResolution(1200);
+    answerDialog(true);
+    printGraph();
+    EXPECT_EQ(service.printer().resolution(), 300);
+    // A4 at 300 dpi: s 3, m 665; the 2-pixel frame from (785, 695).
+    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const RenderedArea frame(pdf, dir.filePath("frame"), pagePoints, {0, 0}, QRect(780, 1100, 10, 4));
+    if (frame.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    EXPECT_TRUE(near(frame.at(784, 1101), white));
+    EXPECT_TRUE(near(frame.at(785, 1101), black));
+    EXPECT_TRUE(near(frame.at(786, 1101), black));
+    EXPECT_TRUE(near(frame.at(787, 1101), white));
+}
+
+TEST_F(PrintoutTest, InLandscapeTheWindowPictureEndsOnThePage)
+{
+    const QRgb green = qRgb(0, 160, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QImage window(600, 500, QImage::Format_RGB32);
+    window.fill(green);
+    service.printer().setPageOrientation(QPageLayout::Landscape);
+    answerDialog(true);
+    ASSERT_TRUE(service.exec(nullptr));
+    printWindowImage(service.printer(), window);
+
+    // A4 landscape at 300 dpi, 3425 x 2395: k = 4 (the width's 5 would end
+    // at 2736), W = 2400, H = 2000, left 683, top 236, frame 6.
+    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const RenderedArea bottom(pdf, dir.filePath("bottom"), pagePoints, {683, 236}, QRect(1000, 1990, 10, 20));
+    if (bottom.isNull()) GTEST_SKIP() << "pdftoppm is not available";
+    EXPECT_TRUE(near(bottom.at(1005, 1993), green));
+    for (int y : {1994, 1999}) EXPECT_TRUE(near(bottom.at(1005, y), black)) << y;
+    EXPECT_TRUE(near(bottom.at(1005, 2000), white));
 }
 
 }  // namespace

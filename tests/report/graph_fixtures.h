@@ -27,6 +27,22 @@ inline PlotInput plotInputFor(long double maxAside, long double allWin, float wi
     return in;
 }
 
+// ABCE of the demo file in Regular mode: 9299 rounds at p 0.029, where the
+// plain reach probability is not a number at small portions and at the end.
+inline PlotInput demoAbceInput()
+{
+    PlotInput in;
+    in.winProb = 0.0285823718f;
+    in.lineSum = 0.020613797f;
+    in.minLineProb = 0.020613797f;
+    in.reliableRounds = 9298.73145f;
+    in.asidePortion = 0.99000001f;
+    in.confidence = 0.95L;
+    in.minStakeRatio = 0.01L;
+    in.logTargetRatio = logl(10.0L);
+    return in;
+}
+
 // A row of three groups as a grid with a decimal comma shows it.
 inline GraphPrintData threeGroupRow()
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <set>
 
 #include "report/graph_fixtures.h"
@@ -106,6 +107,34 @@ TEST(PlotGeometry, ProbabilitiesMapToRowsOfThePlotArea)
     }
     // More set aside, more rounds survive a loss: the curve rises from the start.
     EXPECT_LT(curve.withinLimit[20].y, curve.withinLimit.front().y);
+}
+
+TEST(PlotGeometry, ALongRunAtALowProbabilityStaysInThePlotArea)
+{
+    for (const PlotSurface surface : {PlotSurface::Screen, PlotSurface::Paper}) {
+        const Curve curve = plotGeometry(test::demoAbceInput(), surface).curve;
+        // The start, the hundredths 1 to 99 and the end: no point left out.
+        ASSERT_EQ(curve.withinLimit.size(), 101u);
+        EXPECT_TRUE(curve.beyondLimit.empty());
+        for (const Pixel p : curve.withinLimit) {
+            EXPECT_TRUE(p.x >= 40 && p.x <= 340 && p.y >= 10 && p.y <= 310) << p.x << ", " << p.y;
+        }
+        // Reaching the target needs nearly every round won: about 0 from the
+        // first hundredth, and about 0.95 at the stake limit.
+        EXPECT_EQ(curve.withinLimit[1].y, 310);
+        EXPECT_EQ(curve.withinLimit.back().y, 310);
+        EXPECT_NEAR(curve.withinLimit[99].y, 10 + 300 * 0.05, 1);
+    }
+}
+
+TEST(PlotGeometry, LeavesTheFloatingPointFlagsAsItFoundThem)
+{
+    PlotInput in = test::demoAbceInput();
+    in.lineSum = 1;  // divides by 1 - lineSum
+    std::feclearexcept(FE_ALL_EXCEPT);
+    (void)plotGeometry(in, PlotSurface::Screen);
+    (void)plotGeometry(test::demoAbceInput(), PlotSurface::Paper);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 TEST(PlotGeometry, PaperTruncatesButRoundsTheStakeLimitColumn)

@@ -34,5 +34,21 @@ TEST(WindowPrintLayout, WholeEnlargementPlacedTwoThirdsLeft)
     }
 }
 
+TEST(WindowPrintLayout, APictureTooTallForThePageTakesASmallerFactor)
+{
+    // A4 portrait keeps k = 3; landscape (2395 high) would need 236 + 5 * 500.
+    EXPECT_EQ(windowPrintLayout(2395, 3425, 300, 730, 500).k, 3);
+    const WindowPrintLayout landscape = windowPrintLayout(3425, 2395, 300, 730, 500);
+    EXPECT_EQ(landscape.k, 4);
+    EXPECT_EQ(landscape.H, 2000);
+    EXPECT_EQ(landscape.left, 2 * (3425 - 2920) / 3);
+    EXPECT_EQ(landscape.frameWidth, 6);
+    // Not even once: shrunk to the height below the top margin.
+    const WindowPrintLayout tiny = windowPrintLayout(2395, 600, 300, 730, 500);
+    EXPECT_EQ(tiny.k, 0);
+    EXPECT_EQ(tiny.top + tiny.H, 600);
+    EXPECT_EQ(tiny.W, 730 * 364 / 500);
+}
+
 }  // namespace
 }  // namespace bexorel

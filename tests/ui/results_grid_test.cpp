@@ -108,6 +108,8 @@ TEST_F(ResultsGridTest, DoubleClickOnAStoredVariantShowsItsGraph)
             EXPECT_EQ(results().currentColumn(), c.currentColumn);
         }
     }
+    // The caption names the variant shown.
+    EXPECT_EQ(graph.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 B"));
 }
 
 TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
@@ -130,6 +132,12 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     ASSERT_EQ(d.cells.size(), 20u);  // the stakes past x5 too
     EXPECT_EQ(d.cells[19], d.cells[8]);
     EXPECT_FLOAT_EQ(d.plot.winProb, 0.5f);
+    EXPECT_EQ(d.plot.label, "A+B+C+D+E+F+G+H+I+J+K+L");
+    // The run's events and mode, for the bets on the page.
+    ASSERT_EQ(d.eventLineProb.size(), 12u);
+    EXPECT_EQ(d.eventLineProb[2], 0.6L);
+    EXPECT_EQ(d.eventLineProb[11], 0.5L);
+    EXPECT_EQ(d.mode, form->engine().params.mode);
 
     results().setCurrentCell(2, 1);
     EXPECT_FALSE(form->currentPrintData().plottable);

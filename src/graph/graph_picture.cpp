@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graph/graph_picture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include "graph/plot_painter.h"
+#include "report/plot_geometry.h"
+
+namespace bexorel {
+
+namespace {
+
+const char* const kCaption = "Macro-probability vs Static portion";
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+bool saveSvg(const QString& fileName, const std::optional<PlotInput>& plotted, const GraphPens& pens)
+{
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(kGraphWidth, kGraphHeight));
+    svg.setViewBox(QRect(0, 0, kGraphWidth, kGraphHeight));
+    // The image's 96 dots per inch, so that the labels keep their size.
+    svg.setResolution(96);
+    svg.setTitle(graphCaption(plotted));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    drawEmptyGraph(painter);
+    if (plotted) drawVariantPlot(painter, *plotted, pens);
+    painter.end();
+    // The generator gives the size in millimetres; in pixels the picture
+    // opens at the window's size everywhere.
+    QByteArray text = buffer.data();
+    static const QRegularExpression size(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\""));
+    const QRegularExpressionMatch found = size.match(QString::fromUtf8(text));
+    if (found.hasMatch())
+        text.replace(found.captured(0).toUtf8(),
+                     QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(kGraphWidth).arg(kGraphHeight).toUtf8());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return false;
+    return file.commit();
+}
+
+}  // namespace
+
+void drawEmptyGraph(QPainter& painter)
+{
+    painter.fillRect(QRect(0, 0, kGraphWidth, kGraphHeight), QColor(220, 220, 220));
+    painter.setFont(labelFont());
+    painter.setPen(Qt::black);
+    for (const AxisLabel& label : axisLabels()) drawTextAt(painter, label.at, label.text);
+}
+
+void drawVariantPlot(QPainter& painter, const PlotInput& input, const GraphPens& pens)
+{
+    painter.fillRect(QRect(QPoint(kPlotAreaTopLeft.x, kPlotAreaTopLeft.y),
+                           QPoint(kPlotAreaBeyond.x - 1, kPlotAreaBeyond.y - 1)),
+                     Qt::white);
+    drawPlot(painter, plotGeometry(input, PlotSurface::Screen),
+             {pens.gridPen, pens.framePen, pens.curvePen, pens.gridPen, pens.blankPen, pens.dotPen});
+}
+
+QString graphCaption(const std::optional<PlotInput>& plotted)
+{
+    QString caption = QString::fromLatin1(kCaption);
+    if (plotted && !plotted->label.empty())
+        caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->label);
+    return caption;
+}
+
+bool saveGraphPicture(const QString& fileName, const QImage& image,
+                      const std::optional<PlotInput>& plotted, const GraphPens& pens)
+{
+    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return saveSvg(fileName, plotted, pens);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) return false;
+    return file.commit();
+}
+
+}  // namespace bexorel

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/bet_block.h"
+
+#include "report/number_format.h"
+
+namespace bexorel {
+
+namespace {
+
+std::string cell(const GraphPrintData& data, std::size_t column)
+{
+    return column < data.cells.size() ? data.cells[column] : std::string();
+}
+
+// The label as stored, without the blank the results table puts before it.
+std::string label(const GraphPrintData& data)
+{
+    if (!data.plot.label.empty()) return data.plot.label;
+    std::string text = cell(data, 0);
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Six significant digits show typed odds such as 2.375 whole.
+std::string oddsText(long double odds, std::string_view separator)
+{
+    return formatGeneral(odds, 6, separator);
+}
+
+}  // namespace
+
+std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view separator)
+{
+    std::vector<BetGroup> groups;
+    const std::string text = label(data);
+    std::size_t start = 0;
+    while (start <= text.size() && static_cast<int>(groups.size()) < data.groupCount) {
+        std::size_t end = text.find('+', start);
+        if (end == std::string::npos) end = text.size();
+        BetGroup group;
+        group.letters = text.substr(start, end - start);
+        long double combined = 1;
+        for (const char letter : group.letters) {
+            const std::size_t e = static_cast<std::size_t>(letter - 'A');
+            if (letter < 'A' || e >= data.eventLineProb.size()) continue;
+            const long double odds = 1 / data.eventLineProb[e];
+            combined *= odds;
+            group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(odds, separator));
+        }
+        group.combinedOdds = oddsText(combined, separator);
+        group.stake = cell(data, 8 + groups.size());
+        groups.push_back(group);
+        start = end + 1;
+    }
+    return groups;
+}
+
+std::vector<std::string> betBlockLines(const GraphPrintData& data, std::string_view separator,
+                                       const std::string& printedAt, int width,
+                                       const TextWidth& textWidth)
+{
+    std::vector<std::string> lines{"", "Bets (Line odds):"};
+    const std::vector<BetGroup> groups = betGroups(data, separator);
+    for (std::size_t j = 0; j < groups.size(); ++j) {
+        const BetGroup& g = groups[j];
+        // The events joined by " x ", then the combined odds and the stake;
+        // a line too wide breaks before an event or before the combined odds
+        // and goes on indented.
+        std::string line = "x" + std::to_string(j + 1) + " " + g.letters + ":";
+        std::vector<std::string> pieces;
+        for (std::size_t i = 0; i < g.eventOdds.size(); ++i)
+            pieces.push_back((i ? " \u00d7 " : " ") + g.eventOdds[i]);
+        pieces.push_back(" = " + g.combinedOdds + ", stake " + g.stake);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0 && textWidth(line + pieces[i]) > width) {
+                if (i + 1 < pieces.size()) line += " \u00d7";
+                lines.push_back(line);
+                const std::size_t skip = pieces[i].rfind(" \u00d7 ", 0) == 0 ? 4 : 1;
+                line = "    " + pieces[i].substr(skip);
+            } else {
+                line += pieces[i];
+            }
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("");
+    lines.push_back(std::string(data.mode == StakingMode::Kelly ? "Kelly" : "Regular") +
+                    " mode, printed " + printedAt);
+    return lines;
+}
+
+BetBlockPlacement betBlockBelow(const BetBlockPage& page, int left)
+{
+    return {left, page.reportLineCount,
+            betBlockLines(page.data, page.separator, page.printedAt, page.PW - left, page.textWidth)};
+}
+
+std::optional<BetBlockPlacement> betBlockBeside(const BetBlockPage& page, int left)
+{
+    const int x = left + page.reportWidth + page.textWidth("MM");
+    const int width = page.PW - x;
+    if (width < page.textWidth(std::string(36, '0'))) return std::nullopt;
+    std::vector<std::string> lines =
+        betBlockLines(page.data, page.separator, page.printedAt, width, page.textWidth);
+    lines.erase(lines.begin());  // no blank line above it
+    return BetBlockPlacement{x, 0, std::move(lines)};
+}
+
+}  // namespace bexorel
