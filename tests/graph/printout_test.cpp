@@ -18,11 +18,14 @@
 #include "graph/graph_window.h"
 #include "report/graph_fixtures.h"
 #include "graph/print_service.h"
-#include "ui/window_printout.h"
+#include "graph/pdf_readback.h"
 
 namespace bexorel {
 namespace {
 
+using test::near;
+using test::RenderedArea;
+using test::runTool;
 using test::threeGroupRow;
 
 class FakeSource : public GraphPrintSource {
@@ -30,15 +33,6 @@ public:
     GraphPrintData data;
     GraphPrintData currentPrintData() const override { return data; }
 };
-
-// Output of a poppler tool, or empty when it cannot run.
-QByteArray runTool(const QString& tool, const QStringList& args)
-{
-    QProcess process;
-    process.start(tool, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    return process.readAllStandardOutput();
-}
 
 class PrintoutTest : public testing::Test {
 protected:
@@ -230,82 +224,6 @@ TEST_F(PrintoutTest, BothPrintOutsShareOneDialog)
     EXPECT_EQ(fromGraph->parent(), nullptr);  // handed back after use
 }
 
-// A part of the printed page, rendered at four times the printer's 300 dpi
-// (poppler smooths images that it enlarges less), read in printer pixels
-// relative to the picture's corner (left, top).
-class RenderedArea {
-public:
-    RenderedArea(const QString& pdf, const QString& base, QPointF pagePoints, QPoint corner,
-                 QRect area)
-        : origin_(pagePoints * (1200.0 / 72) + QPointF(corner) * 4)
-    {
-        const QPoint from = (origin_ + QPointF(area.topLeft()) * 4).toPoint();
-        from_ = from;
-        runTool("pdftoppm", {"-r", "1200", "-png", "-singlefile", "-x", QString::number(from.x()), "-y",
-                             QString::number(from.y()), "-W", QString::number(area.width() * 4),
-                             "-H", QString::number(area.height() * 4), pdf, base});
-        image_.load(base + ".png");
-    }
-    bool isNull() const { return image_.isNull(); }
-    // The colour at the centre of printer pixel (x, y).
-    QRgb at(int x, int y) const
-    {
-        const QPointF centre = origin_ + QPointF(x + 0.5, y + 0.5) * 4;
-        return image_.pixel((centre - QPointF(from_)).toPoint());
-    }
-
-private:
-    QPointF origin_;
-    QPoint from_;
-    QImage image_;
-};
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-               std::abs(qBlue(a) - qBlue(b)) < 40;
-}
-
-TEST_F(PrintoutTest, WindowPictureIsEnlargedByAWholeFactorAndFramed)
-{
-    const QRgb green = qRgb(0, 160, 0), blue = qRgb(0, 0, 255);
-    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
-    QImage window(730, 500, QImage::Format_RGB32);
-    window.fill(green);
-    window.setPixel(100, 100, blue);
-    answerDialog(true);
-    ASSERT_TRUE(service.exec(nullptr));
-    printWindowImage(service.printer(), window);
-
-    // A4 at 300 dpi: k = 3, W = 2190, H = 1500, left 136, top 236, frame 4.
-    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
-    const RenderedArea leftEdge(pdf, dir.filePath("left"), pagePoints, {136, 236},
-                                QRect(-10, -10, 330, 770));
-    if (leftEdge.isNull()) GTEST_SKIP() << "pdftoppm is not available";
-    for (int x : {0, 3}) EXPECT_TRUE(near(leftEdge.at(x, 750), black)) << x;
-    for (int y : {0, 3}) EXPECT_TRUE(near(leftEdge.at(200, y), black)) << y;
-    EXPECT_TRUE(near(leftEdge.at(4, 750), green));
-    EXPECT_TRUE(near(leftEdge.at(-1, 750), white));
-    EXPECT_TRUE(near(leftEdge.at(200, -1), white));
-    // Screen pixel (100, 100) is the 3 x 3 block from (300, 300).
-    for (int d : {0, 2}) {
-        EXPECT_TRUE(near(leftEdge.at(300 + d, 300 + d), blue)) << d;
-        EXPECT_TRUE(near(leftEdge.at(300 + d, 300 - d), d ? green : blue)) << d;
-    }
-    EXPECT_TRUE(near(leftEdge.at(303, 301), green));
-    EXPECT_TRUE(near(leftEdge.at(299, 301), green));
-
-    const RenderedArea corner(pdf, dir.filePath("corner"), pagePoints, {136, 236},
-                              QRect(2180, 1490, 20, 20));
-    for (int d : {0, 3}) {
-        EXPECT_TRUE(near(corner.at(2189 - d, 1490), black)) << d;
-        EXPECT_TRUE(near(corner.at(2185, 1499 - d), black)) << d;
-    }
-    EXPECT_TRUE(near(corner.at(2185, 1495), green));
-    EXPECT_TRUE(near(corner.at(2190, 1495), white));
-    EXPECT_TRUE(near(corner.at(2185, 1500), white));
-}
-
 TEST_F(PrintoutTest, ThePageIsDrawnAtAUsualPrinterResolution)
 {
     // A high-resolution printer object, as the program makes it.
@@ -322,26 +240,6 @@ TEST_F(PrintoutTest, ThePageIsDrawnAtAUsualPrinterResolution)
     EXPECT_TRUE(near(frame.at(785, 1101), black));
     EXPECT_TRUE(near(frame.at(786, 1101), black));
     EXPECT_TRUE(near(frame.at(787, 1101), white));
-}
-
-TEST_F(PrintoutTest, InLandscapeTheWindowPictureEndsOnThePage)
-{
-    const QRgb green = qRgb(0, 160, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
-    QImage window(600, 500, QImage::Format_RGB32);
-    window.fill(green);
-    service.printer().setPageOrientation(QPageLayout::Landscape);
-    answerDialog(true);
-    ASSERT_TRUE(service.exec(nullptr));
-    printWindowImage(service.printer(), window);
-
-    // A4 landscape at 300 dpi, 3425 x 2395: k = 4 (the width's 5 would end
-    // at 2736), W = 2400, H = 2000, left 683, top 236, frame 6.
-    const QPointF pagePoints = service.printer().pageLayout().paintRect(QPageLayout::Point).topLeft();
-    const RenderedArea bottom(pdf, dir.filePath("bottom"), pagePoints, {683, 236}, QRect(1000, 1990, 10, 20));
-    if (bottom.isNull()) GTEST_SKIP() << "pdftoppm is not available";
-    EXPECT_TRUE(near(bottom.at(1005, 1993), green));
-    for (int y : {1994, 1999}) EXPECT_TRUE(near(bottom.at(1005, y), black)) << y;
-    EXPECT_TRUE(near(bottom.at(1005, 2000), white));
 }
 
 }  // namespace
