@@ -129,12 +129,13 @@ void Engine::finishRun()
 }
 
 InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
-                               unsigned threads)
+                               unsigned threads, const std::function<void()>& begun)
 {
     InputCheck check = checkInputs(texts);
     if (check.outcome != CheckOutcome::Accepted) return check;
     beginRun(mode);
     try {
+        if (begun) begun();
         enumerate(progress, threads);
     } catch (...) {
         finishRun();
