@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <regex>
 
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
@@ -19,7 +18,30 @@ using namespace bexorel;
 
 namespace {
 
-const std::regex kJsonNumber(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+// The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(const std::string& t)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    const std::size_t intStart = i;
+    const std::size_t intDigits = digits();
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
 
 std::uint32_t bitsOf(float f)
 {
@@ -38,7 +60,7 @@ TEST(JsonOutput, SinglesReadBackToTheSameSingle)
     for (float f : cases) {
         const std::string text = jsonNumber(f);
         SCOPED_TRACE(text);
-        EXPECT_TRUE(std::regex_match(text, kJsonNumber));
+        EXPECT_TRUE(isJsonNumber(text));
         EXPECT_EQ(bitsOf(std::strtof(text.c_str(), nullptr)), bitsOf(f));
     }
     EXPECT_EQ(jsonNumber(0.6875f), "0.6875");
@@ -51,9 +73,10 @@ TEST(JsonOutput, SinglesReadBackToTheSameSingle)
         std::memcpy(&f, &bits, sizeof f);
         if (!std::isfinite(f)) continue;
         const std::string text = jsonNumber(f);
-        ASSERT_TRUE(std::regex_match(text, kJsonNumber)) << text;
+        ASSERT_TRUE(isJsonNumber(text)) << text;
         ASSERT_EQ(bitsOf(std::strtof(text.c_str(), nullptr)), bits) << text;
     }
+    for (const char* bad : {"01", "1.", ".5", "+1", "1e", "inf", "1e+"}) EXPECT_FALSE(isJsonNumber(bad)) << bad;
     EXPECT_EQ(jsonNumber(std::numeric_limits<float>::infinity()), "null");
     EXPECT_EQ(jsonNumber(std::numeric_limits<float>::quiet_NaN()), "null");
     EXPECT_EQ(jsonNumber(96.6814398765564), "96.6814398765564");
