@@ -134,14 +134,14 @@ InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const 
     InputCheck check = checkInputs(texts);
     if (check.outcome != CheckOutcome::Accepted) return check;
     beginRun(mode);
-    try {
-        if (begun) begun();
-        enumerate(progress, threads);
-    } catch (...) {
-        finishRun();
-        throw;
-    }
-    finishRun();
+    // The closing steps run however the enumeration ends, an exception
+    // included, which then goes on to the caller.
+    struct Closing {
+        Engine& engine;
+        ~Closing() { engine.finishRun(); }
+    } closing{*this};
+    if (begun) begun();
+    enumerate(progress, threads);
     return check;
 }
 
