@@ -2,6 +2,8 @@
 // The input file's writer and its reading rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -146,7 +148,7 @@ TEST(InputFileReader, ByteOrderMarkAtTheStartIsPassedOver)
 
     // The file reader and the stream reader pass it over alike, also when
     // the data is shorter than the mark.
-    const auto path = std::filesystem::temp_directory_path() / "bexorel-bom-test.bxr";
+    const auto path = std::filesystem::temp_directory_path() / ("bexorel-bom-test-" + std::to_string(::getpid()) + ".bxr");
     for (const std::string& bytes : {bom + plain, std::string("\xEF"), std::string("7"), bom}) {
         SCOPED_TRACE(bytes);
         {
