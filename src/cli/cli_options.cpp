@@ -2,13 +2,16 @@
 #include "cli/cli_options.h"
 
 #include <charconv>
+#include <functional>
 
 namespace bexorel {
 
 const char* const kCliUsage =
-    "Usage: bexorel-cli [OPTION]... FILE.bxr\n"
+    "Usage: bexorel-cli [OPTION]... [--] FILE.bxr\n"
     "Computes, without a window, what Bexorel 2 shows after Start on the input file:\n"
     "the same checks and messages, the same variants, figures and order.\n"
+    "FILE - reads the input file from standard input; a pipe or a FIFO is read\n"
+    "like a file, a directory or a device is refused.\n"
     "\n"
     "Options:\n"
     "  --kelly          Kelly mode (default: Regular)\n"
@@ -19,23 +22,31 @@ const char* const kCliUsage =
     "                   (default: 1 in Regular, 3 in Kelly)\n"
     "  --top N          show up to N rows (default 100)\n"
     "  --format FORMAT  table (default, aligned, the locale's decimal separator),\n"
-    "                   tsv, csv or json (the cells of the results table, with a\n"
-    "                   point as decimal separator)\n"
+    "                   tsv or csv (the cells of the results table, with a point\n"
+    "                   as decimal separator), or json (the run, the counts and\n"
+    "                   each row's figures as numbers beside its cells; the\n"
+    "                   README describes its fields)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
-    "                   (default: one per core)\n"
+    "                   (default: one per processor the program may use)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
+    "  --               end of the options: the next argument is the file\n"
     "\n"
     "At the end of a run standard error gets the line\n"
     "  Computed variants: N, stored: M, skipped: K, in S s\n"
     "where K counts the variants left out after an arithmetic error. On a terminal\n"
     "a live progress line is shown. Ctrl-C stops the run like the Stop button:\n"
-    "the rows stored so far are printed.\n"
+    "the rows stored so far are printed, the line on standard error says that\n"
+    "the run was stopped and the json output has \"completed\": false. A second\n"
+    "Ctrl-C ends the program at once. A closed pipe ends it quietly.\n"
     "\n"
     "Exit status:\n"
-    "  0  the run was made (also with no events, which computes nothing)\n"
-    "  1  the inputs were refused; the message is on standard error\n"
-    "  2  usage error, or the file cannot be read\n";
+    "  0    the run was made (also with no events, which computes nothing)\n"
+    "  1    the inputs were refused; the message is on standard error\n"
+    "  2    usage error, or the file cannot be read (the reason is given)\n"
+    "  3    the results cannot be written (full disk, closed output, ...)\n"
+    "  4    the run ended with an error; the message is on standard error\n"
+    "  130  the run was stopped by Ctrl-C; the rows stored so far were printed\n";
 
 namespace {
 
@@ -45,74 +56,109 @@ bool toInt(const std::string& s, long long& v)
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Applies an option's value; false with `error` set when it is refused.
+using Apply = std::function<bool(CliOptions&, const std::string& value, std::string& error)>;
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    Apply apply;
+};
+
+Apply flag(bool CliOptions::*member)
+{
+    return [member](CliOptions& o, const std::string&, std::string&) {
+        o.*member = true;
+        return true;
+    };
+}
+
+Apply number(long long low, long long high, const char* refusal,
+             std::function<void(CliOptions&, long long)> store)
+{
+    return [=](CliOptions& o, const std::string& v, std::string& error) {
+        long long n = 0;
+        if (!toInt(v, n) || n < low || n > high) {
+            error = refusal;
+            return false;
+        }
+        store(o, n);
+        return true;
+    };
+}
+
+bool setFormat(CliOptions& o, const std::string& v, std::string& error)
+{
+    if (v == "table") o.format = OutputFormat::Table;
+    else if (v == "tsv") o.format = OutputFormat::Tsv;
+    else if (v == "csv") o.format = OutputFormat::Csv;
+    else if (v == "json") o.format = OutputFormat::Json;
+    else {
+        error = "--format takes table, tsv, csv or json";
+        return false;
+    }
+    return true;
+}
+
+const std::vector<OptionSpec>& optionTable()
+{
+    static const std::vector<OptionSpec> table = {
+        {"--help", false, flag(&CliOptions::help)},
+        {"-h", false, flag(&CliOptions::help)},
+        {"--version", false, flag(&CliOptions::version)},
+        {"--kelly", false, flag(&CliOptions::kelly)},
+        {"--sort", true,
+         number(0, 5, "--sort takes a key from 0 to 5",
+                [](CliOptions& o, long long n) { o.sortKey = static_cast<int>(n); })},
+        {"--top", true,
+         number(0, 65535, "--top takes a number of rows from 0 to 65535",
+                [](CliOptions& o, long long n) { o.top = static_cast<int>(n); })},
+        {"--threads", true,
+         number(1, 1024, "--threads takes a number from 1 to 1024",
+                [](CliOptions& o, long long n) { o.threads = static_cast<unsigned>(n); })},
+        {"--format", true, setFormat},
+    };
+    return table;
+}
+
 }  // namespace
 
 std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error)
 {
     CliOptions o;
     bool haveFile = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = std::string("option ") + name + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        long long n = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--kelly") {
-            o.kelly = true;
-        } else if (a == "--sort") {
-            const std::string* v = value("--sort");
-            if (!v) return std::nullopt;
-            if (!toInt(*v, n) || n < 0 || n > 5) {
-                error = "--sort takes a key from 0 to 5";
-                return std::nullopt;
-            }
-            o.sortKey = static_cast<int>(n);
-        } else if (a == "--top") {
-            const std::string* v = value("--top");
-            if (!v) return std::nullopt;
-            if (!toInt(*v, n) || n < 0 || n > 65535) {
-                error = "--top takes a number of rows from 0 to 65535";
-                return std::nullopt;
-            }
-            o.top = static_cast<int>(n);
-        } else if (a == "--threads") {
-            const std::string* v = value("--threads");
-            if (!v) return std::nullopt;
-            if (!toInt(*v, n) || n < 1 || n > 1024) {
-                error = "--threads takes a number from 1 to 1024";
-                return std::nullopt;
-            }
-            o.threads = static_cast<unsigned>(n);
-        } else if (a == "--format") {
-            const std::string* v = value("--format");
-            if (!v) return std::nullopt;
-            if (*v == "table") o.format = OutputFormat::Table;
-            else if (*v == "tsv") o.format = OutputFormat::Tsv;
-            else if (*v == "csv") o.format = OutputFormat::Csv;
-            else if (*v == "json") o.format = OutputFormat::Json;
-            else {
-                error = "--format takes table, tsv, csv or json";
-                return std::nullopt;
-            }
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else {
-            if (haveFile) {
-                error = "only one input file may be given";
-                return std::nullopt;
-            }
-            o.file = a;
-            haveFile = true;
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
         }
+        if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& s : optionTable())
+                if (a == s.name) spec = &s;
+            if (!spec) {
+                error = "unknown option " + a;
+                return std::nullopt;
+            }
+            std::string value;
+            if (spec->takesValue) {
+                if (i + 1 >= args.size()) {
+                    error = std::string("option ") + spec->name + " needs a value";
+                    return std::nullopt;
+                }
+                value = args[++i];
+            }
+            if (!spec->apply(o, value, error)) return std::nullopt;
+            continue;
+        }
+        if (haveFile) {
+            error = "only one input file may be given";
+            return std::nullopt;
+        }
+        o.file = a;
+        haveFile = true;
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";

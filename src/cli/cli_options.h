@@ -15,15 +15,25 @@ struct CliOptions {
     std::optional<int> sortKey;
     int top = 100;
     OutputFormat format = OutputFormat::Table;
-    unsigned threads = 0;  // 0: one per core
+    unsigned threads = 0;  // 0: the engine's default
     bool help = false;
     bool version = false;
-    std::string file;
+    std::string file;  // "-": standard input
 };
 
 // Parses the arguments (without the program name); on a usage error returns
-// nothing and sets `error`.
+// nothing and sets `error`. "--" ends the options; "-" names standard input.
 std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error);
+
+// The exit statuses, as --help lists them.
+enum ExitStatus : int {
+    kExitDone = 0,
+    kExitRefused = 1,
+    kExitUsage = 2,
+    kExitWriteFailed = 3,
+    kExitRunFailed = 4,
+    kExitStopped = 130,  // 128 + SIGINT, as shells report an interrupted command
+};
 
 extern const char* const kCliUsage;
 

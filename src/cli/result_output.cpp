@@ -28,35 +28,6 @@ std::string csvQuote(const std::string& cell)
     return out + '"';
 }
 
-std::string jsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
-
-std::string jsonArray(const ResultRow& row)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i) out += ", ";
-        out += jsonString(row[i]);
-    }
-    return out + "]";
-}
-
 // UTF-8 aware width of a cell.
 std::size_t width(const std::string& s)
 {
@@ -105,12 +76,7 @@ std::string writeResults(OutputFormat format, const ResultRow& header, const std
         out = joined(header, ',', csvQuote);
         for (const auto& r : rows) out += joined(r, ',', csvQuote);
         return out;
-    case OutputFormat::Json:
-        out = "{\n  \"header\": " + jsonArray(header) + ",\n  \"rows\": [";
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            out += (i ? ",\n    " : "\n    ") + jsonArray(rows[i]);
-        out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
-        return out;
+    case OutputFormat::Json: break;  // writeJsonResults: it needs the records
     }
     return out;
 }

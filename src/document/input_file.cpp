@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/input_file.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "report/number_format.h"
 #include "engine/number_text.h"
@@ -33,10 +29,16 @@ std::string writeInputFile(const InputDocument& doc)
 
 namespace {
 
+// Editors on some systems put it at the start of a text saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Bytes from a string; the data ends at its end or at the first code 26.
 class StringSource {
 public:
-    explicit StringSource(std::string_view data) : data_(data) {}
+    explicit StringSource(std::string_view data) : data_(data)
+    {
+        if (data_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
+    }
     int peek() const
     {
         if (pos_ >= data_.size() || data_[pos_] == '\x1a') return EOF;
@@ -52,19 +54,34 @@ private:
 // Bytes from an open file, read as they are needed.
 class FileSource {
 public:
-    explicit FileSource(std::FILE* f) : f_(f) { fill(); }
+    explicit FileSource(std::FILE* f) : f_(f)
+    {
+        // The first bytes are looked at once, for a byte-order mark, and
+        // handed out again when they are not one.
+        for (int c; headCount_ < kByteOrderMark.size() && (c = std::getc(f_)) != EOF;)
+            head_[headCount_++] = static_cast<char>(c);
+        if (std::string_view(head_, headCount_) == kByteOrderMark) headPos_ = headCount_;
+        fill();
+    }
     int peek() const { return cur_; }
     void next() { fill(); }
 
 private:
+    int nextByte()
+    {
+        if (headPos_ < headCount_) return static_cast<unsigned char>(head_[headPos_++]);
+        return std::getc(f_);
+    }
     void fill()
     {
         if (ended_) return;
-        const int c = std::getc(f_);
+        const int c = nextByte();
         ended_ = c == EOF || c == 26;
         cur_ = ended_ ? EOF : c;
     }
     std::FILE* f_;
+    char head_[3] = {};
+    std::size_t headCount_ = 0, headPos_ = 0;
     int cur_ = EOF;
     bool ended_ = false;
 };
@@ -159,10 +176,15 @@ bool readInputFile(const std::string& path, InputValues& values)
         values = InputValues{};
         return true;
     }
-    FileSource src(f);
-    values = readValues(src);
+    values = readInputStream(f);
     std::fclose(f);
     return true;
+}
+
+InputValues readInputStream(std::FILE* f)
+{
+    FileSource src(f);
+    return readValues(src);
 }
 
 InputDocument loadedTexts(const InputValues& v, std::string_view sep)
@@ -175,39 +197,6 @@ InputDocument loadedTexts(const InputValues& v, std::string_view sep)
     for (const auto& [fair, line] : v.events)
         d.events.emplace_back(formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep));
     return d;
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error)
-{
-    const std::string temp = path + ".tmp~";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace bexorel

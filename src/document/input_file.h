@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "document/file_save.h"
 
 namespace bexorel {
 
@@ -30,7 +33,8 @@ struct InputValues {
     std::vector<std::pair<float, float>> events;  // at most 12
 };
 
-// Reads by the reading rules: blanks and control characters crossed, code 26
+// Reads by the reading rules: a UTF-8 byte-order mark at the very start is
+// passed over, blanks and control characters crossed, code 26
 // ends the data, tokens of at most 64 characters, a short file reads as zeros,
 // a token that is not a number reads as 0, one beyond the float range as the
 // largest float of its sign, a bare
@@ -45,9 +49,9 @@ InputDocument loadedTexts(const InputValues& values, std::string_view separator)
 // file costs no memory. False when the file cannot be opened.
 bool readInputFile(const std::string& path, InputValues& values);
 
-// Writes bytes to a temporary file beside `path` and renames it over `path`,
-// so an existing file survives a failed or interrupted save. On failure
-// `error` says why.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+// Reads an open stream (standard input, a pipe) by the same rules, up to the
+// end of the data; the caller checks ferror.
+InputValues readInputStream(std::FILE* f);
+
 
 }  // namespace bexorel

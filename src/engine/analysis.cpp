@@ -129,18 +129,19 @@ void Engine::finishRun()
 }
 
 InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
-                               unsigned threads)
+                               unsigned threads, const std::function<void()>& begun)
 {
     InputCheck check = checkInputs(texts);
     if (check.outcome != CheckOutcome::Accepted) return check;
     beginRun(mode);
-    try {
-        enumerate(progress, threads);
-    } catch (...) {
-        finishRun();
-        throw;
-    }
-    finishRun();
+    // The closing steps run however the enumeration ends, an exception
+    // included, which then goes on to the caller.
+    struct Closing {
+        Engine& engine;
+        ~Closing() { engine.finishRun(); }
+    } closing{*this};
+    if (begun) begun();
+    enumerate(progress, threads);
     return check;
 }
 

@@ -96,8 +96,12 @@ public:
 
     // The whole run for a caller without a window: check, begin, enumerate,
     // finish. Returns the check; the run happens only when it is Accepted.
+    // `begun` is called once the run has begun, before the enumeration (a
+    // stop requested in it ends the run before any variant). The closing
+    // steps run also when the enumeration throws; the exception then goes
+    // on to the caller.
     InputCheck runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
-                           unsigned threads = 1);
+                           unsigned threads = 1, const std::function<void()>& begun = {});
 
 private:
     void enumerateSequential(const ProgressFn& progress);

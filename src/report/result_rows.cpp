@@ -14,6 +14,29 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader)
     return h;
 }
 
+std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund)
+{
+    // The stake unit: what every winning group returns.
+    const float S = static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund /
+                                       rec.lineSum);
+    std::vector<GroupStake> out;
+    const char* p = rec.label;
+    while (*p) {
+        GroupStake g;
+        float product = 1;
+        for (; *p && *p != '+'; ++p) {
+            g.letters += *p;
+            const int e = *p - 64;
+            if (e >= 1 && e <= kMaxEvents)
+                product = static_cast<float>(product * events.lineProb[e]);
+        }
+        if (*p == '+') ++p;
+        g.stake = static_cast<long double>(S) * product;
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
 ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
@@ -28,26 +51,12 @@ ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long doub
     row[4] = formatGeneral(rec.successGrowth, 4, sep);
     row[5] = formatGeneral(rec.averageGrowth, 4, sep);
     row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);
-    row[7] = formatFixed(fund * rec.asidePortion, 5, 2, sep);
+    row[7] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
 
-    // The stake unit: what every winning group returns.
-    const float S = static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund /
-                                       rec.lineSum);
-    rec.groupCount = 0;
-    const char* p = rec.label;
-    while (*p) {
-        float product = 1;
-        for (; *p && *p != '+'; ++p) {
-            const int e = *p - 64;
-            if (e >= 1 && e <= kMaxEvents)
-                product = static_cast<float>(product * events.lineProb[e]);
-        }
-        if (*p == '+') ++p;
-        ++rec.groupCount;
-        const std::size_t cell = 7u + rec.groupCount;
-        if (cell >= row.size()) row.resize(cell + 1);
-        row[cell] = formatFixed(static_cast<long double>(S) * product, 4, 2, sep);
-    }
+    const std::vector<GroupStake> stakes = groupStakes(rec, events, fund);
+    rec.groupCount = static_cast<std::uint8_t>(stakes.size());
+    if (8 + stakes.size() > row.size()) row.resize(8 + stakes.size());
+    for (std::size_t g = 0; g < stakes.size(); ++g) row[8 + g] = formatFixed(stakes[g].stake, 4, 2, sep);
     return row;
 }
 

@@ -21,6 +21,20 @@ using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + groupCount
 // The header row; column 2 is the reliable-rounds header ("  R95" at start).
 ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
 
+// One group of a record's label and the amount staked on it: the stake unit
+// S = (1 - asidePortion) * fund / lineSum, held as a single, times the
+// product of the group's lineProb formed as a single in letter order.
+struct GroupStake {
+    std::string letters;
+    long double stake = 0;
+};
+
+// The groups of the label, left to right.
+std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund);
+
+// The amount kept aside: fund * asidePortion.
+inline long double asideAmount(const VariantRecord& rec, long double fund) { return fund * rec.asidePortion; }
+
 // The cells of the row of a record; sets the record's groupCount.
 ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view separator);

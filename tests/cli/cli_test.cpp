@@ -11,61 +11,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli_run.h"
 
 using namespace bexorel;
 
-namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result runCli(const std::string& args, const std::string& env = "")
-{
-    // One file per test process: ctest runs the tests of this binary in parallel.
-    const std::string errFile = (std::filesystem::temp_directory_path() /
-                                 ("bexorel-cli-test-" + std::to_string(::getpid()) + ".err")).string();
-    const std::string cmd = env + " " BEXOREL_CLI " " + args + " 2>" + errFile;
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    FILE* e = std::fopen(errFile.c_str(), "r");
-    while (e && (n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-    if (e) std::fclose(e);
-    return r;
-}
-
-std::string fixture(const char* name) { return std::string(FIXTURES) + "/" + name; }
-
-std::vector<std::vector<std::string>> tsv(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t tab = line.find('\t', start);
-            cells.push_back(line.substr(start, tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-}  // namespace
 
 TEST(CliOptions, ParsesAndRefuses)
 {
@@ -87,37 +46,142 @@ TEST(CliOptions, ParsesAndRefuses)
     }
 }
 
+TEST(CliOptions, DoubleDashEndsTheOptionsAndDashIsStandardInput)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        bool kelly;
+    } cases[] = {
+        {{"-"}, "-", false},
+        {{"--kelly", "-"}, "-", true},
+        {{"--", "--kelly"}, "--kelly", false},
+        {{"--top", "3", "--", "-x.bxr"}, "-x.bxr", false},
+        {{"--", "-"}, "-", false},
+        {{"--", "--"}, "--", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = parseCliOptions(c.args, error);
+        ASSERT_TRUE(o) << c.file << ": " << error;
+        EXPECT_EQ(o->file, c.file);
+        EXPECT_EQ(o->kelly, c.kelly);
+    }
+    std::string error;
+    EXPECT_FALSE(parseCliOptions({"--", "a", "b"}, error));
+    EXPECT_FALSE(parseCliOptions({"a", "--", "b"}, error));
+    EXPECT_FALSE(parseCliOptions({"--"}, error));
+}
+
+TEST(Cli, AFileThatCannotBeReadIsReportedWithTheReason)
+{
+    const std::string locked = scratchPath("locked.bxr");
+    std::ofstream(locked) << "0.9\r\n";
+    ::chmod(locked.c_str(), 0);
+    // As root every file is readable: the refusal is then tried as nobody.
+    const bool root = ::geteuid() == 0;
+    const bool canDropRoot = root && std::system("setpriv --help >/dev/null 2>&1") == 0;
+    struct Case {
+        std::string file, env, reason;
+    } cases[] = {
+        {FIXTURES, "", "Is a directory"},
+        {"/dev/null", "", "Not a regular file"},
+        {fixture("missing.bxr"), "", "No such file or directory"},
+        {locked, root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (root && !c.env.empty() && !canDropRoot) continue;
+        CliResult r = runCli(c.file, c.env);
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.err, "bexorel-cli: cannot read " + c.file + ": " + c.reason + "\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+    std::remove(locked.c_str());
+}
+
+TEST(Cli, ReadsStandardInputAndFifos)
+{
+    const std::string file = fixture("eight.bxr");
+    const CliResult named = runCli("--format tsv --top 20 " + file);
+    ASSERT_EQ(named.status, 0);
+    ASSERT_GT(tsvRows(named.out).size(), 10u);
+    EXPECT_EQ(runCli("--format tsv --top 20 - < " + file).out, named.out);
+    EXPECT_EQ(runCli("--format tsv --top 20 -- - < " + file).out, named.out);
+    EXPECT_EQ(runCli("--format tsv --top 20 - < " + file).status, 0);
+    // A byte-order mark in front changes nothing.
+    EXPECT_EQ(runCli("--format tsv --top 20 - < " + fixture("eight-bom.bxr")).out, named.out);
+
+    const std::string fifo = scratchPath("input.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for the reader
+        const std::string bytes = readFile(file);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    });
+    const CliResult viaFifo = runCli("--format tsv --top 20 " + fifo);
+    writer.join();
+    EXPECT_EQ(viaFifo.status, 0);
+    EXPECT_EQ(viaFifo.out, named.out);
+    std::remove(fifo.c_str());
+}
+
+TEST(Cli, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    const std::string file = fixture("eight.bxr");
+    struct Case {
+        std::string args, reason;
+    } cases[] = {
+        {"--format tsv " + file + " >/dev/full", std::strerror(ENOSPC)},
+        {"--format json --top 65535 " + file + " >/dev/full", std::strerror(ENOSPC)},
+        {file + " >/dev/full", std::strerror(ENOSPC)},
+        {"--help >/dev/full", std::strerror(ENOSPC)},
+        {"--version >/dev/full", std::strerror(ENOSPC)},
+        {"--format csv " + file + " >&-", std::strerror(EBADF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliResult r = runCli(c.args);
+        EXPECT_EQ(r.status, kExitWriteFailed);
+        EXPECT_EQ(r.err, "bexorel-cli: cannot write the results: " + c.reason + "\n");
+    }
+}
+
 TEST(Cli, ExitStatuses)
 {
-    Result refused = runCli(fixture("bad-odds.bxr"));
+    CliResult refused = runCli(fixture("bad-odds.bxr"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "Odds table must contain values greater than 1\n");
     EXPECT_TRUE(refused.out.empty());
 
-    Result missing = runCli(fixture("missing.bxr"));
+    CliResult missing = runCli(fixture("missing.bxr"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("missing.bxr"), std::string::npos);
     EXPECT_EQ(runCli(FIXTURES).status, 2);  // a directory
     EXPECT_EQ(runCli("--sort 9 " + fixture("eight.bxr")).status, 2);
 
-    Result none = runCli("--format tsv " + fixture("no-events.bxr"));
+    CliResult none = runCli("--format tsv " + fixture("no-events.bxr"));
     EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(tsv(none.out).size(), 1u);
+    EXPECT_EQ(tsvRows(none.out).size(), 1u);
     EXPECT_EQ(none.err, "Computed variants: 0, stored: 0, skipped: 0, in 0.00 s\n");
 
-    Result help = runCli("--help");
+    CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--kelly", "--sort", "--top", "--format", "--threads", "--version", "Exit status"})
+    for (const char* word : {"--kelly", "--sort", "--top", "--format", "--threads", "--version", "Exit status",
+                             "  3 ", "  4 ", "  130 ", "Ctrl-C", "FILE -", "  --  "})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(runCli("--version").out.rfind("bexorel-cli ", 0), 0u);
 }
 
 TEST(Cli, TsvHoldsTheCellsOfTheTable)
 {
-    EXPECT_EQ(tsv(runCli("--format tsv " + fixture("six-groups.bxr")).out).size(), 101u);
-    Result r = runCli("--format tsv --top 65535 " + fixture("six-groups.bxr"));
+    EXPECT_EQ(tsvRows(runCli("--format tsv " + fixture("six-groups.bxr")).out).size(), 101u);
+    CliResult r = runCli("--format tsv --top 65535 " + fixture("six-groups.bxr"));
     ASSERT_EQ(r.status, 0);
-    auto rows = tsv(r.out);
+    auto rows = tsvRows(r.out);
     ASSERT_GT(rows.size(), 1u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"   Results", "    p", "  R95", " R ave", " Z suc", " Z ave", "    L",
                                                  "   x0", "   x1", "   x2", "   x3", "   x4", "   x5"}));
@@ -131,10 +195,10 @@ TEST(Cli, TsvHoldsTheCellsOfTheTable)
     EXPECT_TRUE(sawSixGroups);
     EXPECT_NE(r.err.find("Computed variants: "), std::string::npos);
 
-    EXPECT_EQ(tsv(runCli("--format tsv --top 5 " + fixture("six-groups.bxr")).out).size(), 6u);
-    Result csv = runCli("--format csv --top 3 " + fixture("eight.bxr"));
+    EXPECT_EQ(tsvRows(runCli("--format tsv --top 5 " + fixture("six-groups.bxr")).out).size(), 6u);
+    CliResult csv = runCli("--format csv --top 3 " + fixture("eight.bxr"));
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "   Results,    p,  R95, R ave, Z suc, Z ave,    L,   x0,   x1,   x2,   x3,   x4,   x5");
-    Result json = runCli("--format json --top 2 " + fixture("eight.bxr"));
+    CliResult json = runCli("--format json --top 2 " + fixture("eight.bxr"));
     EXPECT_NE(json.out.find("\"header\": [\"   Results\""), std::string::npos);
     EXPECT_NE(json.out.find("\"rows\": ["), std::string::npos);
 }
@@ -142,8 +206,8 @@ TEST(Cli, TsvHoldsTheCellsOfTheTable)
 TEST(Cli, SortKeyChangesOnlyTheOrder)
 {
     const std::string file = fixture("eight.bxr");
-    auto byRounds = tsv(runCli("--format tsv --top 65535 " + file).out);
-    auto byLine = tsv(runCli("--format tsv --top 65535 --sort 4 " + file).out);
+    auto byRounds = tsvRows(runCli("--format tsv --top 65535 " + file).out);
+    auto byLine = tsvRows(runCli("--format tsv --top 65535 --sort 4 " + file).out);
     ASSERT_EQ(byRounds.size(), byLine.size());
     std::sort(byRounds.begin() + 1, byRounds.end());
     std::sort(byLine.begin() + 1, byLine.end());
@@ -156,13 +220,13 @@ TEST(Cli, SameFiguresOnAnyNumberOfThreads)
         for (const char* mode : {"", "--kelly"}) {
             SCOPED_TRACE(std::string(name) + " " + mode);
             const std::string args = std::string(mode) + " --format tsv " + fixture(name);
-            Result one = runCli("--threads 1 " + args);
-            Result many = runCli("--threads 6 " + args);
+            CliResult one = runCli("--threads 1 " + args);
+            CliResult many = runCli("--threads 6 " + args);
             ASSERT_EQ(one.status, 0);
             EXPECT_EQ(one.out, many.out);
             EXPECT_EQ(one.err.substr(0, one.err.find(" in ")), many.err.substr(0, many.err.find(" in ")));
         }
-    Result errors = runCli("--kelly --format tsv " + fixture("errors.bxr"));
+    CliResult errors = runCli("--kelly --format tsv " + fixture("errors.bxr"));
     EXPECT_EQ(errors.err.find("skipped: 0,"), std::string::npos) << errors.err;
 }
 

@@ -2,6 +2,8 @@
 // The input file's writer and its reading rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,49 +120,53 @@ TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
     EXPECT_TRUE(v.events.empty());
 }
 
-TEST(SaveAtomically, ReplacesOrLeavesTheOldFile)
+TEST(InputFileReader, ByteOrderMarkAtTheStartIsPassedOver)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "bexorel-save-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "A.BXR").string();
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(path, "old\r\n", error));
-    ASSERT_TRUE(writeFileAtomically(path, "new\r\n", error));
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, "new\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
-
-    // A folder that cannot be written: the old file survives, the reason is told.
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_FALSE(writeFileAtomically(path, "lost\r\n", error));
-        EXPECT_FALSE(error.empty());
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    const std::string plain = "0.9\r\n10\r\n1\r\n100\r\n2 3\r\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    const InputDocument expected = loaded(plain);
+    ASSERT_EQ(expected.confidence, "0.9");
+    EXPECT_EQ(loaded(bom + plain).confidence, "0.9");
+    EXPECT_EQ(loaded(bom + plain).events, expected.events);
+    // Only at the very start, and only the whole mark: anywhere else its
+    // bytes are part of a token that is not a number.
+    struct Case {
+        std::string bytes, confidence, fund;
+    } cases[] = {
+        {" " + bom + plain, "0", "10"},
+        {bom + bom + plain, "0", "10"},
+        {"\xEF\xBB" + plain, "0", "10"},
+        {"0.9\r\n" + bom + "10\r\n", "0.9", "0"},
+        {bom, "0", "0"},
+        {bom + "\x1a" + plain, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(loaded(c.bytes).confidence, c.confidence);
+        EXPECT_EQ(loaded(c.bytes).fund, c.fund);
     }
-    EXPECT_FALSE(writeFileAtomically((dir / "missing" / "B.BXR").string(), "x", error));
-    EXPECT_FALSE(error.empty());
-    std::ifstream again(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "new\r\n");
-    std::filesystem::remove_all(dir);
-}
 
-TEST(SaveAtomically, FullDiskKeepsTheOldFile)
-{
-    // /dev/full refuses every write with ENOSPC: a save whose temporary file
-    // cannot be written must not touch the target.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
-    const auto dir = std::filesystem::temp_directory_path() / "bexorel-full-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "A.BXR").string();
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(path, "old\r\n", error));
-    std::filesystem::create_symlink("/dev/full", path + ".tmp~");
-    EXPECT_FALSE(writeFileAtomically(path, "new\r\n", error));
-    EXPECT_NE(error.find("space"), std::string::npos) << error;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old\r\n");
-    std::filesystem::remove_all(dir);
+    // The file reader and the stream reader pass it over alike, also when
+    // the data is shorter than the mark.
+    const auto path = std::filesystem::temp_directory_path() / ("bexorel-bom-test-" + std::to_string(::getpid()) + ".bxr");
+    for (const std::string& bytes : {bom + plain, std::string("\xEF"), std::string("7"), bom}) {
+        SCOPED_TRACE(bytes);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << bytes;
+        }
+        InputValues fromFile;
+        ASSERT_TRUE(readInputFile(path.string(), fromFile));
+        std::FILE* f = std::fopen(path.string().c_str(), "rb");
+        ASSERT_TRUE(f);
+        const InputValues fromStream = readInputStream(f);
+        std::fclose(f);
+        const InputValues fromText = readInputValues(bytes);
+        for (const InputValues* v : std::initializer_list<const InputValues*>{&fromFile, &fromStream}) {
+            EXPECT_EQ(v->confidence, fromText.confidence);
+            EXPECT_EQ(v->target, fromText.target);
+            EXPECT_EQ(v->events, fromText.events);
+        }
+    }
+    std::filesystem::remove(path);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 
 #include <vector>
 
@@ -201,4 +202,30 @@ TEST(Analysis, StopStoresNothingMore)
     e->finishRun();
     EXPECT_EQ(e->state.variantsTried, 300u);
     EXPECT_EQ(e->table().variantCount, storedAtStop);
+}
+
+TEST(Analysis, RunEntryStopsWhenBegunAndClosesAfterAnError)
+{
+    // A stop asked for once the run has begun ends it before any variant.
+    for (unsigned threads : {1u, 4u}) {
+        auto e = std::make_unique<Engine>();
+        bool runningWhenBegun = false;
+        const auto begun = [&] {
+            runningWhenBegun = e->state.running.load();
+            e->stop();
+        };
+        EXPECT_EQ(e->runAnalysis(events(7, "1.5", "3"), StakingMode::Kelly, {}, threads, begun).outcome,
+                  CheckOutcome::Accepted);
+        EXPECT_TRUE(runningWhenBegun);
+        EXPECT_EQ(e->state.variantsTried, 0u);
+        EXPECT_FALSE(e->state.resultsReady);
+        EXPECT_FALSE(e->state.running.load());
+    }
+    // An error out of the run reaches the caller after the closing steps.
+    auto e = std::make_unique<Engine>();
+    const ProgressFn failing = [](std::uint32_t) { throw std::runtime_error("out of luck"); };
+    EXPECT_THROW(e->runAnalysis(events(7, "1.5", "3"), StakingMode::Kelly, failing), std::runtime_error);
+    EXPECT_FALSE(e->state.running.load());
+    EXPECT_TRUE(e->state.resultsReady);
+    EXPECT_EQ(e->state.variantsTried, 100u);
 }

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/json_output.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/number_text.h"
+
+namespace bexorel {
+
+namespace {
+
+template <class T>
+std::string shortest(T value)
+{
+    if (!std::isfinite(value)) return "null";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+// The length of the UTF-8 sequence at s[i], 0 when it is not one.
+std::size_t utf8Length(const std::string& s, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if (n == 2 && c < 0xC2) return 0;
+    if (n == 3 && ((c == 0xE0 && byte(i + 1) < 0xA0) || (c == 0xED && byte(i + 1) >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && byte(i + 1) < 0x90) || c > 0xF4 || (c == 0xF4 && byte(i + 1) >= 0x90)))
+        return 0;
+    return n;
+}
+
+std::string jsonArray(const ResultRow& row)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i) out += ", ";
+        out += jsonString(row[i]);
+    }
+    return out + "]";
+}
+
+// An input as the run reads it: the loaded text parsed, rounded to double.
+std::string inputNumber(const std::string& text)
+{
+    const auto v = parseNumber(normaliseNumberText(text));
+    return v ? jsonNumber(static_cast<double>(*v)) : "null";
+}
+
+std::string field(const char* name, const std::string& value)
+{
+    return std::string("\"") + name + "\": " + value;
+}
+
+std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const Engine& engine)
+{
+    const long double fund = engine.params.fund;
+    std::string groups = "[";
+    for (const GroupStake& g : groupStakes(rec, engine.events, fund)) {
+        if (groups.size() > 1) groups += ", ";
+        groups += "{" + field("letters", jsonString(g.letters)) + ", " +
+                  field("stake", jsonNumber(static_cast<double>(g.stake))) + "}";
+    }
+    groups += "]";
+    const double lineOdds = static_cast<double>(1 / static_cast<long double>(rec.lineSum));
+    return "{" + field("label", jsonString(rec.label)) + ", " +
+           field("winProb", jsonNumber(rec.winProb)) + ", " +
+           field("reliableRounds", jsonNumber(rec.reliableRounds)) + ", " +
+           field("averageRounds", jsonNumber(rec.averageRounds)) + ", " +
+           field("successGrowth", jsonNumber(rec.successGrowth)) + ", " +
+           field("averageGrowth", jsonNumber(rec.averageGrowth)) + ", " +
+           field("lineSum", jsonNumber(rec.lineSum)) + ", " + field("lineOdds", jsonNumber(lineOdds)) +
+           ", " + field("asidePortion", jsonNumber(rec.asidePortion)) + ", " +
+           field("aside", jsonNumber(static_cast<double>(asideAmount(rec, fund)))) + ", " +
+           field("groups", groups) + ", " + field("cells", jsonArray(cells)) + "}";
+}
+
+std::string inputsObject(const InputDocument& in)
+{
+    std::string events = "[";
+    for (std::size_t i = 0; i < in.events.size(); ++i) {
+        if (i) events += ", ";
+        events += "{" + field("event", jsonString(std::string(1, static_cast<char>('A' + i)))) + ", " +
+                  field("fair", inputNumber(in.events[i].first)) + ", " +
+                  field("line", inputNumber(in.events[i].second)) + "}";
+    }
+    events += "]";
+    return "{" + field("confidence", inputNumber(in.confidence)) + ", " +
+           field("fund", inputNumber(in.fund)) + ", " + field("minStake", inputNumber(in.minStake)) +
+           ", " + field("target", inputNumber(in.target)) + ", " + field("events", events) + "}";
+}
+
+}  // namespace
+
+std::string jsonNumber(float value) { return shortest(value); }
+std::string jsonNumber(double value) { return shortest(value); }
+
+std::string jsonString(const std::string& s)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out + '"';
+}
+
+std::string writeJsonResults(const JsonRun& run, const Engine& engine)
+{
+    std::string out = "{\n";
+    out += "  " + field("file", jsonString(run.file)) + ",\n";
+    out += "  " + field("inputs", inputsObject(*run.inputs)) + ",\n";
+    out += "  " + field("mode", run.mode == StakingMode::Kelly ? "\"kelly\"" : "\"regular\"") + ",\n";
+    out += "  " + field("sortKey", std::to_string(run.sortKey)) + ",\n";
+    out += "  " + field("completed", run.completed ? "true" : "false") + ",\n";
+    out += "  " + field("counts", "{" + field("tried", std::to_string(run.counts.variantsTried)) + ", " +
+                                      field("stored", std::to_string(run.counts.variantsStored)) + ", " +
+                                      field("skipped", std::to_string(run.counts.variantsSkipped)) + "}") +
+           ",\n";
+    out += "  " + field("header", jsonArray(run.header)) + ",\n";
+    out += "  \"rows\": [";
+    const std::vector<ResultRow>& rows = *run.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        out += (r ? ",\n    " : "\n    ") +
+               rowObject(engine.table()[static_cast<std::uint32_t>(r + 1)], rows[r], engine);
+    out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The results as one JSON document: the run, its counts and, for each row,
+// the figures as numbers beside the cells of the results table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/input_file.h"
+#include "engine/analysis.h"
+#include "report/result_rows.h"
+
+namespace bexorel {
+
+struct JsonRun {
+    std::string file;             // as given, "-" for standard input
+    const InputDocument* inputs;  // the texts after loading, with a point
+    StakingMode mode = StakingMode::Regular;
+    int sortKey = 0;              // the order of the rows
+    bool completed = true;        // false: stopped, the rows are those stored so far
+    RunStats counts;
+    ResultRow header;
+    const std::vector<ResultRow>* rows;  // row r shows record r of the table
+};
+
+// Row r's numbers are read from record r of the engine's table, as the
+// display left it.
+std::string writeJsonResults(const JsonRun& run, const Engine& engine);
+
+// A single written as the shortest decimal that reads back to the same
+// single; "null" for infinities and NaNs, which JSON has no numbers for.
+std::string jsonNumber(float value);
+std::string jsonNumber(double value);
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD.
+std::string jsonString(const std::string& text);
+
+}  // namespace bexorel

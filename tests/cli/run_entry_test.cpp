@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runner and its run entry: an error that ends the run is reported,
+// with a status of its own and no rows; a normal run goes through the
+// engine's runAnalysis.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "cli/cli_options.h"
+#include "cli/command_line.h"
+#include "cli_run.h"
+
+using namespace bexorel;
+
+namespace {
+
+// Runs runCommandLine in a child with its standard output and error in files.
+CliResult inChild(const std::vector<std::string>& args, const RunEntry& run)
+{
+    const std::string out = scratchPath("entry.out"), err = scratchPath("entry.err");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        const int status = runCommandLine(args, run);
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    CliResult r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+}  // namespace
+
+TEST(CliRunEntry, AnErrorThatEndsTheRunIsReportedWithItsOwnStatus)
+{
+    // The error comes out of the engine's own run, part way through it.
+    const RunEntry failing = [](Engine& engine, const InputTexts& texts, StakingMode mode,
+                                const ProgressFn&, unsigned threads, const std::function<void()>& begun) {
+        auto throwAtFirstProgress = [](std::uint32_t) -> void { throw std::runtime_error("cannot start a thread"); };
+        return engine.runAnalysis(texts, mode, throwAtFirstProgress, threads, begun);
+    };
+    CliResult failed = inChild({"--threads", "1", "--format", "tsv", fixture("eight.bxr")}, failing);
+    EXPECT_EQ(failed.status, kExitRunFailed);
+    EXPECT_EQ(failed.err, "bexorel-cli: cannot start a thread\n");
+    EXPECT_EQ(failed.out, "");
+    const RunEntry odd = [](Engine&, const InputTexts&, StakingMode, const ProgressFn&, unsigned,
+                            const std::function<void()>&) -> InputCheck { throw 7; };
+    CliResult r = inChild({fixture("eight.bxr")}, odd);
+    EXPECT_EQ(r.status, kExitRunFailed);
+    EXPECT_EQ(r.err, "bexorel-cli: the run ended with an unknown error\n");
+}
+
+TEST(CliRunEntry, TheDefaultEntryIsTheEngineRun)
+{
+    const std::vector<std::string> args = {"--threads", "3", "--kelly", "--format", "tsv", fixture("eight.bxr")};
+    // The child reports arguments it did not expect through its status.
+    const RunEntry counted = [](Engine& engine, const InputTexts& texts, StakingMode mode,
+                                const ProgressFn& progress, unsigned threads, const std::function<void()>& begun) {
+        if (mode != StakingMode::Kelly || threads != 3 || texts.fair[1] != "2.2" || !begun)
+            throw std::logic_error("unexpected run arguments");
+        return engine.runAnalysis(texts, mode, progress, threads, begun);
+    };
+    const CliResult viaEngine = inChild(args, counted);
+    const CliResult byDefault = inChild(args, {});
+    EXPECT_EQ(viaEngine.status, 0);
+    EXPECT_EQ(viaEngine.out, byDefault.out);
+    EXPECT_GT(tsvRows(byDefault.out).size(), 100u);
+}
