@@ -21,6 +21,11 @@ const char* const kCliUsage =
     "  --format FORMAT  table (default, aligned, the locale's decimal separator),\n"
     "                   tsv, csv or json (the cells of the results table, with a\n"
     "                   point as decimal separator)\n"
+    "  --all            with --format csv: every stored variant, not only the rows\n"
+    "                   shown, as the window's Export writes them: the label, the\n"
+    "                   six figures as numbers that read back to the stored values,\n"
+    "                   the amount aside, and per group its letters, its combined\n"
+    "                   Line odds and its stake (--top does not apply)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
     "                   (default: one per core)\n"
     "  --help           show this help and exit\n"
@@ -67,6 +72,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             o.version = true;
         } else if (a == "--kelly") {
             o.kelly = true;
+        } else if (a == "--all") {
+            o.all = true;
         } else if (a == "--sort") {
             const std::string* v = value("--sort");
             if (!v) return std::nullopt;
@@ -113,6 +120,10 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             o.file = a;
             haveFile = true;
         }
+    }
+    if (o.all && o.format != OutputFormat::Csv) {
+        error = "--all writes csv: give it with --format csv";
+        return std::nullopt;
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";

@@ -16,6 +16,7 @@
 #include "document/input_file.h"
 #include "cli/result_output.h"
 #include "report/result_rows.h"
+#include "report/results_export.h"
 
 namespace {
 
@@ -112,7 +113,10 @@ int main(int argc, char** argv)
     ResultsDisplay display = showResults(*engine, engine->state.sortKey, sep, options->top);
     if (options->sortKey) display = showResults(*engine, *options->sortKey, sep, options->top);
 
-    std::fputs(writeResults(options->format, resultsHeader(rHeader), display.rows).c_str(), stdout);
+    const std::string out =
+        options->all ? storedVariantsCsv(engine->table(), engine->events, engine->params.fund, rHeader)
+                     : writeResults(options->format, resultsHeader(rHeader), display.rows);
+    std::fputs(out.c_str(), stdout);
     std::fflush(stdout);
 
     const double seconds =

@@ -14,6 +14,33 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader)
     return h;
 }
 
+float stakeUnit(const VariantRecord& rec, long double fund)
+{
+    return static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund / rec.lineSum);
+}
+
+float groupLineProduct(std::string_view letters, const EventTable& events)
+{
+    float product = 1;
+    for (const char letter : letters) {
+        const int e = letter - 64;
+        if (e >= 1 && e <= kMaxEvents) product = static_cast<float>(product * events.lineProb[e]);
+    }
+    return product;
+}
+
+std::vector<std::string> labelGroups(std::string_view label)
+{
+    std::vector<std::string> groups;
+    while (!label.empty()) {
+        const std::size_t plus = label.find('+');
+        groups.emplace_back(label.substr(0, plus));
+        if (plus == std::string_view::npos) break;
+        label.remove_prefix(plus + 1);
+    }
+    return groups;
+}
+
 ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
@@ -30,23 +57,13 @@ ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long doub
     row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);
     row[7] = formatFixed(fund * rec.asidePortion, 5, 2, sep);
 
-    // The stake unit: what every winning group returns.
-    const float S = static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund /
-                                       rec.lineSum);
+    const float S = stakeUnit(rec, fund);
     rec.groupCount = 0;
-    const char* p = rec.label;
-    while (*p) {
-        float product = 1;
-        for (; *p && *p != '+'; ++p) {
-            const int e = *p - 64;
-            if (e >= 1 && e <= kMaxEvents)
-                product = static_cast<float>(product * events.lineProb[e]);
-        }
-        if (*p == '+') ++p;
+    for (const std::string& group : labelGroups(rec.label)) {
         ++rec.groupCount;
         const std::size_t cell = 7u + rec.groupCount;
         if (cell >= row.size()) row.resize(cell + 1);
-        row[cell] = formatFixed(static_cast<long double>(S) * product, 4, 2, sep);
+        row[cell] = formatFixed(static_cast<long double>(S) * groupLineProduct(group, events), 4, 2, sep);
     }
     return row;
 }
