@@ -66,6 +66,18 @@ void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
 
 std::string amountText(long double amount) { return formatFixed(amount, kAllDigits, 2, "."); }
 
+// The odds of a combined bet: the product of its events' Line odds, each the
+// reciprocal of its Line probability. Odds typed as 7 and 7 give 49.
+float combinedLineOdds(std::string_view letters, const EventTable& events)
+{
+    long double odds = 1;
+    for (const char letter : letters) {
+        const int e = letter - 64;
+        if (e >= 1 && e <= kMaxEvents) odds *= 1 / events.lineProb[e];
+    }
+    return static_cast<float>(odds);
+}
+
 }  // namespace
 
 CopiedRows copiedRows(const ResultRow& tableHeader, const std::vector<ResultRow>& rows)
@@ -152,10 +164,9 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
         };
         const float S = stakeUnit(rec, fund);
         for (const std::string& group : labelGroups(rec.label)) {
-            const float product = groupLineProduct(group, events);
             f.push_back(group);
-            f.push_back(roundTripText(static_cast<float>(1 / static_cast<long double>(product))));
-            f.push_back(amountText(static_cast<long double>(S) * product));
+            f.push_back(roundTripText(combinedLineOdds(group, events)));
+            f.push_back(amountText(static_cast<long double>(S) * groupLineProduct(group, events)));
         }
         f.resize(header.size());
         appendCsvLine(out, f);

@@ -31,8 +31,8 @@ std::string htmlTable(const CopiedRows& copied);
 // the single values, in the shortest text that reads back to the same float
 // (R ave empty when it is undefined, L the single nearest 1 / lineSum); the
 // amount aside with two decimals; then per group its letters, its combined
-// Line odds (the single nearest 1 / the product of its Line probabilities)
-// and its stake with two decimals. Rows with fewer groups end in empty fields.
+// Line odds (the product of its events' Line odds, as a single) and its
+// stake with two decimals. Rows with fewer groups end in empty fields.
 std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
                               long double fund, std::string_view reliableRoundsHeader);
 

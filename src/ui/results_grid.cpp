@@ -199,7 +199,7 @@ QString ResultsGrid::cellToolTip(int row, int column) const
                    .arg(html(groups[g]), cell < cells.size() ? html(cells[cell]) : QString());
     }
     tip += "</table>";
-    if (!toolTip().isEmpty()) tip += toolTip().toHtmlEscaped();
+    if (!toolTip().isEmpty()) tip += "<p style=\"margin-top:4px\">" + toolTip().toHtmlEscaped() + "</p>";
     return tip + "</qt>";
 }
 

@@ -112,9 +112,11 @@ TEST(StoredVariantsCsv, FieldsOfEachVariantInTableOrder)
     twelve.asidePortion = 0.5f;
     t.add(twelve);
     t.add(record("ABC"));
+    t.events.lineProb[4] = t.events.lineProb[5] = 1 / 7.0L;
+    t.add(record("DE+D"));
 
     const Rows rows = readCsv(storedVariantsCsv(*t.table, t.events, 100, "  R95"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     std::vector<std::string> header = {"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0"};
     for (int g = 1; g <= 12; ++g) {
         const std::string n = std::to_string(g);
@@ -137,6 +139,9 @@ TEST(StoredVariantsCsv, FieldsOfEachVariantInTableOrder)
     EXPECT_EQ(rows[2][8 + 3 * 11 + 2], rows[2][8 + 2]);
     EXPECT_EQ(rows[3][8], "ABC");
     EXPECT_EQ(rows[3][11], "");
+    // Combined odds are the product of the events' Line odds: 7 and 7 give 49.
+    EXPECT_EQ(rows[4][9], "49");
+    EXPECT_EQ(rows[4][12], "7");
 }
 
 TEST(StoredVariantsCsv, FiguresReadBackToTheStoredSingles)
