@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include <algorithm>
 #include <set>
 
 #include "report/results_export.h"
