@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid Results: one row per variant shown, data row r (model row
-// r - 1) from record r of the table as it was displayed.
+// r - 1) from record r of the table as it was displayed. Selected rows are
+// copied by Ctrl+C and by the popup menu, which also exports every stored
+// variant; a row's tooltip lists every group of its variant with its stake.
 #pragma once
 
 #include <string_view>
