@@ -26,6 +26,11 @@ const char* const kCliUsage =
     "                   as decimal separator), or json (the run, the counts and\n"
     "                   each row's figures as numbers beside its cells; the\n"
     "                   README describes its fields)\n"
+    "  --all            with --format csv: every stored variant, not only the rows\n"
+    "                   shown, as the window's Export writes them: the label, the\n"
+    "                   six figures as numbers that read back to the stored values,\n"
+    "                   the amount aside, and per group its letters, its combined\n"
+    "                   Line odds and its stake (--top does not apply)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
     "                   (default: one per processor the program may use)\n"
     "  --help           show this help and exit\n"
@@ -107,6 +112,7 @@ const std::vector<OptionSpec>& optionTable()
         {"-h", false, flag(&CliOptions::help)},
         {"--version", false, flag(&CliOptions::version)},
         {"--kelly", false, flag(&CliOptions::kelly)},
+        {"--all", false, flag(&CliOptions::all)},
         {"--sort", true,
          number(0, 5, "--sort takes a key from 0 to 5",
                 [](CliOptions& o, long long n) { o.sortKey = static_cast<int>(n); })},
@@ -159,6 +165,10 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
         }
         o.file = a;
         haveFile = true;
+    }
+    if (o.all && o.format != OutputFormat::Csv) {
+        error = "--all writes csv: give it with --format csv";
+        return std::nullopt;
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";

@@ -15,6 +15,7 @@ struct CliOptions {
     std::optional<int> sortKey;
     int top = 100;
     OutputFormat format = OutputFormat::Table;
+    bool all = false;  // every stored variant, as the window's Export writes it
     unsigned threads = 0;  // 0: the engine's default
     bool help = false;
     bool version = false;

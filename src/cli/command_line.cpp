@@ -17,6 +17,7 @@
 #include "cli/result_output.h"
 #include "document/input_file.h"
 #include "report/result_rows.h"
+#include "report/results_export.h"
 
 namespace bexorel {
 
@@ -153,6 +154,8 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         json.header = resultsHeader(rHeader);
         json.rows = &display.rows;
         text = writeJsonResults(json, *engine);
+    } else if (options->all) {
+        text = storedVariantsCsv(engine->table(), engine->events, engine->params.fund, rHeader);
     } else {
         text = writeResults(options->format, resultsHeader(rHeader), display.rows);
     }

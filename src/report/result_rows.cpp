@@ -14,25 +14,40 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader)
     return h;
 }
 
+float stakeUnit(const VariantRecord& rec, long double fund)
+{
+    return static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund / rec.lineSum);
+}
+
+float groupLineProduct(std::string_view letters, const EventTable& events)
+{
+    float product = 1;
+    for (const char letter : letters) {
+        const int e = letter - 64;
+        if (e >= 1 && e <= kMaxEvents) product = static_cast<float>(product * events.lineProb[e]);
+    }
+    return product;
+}
+
+std::vector<std::string> labelGroups(std::string_view label)
+{
+    std::vector<std::string> groups;
+    while (!label.empty()) {
+        const std::size_t plus = label.find('+');
+        groups.emplace_back(label.substr(0, plus));
+        if (plus == std::string_view::npos) break;
+        label.remove_prefix(plus + 1);
+    }
+    return groups;
+}
+
 std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund)
 {
-    // The stake unit: what every winning group returns.
-    const float S = static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund /
-                                       rec.lineSum);
+    const float S = stakeUnit(rec, fund);
     std::vector<GroupStake> out;
-    const char* p = rec.label;
-    while (*p) {
-        GroupStake g;
-        float product = 1;
-        for (; *p && *p != '+'; ++p) {
-            g.letters += *p;
-            const int e = *p - 64;
-            if (e >= 1 && e <= kMaxEvents)
-                product = static_cast<float>(product * events.lineProb[e]);
-        }
-        if (*p == '+') ++p;
-        g.stake = static_cast<long double>(S) * product;
-        out.push_back(std::move(g));
+    for (std::string& letters : labelGroups(rec.label)) {
+        const long double stake = static_cast<long double>(S) * groupLineProduct(letters, events);
+        out.push_back({std::move(letters), stake});
     }
     return out;
 }

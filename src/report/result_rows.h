@@ -21,9 +21,19 @@ using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + groupCount
 // The header row; column 2 is the reliable-rounds header ("  R95" at start).
 ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
 
+// The stake unit of a record: what every winning group returns, S = (1 -
+// asidePortion) x fund / lineSum, held as a single.
+float stakeUnit(const VariantRecord& rec, long double fund);
+
+// The product of the Line probabilities of a group's letters, formed as a
+// single from 1 in letter order; the stake on the group is S times it.
+float groupLineProduct(std::string_view letters, const EventTable& events);
+
+// The groups of a label, left to right: "C+AB" gives "C" and "AB".
+std::vector<std::string> labelGroups(std::string_view label);
+
 // One group of a record's label and the amount staked on it: the stake unit
-// S = (1 - asidePortion) * fund / lineSum, held as a single, times the
-// product of the group's lineProb formed as a single in letter order.
+// times the group's Line product.
 struct GroupStake {
     std::string letters;
     long double stake = 0;

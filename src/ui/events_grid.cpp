@@ -3,19 +3,18 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 
 namespace bexorel {
 
 // Keeps track of the grid's in-place editor, so that a command run from a
 // shortcut or a tool button (which take no focus) can read what is typed.
-class EditorTracker : public QStyledItemDelegate {
+class EditorTracker : public TextGridDelegate {
 public:
-    explicit EditorTracker(EventsGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit EditorTracker(EventsGrid* grid) : TextGridDelegate(grid), grid_(grid) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = TextGridDelegate::createEditor(parent, option, index);
         grid_->editor_ = editor;
         return editor;
     }

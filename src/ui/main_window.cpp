@@ -23,6 +23,7 @@
 #include "graph/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
+#include "ui/results_grid_export.h"
 #include "document/settings_file.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
@@ -85,6 +86,9 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     connect(run_, &RunController::sorted, this,
             [this](std::shared_ptr<const ShownResults> shown) { applyResults(*shown); });
     connect(run_, &RunController::finished, this, &TForm1::onRunFinished);
+    connect(Results, &ResultsGrid::exportRequested, this, [this] {
+        exportStoredVariants(this, dialogs_, *engine_, *Results, FileBox->currentText());
+    });
 
     graphForm_ = new TForm2(printService_, this);
     graphForm_->setPrintSource(this);

@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/results_grid.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+
+#include <set>
+
+#include "report/results_export.h"
 
 namespace bexorel {
 
@@ -32,7 +42,23 @@ ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColu
     horizontalHeader()->resizeSection(0, 136);
     horizontalHeader()->setFixedHeight(21);
     verticalHeader()->setDefaultSectionSize(21);
+    // Several rows can be selected, to be copied together.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     clearCellSelection();
+
+    // The popup menu. Ctrl+C is the grid's own key, so the item only names it.
+    menu_ = new QMenu(this);
+    menu_->setObjectName("ResultsMenu");
+    copyAction_ = menu_->addAction(
+        "Copy\t" + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+    copyAllAction_ = menu_->addAction("Copy All");
+    menu_->addSeparator();
+    exportAction_ = menu_->addAction("Export...");
+    connect(copyAction_, &QAction::triggered, this, &ResultsGrid::copySelectedRows);
+    connect(copyAllAction_, &QAction::triggered, this, &ResultsGrid::copyAllRows);
+    connect(exportAction_, &QAction::triggered, this, &ResultsGrid::exportRequested);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsGrid::updateMenuItems);
+    updateMenuItems();
 }
 
 void ResultsGrid::setReliableRoundsHeader(const QString& text)
@@ -48,6 +74,7 @@ void ResultsGrid::clearRows()
     records_.clear();
     rows_.clear();
     clearCellSelection();
+    updateMenuItems();
 }
 
 void ResultsGrid::showRows(const ShownResults& shown)
@@ -63,6 +90,7 @@ void ResultsGrid::showRows(const ShownResults& shown)
     records_ = shown.records;
     rows_ = d.rows;
     clearCellSelection();
+    updateMenuItems();
 }
 
 const VariantRecord* ResultsGrid::shownRecord(int r) const
@@ -81,6 +109,97 @@ std::vector<std::string> ResultsGrid::rowCells(int r) const
 int ResultsGrid::currentDataRow() const
 {
     return currentIndex().isValid() ? currentIndex().row() + 1 : 1;
+}
+
+ResultRow ResultsGrid::headerCells() const
+{
+    ResultRow header;
+    for (int c = 0; c < kResultColumns; ++c) header.push_back(horizontalHeaderItem(c)->text().toStdString());
+    return header;
+}
+
+std::vector<int> ResultsGrid::selectedDataRows() const
+{
+    std::set<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        if (index.row() < filledRows()) rows.insert(index.row() + 1);
+    return {rows.begin(), rows.end()};
+}
+
+QMimeData* ResultsGrid::rowsMimeData(const std::vector<int>& dataRows) const
+{
+    std::vector<ResultRow> rows;
+    for (const int r : dataRows) rows.push_back(rowCells(r));
+    const CopiedRows copied = copiedRows(headerCells(), rows);
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(tabSeparated(copied)));
+    data->setHtml(QString::fromStdString(htmlTable(copied)));
+    return data;
+}
+
+void ResultsGrid::copySelectedRows()
+{
+    const std::vector<int> rows = selectedDataRows();
+    if (rows.empty()) return;
+    QApplication::clipboard()->setMimeData(rowsMimeData(rows));
+}
+
+void ResultsGrid::copyAllRows()
+{
+    if (filledRows() == 0) return;
+    std::vector<int> rows(static_cast<std::size_t>(filledRows()));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i) + 1;
+    QApplication::clipboard()->setMimeData(rowsMimeData(rows));
+}
+
+void ResultsGrid::updateMenuItems()
+{
+    copyAction_->setEnabled(!selectedDataRows().empty());
+    copyAllAction_->setEnabled(filledRows() > 0);
+    exportAction_->setEnabled(filledRows() > 0);
+}
+
+void ResultsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRows();
+        event->accept();
+        return;
+    }
+    TextGrid::keyPressEvent(event);
+}
+
+void ResultsGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    updateMenuItems();
+    menu_->exec(event->globalPos());
+}
+
+QString ResultsGrid::cellToolTip(int row, int column) const
+{
+    const int r = row + 1;
+    if (r > filledRows()) return TextGrid::cellToolTip(row, column);
+    const ResultRow& cells = rows_[static_cast<std::size_t>(r - 1)];
+    const auto html = [](const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); };
+    const std::string label = QString::fromStdString(cells[0]).trimmed().toStdString();
+    QString tip = "<qt><b>" + html(label) + "</b>";
+    // A figure too long for its column, whole.
+    const QString whole = TextGrid::cellToolTip(row, column);
+    if (column > 0 && !whole.isEmpty())
+        tip += "<br>" + horizontalHeaderItem(column)->text().trimmed().toHtmlEscaped() + ": " +
+               whole.toHtmlEscaped();
+    // Every group with its stake, those past x5 too.
+    tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
+    const std::vector<std::string> groups = labelGroups(label);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::size_t cell = 8 + g;
+        tip += QString("<tr><td>x%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td></tr>")
+                   .arg(g + 1)
+                   .arg(html(groups[g]), cell < cells.size() ? html(cells[cell]) : QString());
+    }
+    tip += "</table>";
+    if (!toolTip().isEmpty()) tip += "<p style=\"margin-top:4px\">" + toolTip().toHtmlEscaped() + "</p>";
+    return tip + "</qt>";
 }
 
 void ResultsGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid Results: one row per variant shown, data row r (model row
-// r - 1) from record r of the table as it was displayed.
+// r - 1) from record r of the table as it was displayed. Selected rows are
+// copied by Ctrl+C and by the popup menu, which also exports every stored
+// variant; a row's tooltip lists every group of its variant with its stake.
 #pragma once
 
 #include <string_view>
@@ -8,6 +10,10 @@
 
 #include "report/result_rows.h"
 #include "ui/text_grid.h"
+
+class QAction;
+class QMenu;
+class QMimeData;
 
 namespace bexorel {
 
@@ -42,14 +48,43 @@ public:
     // The data row of the current cell; row 1 while no cell is current.
     int currentDataRow() const;
 
+    // The header texts as the grid shows them.
+    ResultRow headerCells() const;
+    // The filled data rows (1-based) that hold a selected cell, top to bottom.
+    std::vector<int> selectedDataRows() const;
+    // Rows for the clipboard: tab-separated text and an HTML table, with the
+    // header row.
+    QMimeData* rowsMimeData(const std::vector<int>& dataRows) const;
+    // Ctrl+C and "Copy": the selected rows; "Copy All": every filled row.
+    void copySelectedRows();
+    void copyAllRows();
+
+    // The popup menu of the table: "Copy", "Copy All", "Export...".
+    QMenu* contextMenu() const { return menu_; }
+    QAction* copyAction() const { return copyAction_; }
+    QAction* copyAllAction() const { return copyAllAction_; }
+    QAction* exportAction() const { return exportAction_; }
+    // Enables the menu's items for what the grid holds and selects now.
+    void updateMenuItems();
+
 signals:
     // A double click at a point of the viewport.
     void doubleClickedAt(QPoint pos);
+    // "Export...": every stored variant to a file.
+    void exportRequested();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A filled row lists every group of its variant with its stake.
+    QString cellToolTip(int row, int column) const override;
 
 private:
+    QMenu* menu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* copyAllAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
     std::vector<VariantRecord> records_;
     std::vector<ResultRow> rows_;
 };

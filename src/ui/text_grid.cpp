@@ -4,15 +4,35 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace bexorel {
 
+QString TextGridDelegate::fittedText(const QStyleOptionViewItem& option)
+{
+    if (!option.rect.isValid()) return option.text;
+    const QWidget* w = option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    // The style draws the text inside this rectangle, less a margin each side.
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    return option.fontMetrics.elidedText(option.text, Qt::ElideRight, textRect.width() - 2 * margin);
+}
+
+void TextGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = fittedText(*option);
+}
+
 TextGrid::TextGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
 {
+    setItemDelegate(new TextGridDelegate(this));
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideRight);
     setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -47,6 +67,41 @@ void TextGrid::setTextAt(int row, int column, const QString& text)
     }
     if (text.isEmpty()) return;
     setItem(row, column, new QTableWidgetItem(text));
+}
+
+QString TextGrid::shownTextAt(int row, int column) const
+{
+    const QModelIndex index = model()->index(row, column);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.text = textAt(row, column);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    return TextGridDelegate::fittedText(option);
+}
+
+QString TextGrid::cellToolTip(int row, int column) const
+{
+    const QString text = textAt(row, column);
+    return shownTextAt(row, column) == text ? QString() : text;
+}
+
+bool TextGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.isValid() ? cellToolTip(index.row(), index.column()) : QString();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+            return true;
+        }
+        // Left to the grid itself, which shows its hint if it has one.
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void TextGrid::focusInEvent(QFocusEvent* event)

@@ -22,6 +22,8 @@
 
 #include "cli/cli_options.h"
 #include "cli_run.h"
+#include "report/number_format.h"
+#include "report/table_readers.h"
 
 using namespace bexorel;
 
@@ -39,7 +41,8 @@ TEST(CliOptions, ParsesAndRefuses)
     EXPECT_EQ(o->file, "f.bxr");
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {}, {"--sort", "6", "f"}, {"--sort"}, {"--top", "-1", "f"}, {"--format", "xml", "f"},
-             {"--threads", "0", "f"}, {"--bogus", "f"}, {"a", "b"}}) {
+             {"--threads", "0", "f"}, {"--bogus", "f"}, {"a", "b"}, {"--all", "f"},
+             {"--all", "--format", "tsv", "f"}}) {
         error.clear();
         EXPECT_FALSE(parseCliOptions(bad, error));
         EXPECT_FALSE(error.empty());
@@ -170,7 +173,7 @@ TEST(Cli, ExitStatuses)
 
     CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--kelly", "--sort", "--top", "--format", "--threads", "--version", "Exit status",
+    for (const char* word : {"--kelly", "--sort", "--top", "--format", "--all", "--threads", "--version", "Exit status",
                              "  3 ", "  4 ", "  130 ", "Ctrl-C", "FILE -", "  --  "})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(runCli("--version").out.rfind("bexorel-cli ", 0), 0u);
@@ -247,4 +250,36 @@ TEST(Cli, FiguresDoNotDependOnTheLocale)
     ASSERT_NE(c, de);
     std::replace(de.begin(), de.end(), ',', '.');
     EXPECT_EQ(c, de);
+}
+
+TEST(Cli, AllWritesEveryStoredVariantInTheTablesOrder)
+{
+    const std::string file = fixture("six-groups.bxr");
+    CliResult csv = runCli("--format csv --all --sort 4 " + file);
+    ASSERT_EQ(csv.status, 0);
+    const auto rows = test::readCsv(csv.out);
+    const std::size_t stored = std::stoul(csv.err.substr(csv.err.find("stored: ") + 8));
+    ASSERT_GT(stored, 100u);
+    ASSERT_EQ(rows.size(), stored + 1);
+    EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 11),
+              (std::vector<std::string>{"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0", "Group 1",
+                                        "Line odds 1", "x1"}));
+    EXPECT_EQ(rows[0].size(), 8u + 3 * 6);
+
+    // The same variants in the same order as every row of the table, with
+    // the same figures once formatted as the table formats them.
+    auto table = tsvRows(runCli("--format tsv --top 65535 --sort 4 " + file).out);
+    ASSERT_EQ(table.size(), rows.size());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& f = rows[r];
+        const auto& cells = table[r];
+        ASSERT_EQ(f.size(), rows[0].size());
+        ASSERT_EQ(" " + f[0], cells[0]);
+        EXPECT_EQ(formatFixed(std::strtof(f[1].c_str(), nullptr), 3, 3), cells[1]) << f[0];
+        for (std::size_t c : {4, 5})
+            EXPECT_EQ(formatGeneral(std::strtof(f[c].c_str(), nullptr), 4), cells[c]) << f[0] << " " << c;
+        EXPECT_EQ(f[7], cells[7]) << f[0];
+        for (std::size_t g = 0; 8 + 3 * g < f.size() && !f[8 + 3 * g].empty(); ++g)
+            EXPECT_EQ(f[10 + 3 * g], cells[8 + g]) << f[0] << " group " << g + 1;
+    }
 }

@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results grid over a table made by the test: rows, formats, the double
-// click that opens the graph and what the graph print-out reads.
+// click that opens the graph and what the graph print-out reads; copying
+// rows, the popup menu, the export of every stored variant and the tooltip
+// that lists every stake.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 
 #include "ui/form_fixture.h"
 #include "graph/graph_window.h"
+#include "report/number_format.h"
+#include "report/table_readers.h"
+#include "ui/results_grid_export.h"
+#include "ui/tooltip_probe.h"
 
 namespace bexorel::test {
 namespace {
@@ -46,12 +60,32 @@ protected:
         e.state.resultsReady = true;
         form->ProbSortClick();
     }
+    QRect cellRect(int dataRow, int column) const
+    {
+        return results().visualRect(results().model()->index(dataRow - 1, column));
+    }
     void doubleClick(int dataRow, int column)
     {
-        const QRect cell = results().visualRect(results().model()->index(dataRow - 1, column));
-        QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cellRect(dataRow, column).center());
+    }
+    // The cells of the rows shown, as a user copies them: without the blanks
+    // that align them.
+    std::vector<std::string> trimmedRow(int dataRow) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : results().rowCells(dataRow))
+            out.push_back(QString::fromStdString(c).trimmed().toStdString());
+        return out;
     }
 };
+
+// A 12-group variant, whose stakes run past x5.
+VariantRecord twelveGroups()
+{
+    VariantRecord r = record("A+B+C+D+E+F+G+H+I+J+K+L", 0.5f, 15);
+    r.lineSum = 6.1f;
+    return r;
+}
 
 TEST_F(ResultsGridTest, FewVariantsFillTheirRowsOfSix)
 {
@@ -145,6 +179,167 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     d = form->currentPrintData();
     EXPECT_FALSE(d.plottable);
     EXPECT_EQ(d.cells, std::vector<std::string>(13));
+}
+
+TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
+{
+    showTable({record("A+BC", 0.6875f, 12), twelveGroups(), record("C", 0.4f, 10000)});
+    QApplication::clipboard()->setText("before");
+    results().setFocus();
+    // Nothing selected: the clipboard keeps what it had.
+    QTest::keyClick(&results(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+
+    // Rows 2 and 3, chosen by a click and a shift-click.
+    QTest::mouseClick(results().viewport(), Qt::LeftButton, {}, cellRect(2, 3).center());
+    QTest::mouseClick(results().viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(3, 1).center());
+    EXPECT_EQ(results().selectedDataRows(), (std::vector<int>{2, 3}));
+    QTest::keyClick(&results(), Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasText());
+    ASSERT_TRUE(data->hasHtml());
+    std::vector<std::string> header = {"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0"};
+    for (int g = 1; g <= 12; ++g) header.push_back("x" + std::to_string(g));
+    std::vector<std::string> row3 = trimmedRow(3);
+    row3.resize(header.size());
+    const Rows expected = {header, trimmedRow(2), row3};
+    EXPECT_EQ(readTsv(data->text().toStdString()), expected);
+    Rows html = readHtmlTable(data->html().toStdString());
+    ASSERT_EQ(html.size(), 3u);
+    EXPECT_EQ(html[2][2], "&gt;1E4");
+    html[2][2] = ">1E4";
+    EXPECT_EQ(html, expected);
+    EXPECT_EQ(trimmedRow(2)[19], "6.56");  // x12 of the twelve-group row
+}
+
+TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
+{
+    auto menuItems = [this] {
+        std::vector<std::pair<QString, bool>> items;
+        QTimer::singleShot(0, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator()) items.emplace_back(a->text().section('\t', 0, 0), a->isEnabled());
+                menu->close();
+            }
+        });
+        const QPoint pos = cellRect(1, 2).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, results().viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(results().viewport(), &event);
+        return items;
+    };
+    using Items = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}}));
+
+    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15)});
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}}));
+    results().setCurrentCell(1, 2);
+    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}}));
+
+    // Copy All: every filled row, none of the empty ones.
+    results().copyAllAction()->trigger();
+    const Rows copied = readTsv(QApplication::clipboard()->text().toStdString());
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[1], trimmedRow(1));
+    EXPECT_EQ(copied[2], trimmedRow(2));
+}
+
+TEST_F(ResultsGridTest, RowTooltipListsEveryGroupWithItsStake)
+{
+    showTable({record("A+BC", 0.6875f, 12), twelveGroups()});
+    results().setToolTip(kResultsHint);
+    const QString tip = toolTipOver(results(), 1, 4);
+    EXPECT_TRUE(tip.contains("<b>A+B+C+D+E+F+G+H+I+J+K+L</b>")) << tip.toStdString();
+    const std::vector<std::string> cells = results().rowCells(2);
+    for (int g = 1; g <= 12; ++g) {
+        const QString line = QString("<td>x%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td>")
+                                 .arg(g)
+                                 .arg(QChar('A' + g - 1))
+                                 .arg(QString::fromStdString(cells[7 + g]));
+        EXPECT_TRUE(tip.contains(line)) << "group " << g;
+    }
+    EXPECT_TRUE(tip.contains(kResultsHint));
+    EXPECT_TRUE(toolTipOver(results(), 0, 0).contains("<td>x2&nbsp;</td><td>BC&nbsp;</td><td align=\"right\">30.00</td>"));
+    // Past the filled rows only the grid's hint shows.
+    EXPECT_EQ(toolTipOver(results(), 3, 1), kResultsHint);
+}
+
+TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)
+{
+    std::vector<std::pair<QString, QString>> six(6, {"3", "7"});
+    setEvents(six);
+    field("ConfEd").setText("0.95");
+    field("FundEd").setText("100");
+    field("MinStakeEd").setText("1");
+    field("TargetEd").setText("1000");
+    runToEnd();
+    form->LineSortClick();
+    const std::uint32_t stored = form->engine().table().variantCount;
+    ASSERT_GT(stored, 100u);
+
+    const QString file = path("plan.csv");
+    QString proposed, startFolder;
+    auto answer = [&](const QString& chosen) {
+        QTimer::singleShot(0, [&, chosen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), kExportDialogName);
+            startFolder = dialog->directory().absolutePath();
+            proposed = dialog->selectedFiles().value(0);
+            if (chosen.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        results().exportAction()->trigger();
+    };
+    answer({});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(startFolder, QDir::homePath());
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "Results.csv");
+
+    answer(file);
+    const Rows rows = readCsv(readFile("plan.csv"));
+    ASSERT_EQ(rows.size(), stored + 1);
+    EXPECT_EQ(rows[0][2], "R95");
+    // The hundred rows shown are the first of the file, with the same figures.
+    for (int r = 1; r <= results().filledRows(); ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r);
+        const std::vector<std::string>& f = rows[static_cast<std::size_t>(r)];
+        const std::vector<std::string> cells = trimmedRow(r);
+        ASSERT_EQ(f[0], cells[0]);
+        EXPECT_EQ(formatFixed(std::strtof(f[1].c_str(), nullptr), 3, 3), cells[1]);
+        const float rounds = std::strtof(f[2].c_str(), nullptr);
+        EXPECT_EQ(rounds >= 10000 ? ">1E4" : formatGeneral(rounds, 4), cells[2]);
+        for (int c : {4, 5}) EXPECT_EQ(formatGeneral(std::strtof(f[c].c_str(), nullptr), 4), cells[c]);
+        EXPECT_EQ(f[7], cells[7]);
+        for (std::size_t g = 0; 8 + g < cells.size() && !cells[8 + g].empty(); ++g) {
+            EXPECT_EQ(f[8 + 3 * g], labelGroups(cells[0])[g]);
+            EXPECT_EQ(f[10 + 3 * g], cells[8 + g]);
+        }
+    }
+    // The folder of the last export is where the next starts.
+    answer({});
+    EXPECT_EQ(startFolder, dir.path());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("plan"), QStringList{"plan.csv"});
+}
+
+TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
+{
+    showTable({record("A+BC", 0.6875f, 12)});
+    QTimer::singleShot(0, [this] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(path("no-such-folder/plan.csv"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    results().exportAction()->trigger();
+    const std::vector<QString> warnings = dialogs.messages("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].startsWith("The results could not be written to ")) << warnings[0].toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/results_grid_export.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "engine/analysis.h"
+#include "report/results_export.h"
+#include "ui/dialogs.h"
+#include "ui/results_grid.h"
+
+namespace bexorel {
+namespace {
+
+// The folder of the last export in this session.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the next export starts: the folder of the last one, else the
+// user's documents.
+QString exportFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString askFileName(QWidget* parent, const QString& proposed)
+{
+    QFileDialog dialog(parent, "Export Results");
+    dialog.setObjectName(kExportDialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("CSV Files (*.csv)");
+    dialog.setDefaultSuffix("csv");
+    dialog.setDirectory(exportFolder());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine,
+                          const ResultsGrid& grid, const QString& inputName)
+{
+    // The table is the run's while one goes.
+    if (engine.state.running.load()) return;
+    const QString base = QFileInfo(inputName).completeBaseName();
+    const QString path = askFileName(parent, (base.isEmpty() ? QString("Results") : base) + ".csv");
+    if (path.isEmpty()) return;
+    lastFolder() = QFileInfo(path).absolutePath();
+
+    const std::string csv = storedVariantsCsv(engine.table(), engine.events, engine.params.fund,
+                                              grid.headerCells()[2]);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
+        !file.commit()) {
+        dialogs.warning(parent, QString("The results could not be written to %1: %2")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+}
+
+}  // namespace bexorel

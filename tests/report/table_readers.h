@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Readers for what the results are written as: CSV (RFC 4180), tab-separated
+// text and an HTML table, each into rows of cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace bexorel::test {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// An RFC 4180 reader: records end in CR LF, quoted fields may hold commas,
+// line ends and doubled quotes. Fails the test on anything else.
+inline Rows readCsv(const std::string& text)
+{
+    Rows rows;
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) {
+                    ADD_FAILURE() << "unterminated quoted field";
+                    return rows;
+                }
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                } else {
+                    field += text[i];
+                }
+            }
+        }
+        while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+            EXPECT_NE(text[i], '"') << "quote inside an unquoted field";
+            field += text[i++];
+        }
+        if (i >= text.size()) {
+            ADD_FAILURE() << "last record without CR LF";
+            break;
+        }
+        record.push_back(field);
+        field.clear();
+        if (text[i] == ',') {
+            ++i;
+            continue;
+        }
+        EXPECT_EQ(text.compare(i, 2, "\r\n"), 0) << "a record ends in CR LF";
+        i += 2;
+        rows.push_back(record);
+        record.clear();
+    }
+    return rows;
+}
+
+inline Rows readTsv(const std::string& text)
+{
+    Rows rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', from);
+            cells.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        rows.push_back(cells);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return rows;
+}
+
+inline Rows readHtmlTable(const std::string& html)
+{
+    Rows rows;
+    const std::regex tr("<tr>(.*?)</tr>"), cell("<t[hd]>(.*?)</t[hd]>");
+    for (std::sregex_iterator r(html.begin(), html.end(), tr), end; r != end; ++r) {
+        const std::string inner = (*r)[1];
+        std::vector<std::string> cells;
+        for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
+            cells.push_back((*c)[1]);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+}  // namespace bexorel::test
