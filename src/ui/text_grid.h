@@ -21,7 +21,8 @@ public:
     void setTextAt(int row, int column, const QString& text);
 
 signals:
-    // The input focus went from the grid (or its editor) to another control.
+    // The input focus went from the grid (or its editor) to another control
+    // of the same window.
     void exited();
 
 protected:
