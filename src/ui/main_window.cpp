@@ -232,10 +232,14 @@ bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 1
 void TForm1::ResultsDblClick(QPoint pos)
 {
     const QModelIndex at = Results->indexAt(pos);
-    if (!at.isValid()) return;
+    const VariantRecord* rec = at.isValid() ? Results->shownRecord(at.row() + 1) : nullptr;
+    if (!plottable(rec)) {
+        // Nothing changes: not even the current cell that the double
+        // click's first click moved.
+        Results->undoDoubleClickPresses();
+        return;
+    }
     const int r = at.row() + 1;
-    const VariantRecord* rec = Results->shownRecord(r);
-    if (!plottable(rec)) return;
     Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
     graphForm_->plotVariant(plotInput(*rec, engine_->params));
     graphForm_->show();

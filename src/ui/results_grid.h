@@ -3,6 +3,8 @@
 // r - 1) from record r of the table as it was displayed.
 #pragma once
 
+#include <QPersistentModelIndex>
+
 #include <string_view>
 #include <vector>
 
@@ -42,14 +44,37 @@ public:
     // The data row of the current cell; row 1 while no cell is current.
     int currentDataRow() const;
 
+    // Puts back the current cell, the selection and the scroll position that
+    // the grid had before the first click of the latest double click, which
+    // moved the current cell on its own.
+    void undoDoubleClickPresses();
+
 signals:
     // A double click at a point of the viewport.
     void doubleClickedAt(QPoint pos);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    struct CellState {
+        QPersistentModelIndex current;
+        QPersistentModelIndex selected;
+        int scroll = 0;
+    };
+    CellState cellState() const;
+    void restore(const CellState& s);
+
+    // Before the latest press and before the one ahead of it: a double
+    // click comes as press, release, then (on some platforms) a second
+    // press, then the double click itself.
+    CellState beforePress_, beforeEarlierPress_;
+    CellState beforeDoubleClick_;
+    bool buttonDown_ = false;
+    bool inDoubleClick_ = false;
+    bool undoOnRelease_ = false;
     std::vector<VariantRecord> records_;
     std::vector<ResultRow> rows_;
 };
