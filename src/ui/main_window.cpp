@@ -124,17 +124,20 @@ bool TForm1::FormCloseQuery()
                             settingsBytes(FileBox->currentText().toStdString()), error);
         exitConfirmed_ = true;
         // Nothing is gained by waiting for the run: it ends, then the window closes.
-        if (running) engine_->stop();
+        if (run_->isActive()) engine_->stop();
     }
     if (running) run_->release();
-    return yes && !running;
+    // The run may have ended while the question was open: then the window
+    // closes now, else when the run has ended.
+    return yes && !run_->isActive();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        graphForm_->hide();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -182,10 +185,22 @@ void TForm1::PrintButClick()
     printWindowImage(printService_.printer(), picture);
 }
 
-void TForm1::chooseSort(int index)
+void TForm1::checkSortChoice(int index)
 {
     sortButtons_[index]->setChecked(true);
     sortItems_[index]->setChecked(true);
+}
+
+int TForm1::checkedSortChoice() const
+{
+    for (int i = 0; i < 7; ++i)
+        if (sortButtons_[i]->isChecked()) return i;
+    return kRoundSort;
+}
+
+void TForm1::chooseSort(int index)
+{
+    checkSortChoice(index);
     showResults(kSortChoices[index].key);
 }
 
