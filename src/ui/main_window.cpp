@@ -79,7 +79,10 @@ TForm1::TForm1(const QString& programDir, Dialogs& dialogs, PrintService& printS
             [this](std::shared_ptr<const ShownResults> shown) { applyResults(*shown); });
     connect(run_, &RunController::finished, this, &TForm1::onRunFinished);
 
-    graphForm_ = new TForm2(printService_, this);
+    // The graph window has no parent window, or it would be kept over this
+    // one; it does not keep the program going once this window has closed.
+    graphForm_ = new TForm2(printService_, nullptr);
+    graphForm_->setAttribute(Qt::WA_QuitOnClose, false);
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
     FormCreate();
@@ -90,6 +93,8 @@ TForm1::~TForm1()
     // Ends a run still going before the engine goes.
     delete run_;
     run_ = nullptr;
+    delete graphForm_;
+    graphForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
     for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
