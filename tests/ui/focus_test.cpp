@@ -54,20 +54,29 @@ protected:
     }
     int focusedBoxes = 0;
 
-    // A double click on a cell of the results, then back to the main window
-    // with the focus in the results table.
-    void chooseRow(int dataRow, int column)
+    // A click, or a double click that shows the graph, on a cell of the
+    // results; then the main window is the active one again, with the focus
+    // in the results table.
+    void chooseRow(int dataRow, int column, bool showGraph)
     {
         results().setFocus(Qt::MouseFocusReason);
         const QRect cell = results().visualRect(results().model()->index(dataRow - 1, column));
-        QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
-        ASSERT_TRUE(form->graphWindow().isVisible());
-        form->graphWindow().hide();
+        if (showGraph) {
+            QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_TRUE(form->graphWindow().isVisible());
+            form->graphWindow().hide();
+        } else {
+            QTest::mouseClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        activateForm();
+        results().setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(focusName(), "Results");
+    }
+    void activateForm()
+    {
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        results().setFocus(Qt::MouseFocusReason);
-        ASSERT_EQ(focusName(), "Results");
     }
 };
 
@@ -124,7 +133,7 @@ TEST_F(FocusTest, ModalBoxesAndDialogsLeaveTheCurrentRowOfTheResults)
     };
     for (const auto& [name, open] : modals) {
         SCOPED_TRACE(name);
-        chooseRow(4, 2);
+        chooseRow(4, 2, false);
         ASSERT_EQ(results().currentRow(), 3);
 
         focusedBoxes = 0;
@@ -133,14 +142,12 @@ TEST_F(FocusTest, ModalBoxesAndDialogsLeaveTheCurrentRowOfTheResults)
         open();
         answer.stop();
         EXPECT_EQ(focusedBoxes, 1);
-        form->activateWindow();
-        QApplication::setActiveWindow(form.get());
+        activateForm();
         EXPECT_EQ(results().currentRow(), 3);
         EXPECT_EQ(results().currentColumn(), 2);
         EXPECT_EQ(form->currentPrintData().cells, results().rowCells(4));
     }
     // A move to another control of the window still clears it.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(focusName(), "Results");
     field("FundEd").setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(results().currentIndex().isValid());
@@ -156,7 +163,7 @@ TEST_F(FocusTest, GraphPrintAfterACancelledPrintFormIsThatOfTheRowOnScreen)
     printer.setResolution(300);
 
     runToEnd();
-    chooseRow(5, 1);
+    chooseRow(5, 1, true);
     const QString label = results().textAt(4, 0);
     ASSERT_NE(label, results().textAt(0, 0));
 
