@@ -20,7 +20,10 @@ void moveFrameToCentre(QWidget& window)
 }
 
 // The window manager's frame is known only once the window is on the
-// screen: the window is centred again then, frame included, once.
+// screen, at the move by which the manager frames it: the window is centred
+// again then, frame included, once. Without a frame by the first few moves
+// after the window shows, the placement stays as it is, so that a window
+// the user drags never jumps.
 class FrameCentring : public QObject {
 public:
     explicit FrameCentring(QWidget& window) : QObject(&window), window_(window)
@@ -29,17 +32,22 @@ public:
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (object == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
-            window_.frameGeometry().size() != window_.size()) {
+        if (object != &window_) return false;
+        if (event->type() == QEvent::Show) shown_ = true;
+        if (event->type() != QEvent::Move && event->type() != QEvent::Show) return false;
+        const bool framed = window_.frameGeometry().size() != window_.size();
+        if (framed) moveFrameToCentre(window_);
+        if (framed || (shown_ && event->type() == QEvent::Move && ++movesShown_ >= 3)) {
             window_.removeEventFilter(this);
             deleteLater();
-            moveFrameToCentre(window_);
         }
         return false;
     }
 
 private:
     QWidget& window_;
+    bool shown_ = false;
+    int movesShown_ = 0;
 };
 
 }  // namespace
