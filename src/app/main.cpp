@@ -2,7 +2,6 @@
 // bexorel: the window program.
 #include <QApplication>
 #include <QFileInfo>
-#include <QScreen>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "ui/main_window.h"
 #include "graph/print_service.h"
 #include "ui/program_dir.h"
+#include "ui/window_placement.h"
 
 int main(int argc, char** argv)
 {
@@ -51,12 +51,7 @@ int main(int argc, char** argv)
     PrintService printService;
     QtDialogs dialogs;
     TForm1 form(folders, dialogs, printService);
-    // Centred on the desktop when first shown.
-    if (const QScreen* screen = form.screen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    centreOnScreen(form);
     form.show();
     if (!startFile.isEmpty()) form.openInputFile(startFile);
     return app.exec();

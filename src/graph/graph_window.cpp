@@ -60,8 +60,10 @@ QString askImageName(QWidget* parent)
 }  // namespace
 
 TForm2::TForm2(PrintService& printService, QWidget* parent)
+    // A window of its own, not a dialog: it stays beside the main window,
+    // which the window manager does not keep underneath it.
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       printService_(printService)
 {
     setObjectName("TForm2");

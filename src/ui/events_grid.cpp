@@ -19,6 +19,28 @@ public:
         return editor;
     }
 
+    // Tab and Shift+Tab in the editor store the text, close the editor and
+    // go on to the next or previous control, as they do outside an edit.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                auto* editor = qobject_cast<QWidget*>(object);
+                const bool forward =
+                    key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                if (editor) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
+                grid_->moveFocusOn(forward);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     EventsGrid* grid_;
 };
@@ -79,6 +101,8 @@ void EventsGrid::finishEdit()
     commitData(editor_);
     closeEditor(editor_, QAbstractItemDelegate::NoHint);
 }
+
+void EventsGrid::moveFocusOn(bool forward) { focusNextPrevChild(forward); }
 
 void EventsGrid::keyPressEvent(QKeyEvent* event)
 {

@@ -39,6 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Gives the focus to the next (or previous) control of the tab order.
+    void moveFocusOn(bool forward);
+
     QPointer<QWidget> editor_;
     friend class EditorTracker;
 };

@@ -90,7 +90,10 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
         exportStoredVariants(this, dialogs_, *engine_, *Results, FileBox->currentText());
     });
 
-    graphForm_ = new TForm2(printService_, this);
+    // The graph window has no parent window, or it would be kept over this
+    // one; it does not keep the program going once this window has closed.
+    graphForm_ = new TForm2(printService_, nullptr);
+    graphForm_->setAttribute(Qt::WA_QuitOnClose, false);
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
     FormCreate();
@@ -101,6 +104,8 @@ TForm1::~TForm1()
     // Ends a run still going before the engine goes.
     delete run_;
     run_ = nullptr;
+    delete graphForm_;
+    graphForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
     for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
@@ -137,17 +142,20 @@ bool TForm1::FormCloseQuery()
                             settingsBytes(FileBox->currentText().toStdString()), error);
         exitConfirmed_ = true;
         // Nothing is gained by waiting for the run: it ends, then the window closes.
-        if (running) engine_->stop();
+        if (run_->isActive()) engine_->stop();
     }
     if (running) run_->release();
-    return yes && !running;
+    // The run may have ended while the question was open: then the window
+    // closes now, else when the run has ended.
+    return yes && !run_->isActive();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        graphForm_->hide();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -195,10 +203,22 @@ void TForm1::PrintButClick()
     printWindowImage(printService_.printer(), picture);
 }
 
-void TForm1::chooseSort(int index)
+void TForm1::checkSortChoice(int index)
 {
     sortButtons_[index]->setChecked(true);
     sortItems_[index]->setChecked(true);
+}
+
+int TForm1::checkedSortChoice() const
+{
+    for (int i = 0; i < 7; ++i)
+        if (sortButtons_[i]->isChecked()) return i;
+    return kRoundSort;
+}
+
+void TForm1::chooseSort(int index)
+{
+    checkSortChoice(index);
     showResults(kSortChoices[index].key);
 }
 
@@ -246,10 +266,14 @@ bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 1
 void TForm1::ResultsDblClick(QPoint pos)
 {
     const QModelIndex at = Results->indexAt(pos);
-    if (!at.isValid()) return;
+    const VariantRecord* rec = at.isValid() ? Results->shownRecord(at.row() + 1) : nullptr;
+    if (!plottable(rec)) {
+        // Nothing changes: not even the current cell that the double
+        // click's first click moved.
+        Results->undoDoubleClickPresses();
+        return;
+    }
     const int r = at.row() + 1;
-    const VariantRecord* rec = Results->shownRecord(r);
-    if (!plottable(rec)) return;
     Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
     graphForm_->plotVariant(plotInput(*rec, engine_->params));
     graphForm_->show();

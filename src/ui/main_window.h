@@ -117,6 +117,9 @@ private:
 
     void reportBadOdds(int column, int row);
     void chooseSort(int index);
+    // Checks the radio button and the Sort menu item of a choice, and only that.
+    void checkSortChoice(int index);
+    int checkedSortChoice() const;
     void showResults(int key);
     void applyResults(const ShownResults& shown);
     void clearResults();

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "report/run_messages.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/main_window.h"
@@ -63,7 +64,7 @@ void TForm1::StartButtonClick()
     clearResults();
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.
-    const int choice = regular ? kRoundSort : kAvGrowthSort;
+    const int choice = modeSortChoice(regular);
     if (!sortButtons_[choice]->isChecked()) chooseSort(choice);
     Results->setReliableRoundsHeader(QString::fromStdString(engine_->reliableRoundsHeader()));
     run_->start(threads_, decimalSeparator());
@@ -80,9 +81,13 @@ void TForm1::StopButClick()
     if (!run_->isActive()) return;
     // The run waits at its next progress point while the user decides.
     run_->hold();
-    if (dialogs_.question(this, "Stop computations?")) {
-        dialogs_.warning(this, "Set of results will be incomplete");
+    const bool yes = dialogs_.question(this, "Stop computations?");
+    // The run may have come to its end while the question was open: its
+    // results are then complete and there is nothing to stop. The run is
+    // stopped before the warning shows, so that it cannot end meanwhile.
+    if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
+        dialogs_.warning(this, "Set of results will be incomplete");
     }
     run_->release();
 }
@@ -96,11 +101,16 @@ void TForm1::onRunFinished(const QString& error)
         return;
     }
     if (engine_->table().variantCount > kBeepAbove) dialogs_.beep();
-    showResults(engine_->state.sortKey);
+    // The run ends in its own order, whatever was chosen during it: the
+    // checked choice names that order.
+    const int key = engine_->state.sortKey;
+    if (kSortChoices[checkedSortChoice()].key != key)
+        checkSortChoice(modeSortChoice(engine_->params.mode == StakingMode::Regular));
+    showResults(key);
     if (!error.isEmpty()) dialogs_.warning(this, "The computations ended with an error: " + error);
     if (const std::uint64_t skipped = engine_->variantsSkipped())
-        dialogs_.warning(this, QString("%1 variant(s) were left out after an arithmetic error.")
-                                   .arg(skipped));
+        dialogs_.warning(this, QString::fromStdString(
+                                   leftOutMessage(skipped, engine_->state.variantsTried)));
     emit runFinished();
 }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <set>
 
@@ -202,10 +203,63 @@ QString ResultsGrid::cellToolTip(int row, int column) const
     return tip + "</qt>";
 }
 
+ResultsGrid::CellState ResultsGrid::cellState() const
+{
+    CellState s;
+    s.current = currentIndex();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) s.selected = selected.first();
+    s.scroll = verticalScrollBar()->value();
+    return s;
+}
+
+void ResultsGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The view presses again by itself inside a double click: no new click.
+    if (!inDoubleClick_) {
+        beforeEarlierPress_ = beforePress_;
+        beforePress_ = cellState();
+        buttonDown_ = true;
+    }
+    TextGrid::mousePressEvent(event);
+}
+
+void ResultsGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    buttonDown_ = false;
+    TextGrid::mouseReleaseEvent(event);
+    // A press on the selected cell selects it only at the release.
+    if (undoOnRelease_) restore(beforeDoubleClick_);
+    undoOnRelease_ = false;
+}
+
 void ResultsGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // With the button still down the latest press is the double click's
+    // second one; the state to go back to is that before the first.
+    beforeDoubleClick_ = buttonDown_ ? beforeEarlierPress_ : beforePress_;
+    buttonDown_ = true;
+    undoOnRelease_ = false;
+    inDoubleClick_ = true;
     TextGrid::mouseDoubleClickEvent(event);
+    inDoubleClick_ = false;
     emit doubleClickedAt(event->position().toPoint());
+}
+
+void ResultsGrid::undoDoubleClickPresses()
+{
+    restore(beforeDoubleClick_);
+    undoOnRelease_ = buttonDown_;
+}
+
+void ResultsGrid::restore(const CellState& s)
+{
+    selectionModel()->setCurrentIndex(s.current, QItemSelectionModel::NoUpdate);
+    if (s.selected.isValid())
+        selectionModel()->select(s.selected, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
+    verticalScrollBar()->setValue(s.scroll);
 }
 
 }  // namespace bexorel

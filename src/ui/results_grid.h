@@ -5,6 +5,8 @@
 // variant; a row's tooltip lists every group of its variant with its stake.
 #pragma once
 
+#include <QPersistentModelIndex>
+
 #include <string_view>
 #include <vector>
 
@@ -66,6 +68,10 @@ public:
     QAction* exportAction() const { return exportAction_; }
     // Enables the menu's items for what the grid holds and selects now.
     void updateMenuItems();
+    // Puts back the current cell, the selection and the scroll position that
+    // the grid had before the first click of the latest double click, which
+    // moved the current cell on its own.
+    void undoDoubleClickPresses();
 
 signals:
     // A double click at a point of the viewport.
@@ -74,6 +80,8 @@ signals:
     void exportRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -85,6 +93,22 @@ private:
     QAction* copyAction_ = nullptr;
     QAction* copyAllAction_ = nullptr;
     QAction* exportAction_ = nullptr;
+    struct CellState {
+        QPersistentModelIndex current;
+        QPersistentModelIndex selected;
+        int scroll = 0;
+    };
+    CellState cellState() const;
+    void restore(const CellState& s);
+
+    // Before the latest press and before the one ahead of it: a double
+    // click comes as press, release, then (on some platforms) a second
+    // press, then the double click itself.
+    CellState beforePress_, beforeEarlierPress_;
+    CellState beforeDoubleClick_;
+    bool buttonDown_ = false;
+    bool inDoubleClick_ = false;
+    bool undoOnRelease_ = false;
     std::vector<VariantRecord> records_;
     std::vector<ResultRow> rows_;
 };

@@ -25,6 +25,7 @@ void RunController::start(unsigned threads, std::string separator)
     separator_ = std::move(separator);
     pendingKey_.store(-1);
     counterPosted_.store(false);
+    ended_.store(false);
     error_.clear();
     worker_ = std::thread([this, threads] {
         QString error;
@@ -39,6 +40,7 @@ void RunController::start(unsigned threads, std::string separator)
             std::lock_guard lock(handOverMutex_);
             error_ = error;
         }
+        ended_.store(true);
         QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
     });
 }

@@ -27,6 +27,9 @@ public:
     void start(unsigned threads, std::string separator);
     // From start until `finished` has been emitted.
     bool isActive() const { return worker_.joinable(); }
+    // The enumeration has returned: the run stores nothing more, and its
+    // `finished` is on its way (or delivered).
+    bool hasEnded() const { return ended_.load(); }
 
     // A display by key, made at the run's next progress point, when the
     // table may be read; the latest request wins.
@@ -61,6 +64,7 @@ private:
     std::atomic<int> pendingKey_{-1};
     std::atomic<std::uint32_t> latestTried_{0};
     std::atomic<bool> counterPosted_{false};
+    std::atomic<bool> ended_{false};
     std::mutex handOverMutex_;  // guards the two hand-over slots below
     std::shared_ptr<const ShownResults> sortedShown_;
     QString error_;

@@ -33,4 +33,7 @@ inline constexpr SortChoice kSortChoices[7] = {
 
 enum SortChoiceIndex { kProbSort, kRoundSort, kAvRoundSort, kGrowthSort, kAvGrowthSort, kLineSort, kStaticSort };
 
+// The choice that Start checks for a mode, whose key orders the run's results.
+inline constexpr SortChoiceIndex modeSortChoice(bool regular) { return regular ? kRoundSort : kAvGrowthSort; }
+
 }  // namespace bexorel

@@ -44,6 +44,9 @@ TextGrid::TextGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Tab and Shift+Tab move to the next and previous control, not between
+    // cells; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     connect(qApp, &QApplication::focusChanged, this, &TextGrid::onFocusChanged);
 }
 
@@ -118,8 +121,11 @@ bool TextGrid::holds(const QWidget* w) const { return w && (w == this || isAnces
 
 void TextGrid::onFocusChanged(QWidget* old, QWidget* now)
 {
-    // A window losing the activation (now null) is no exit from the grid.
-    if (now && holds(old) && !holds(now)) emit exited();
+    // Only another control of this window takes the focus from the grid: a
+    // window losing the activation (now null), a modal box or dialog, a
+    // popup or another window leave the grid's current cell as it is, and
+    // the grid has the focus again when its window is active again.
+    if (now && holds(old) && !holds(now) && now->window() == window()) emit exited();
 }
 
 }  // namespace bexorel

@@ -37,7 +37,8 @@ public:
     QString shownTextAt(int row, int column) const;
 
 signals:
-    // The input focus went from the grid (or its editor) to another control.
+    // The input focus went from the grid (or its editor) to another control
+    // of the same window.
     void exited();
 
 protected:

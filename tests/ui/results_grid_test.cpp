@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +77,19 @@ protected:
         for (const std::string& c : results().rowCells(dataRow))
             out.push_back(QString::fromStdString(c).trimmed().toStdString());
         return out;
+    }
+    // A double click as the window system delivers it: a press and a
+    // release first, then (on some platforms) a second press, the double
+    // click and its release.
+    void doubleClickAsUser(int dataRow, int column, bool secondPress)
+    {
+        const QRect cell = results().visualRect(results().model()->index(dataRow - 1, column));
+        QWidget* viewport = results().viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
+        if (secondPress) QTest::mousePress(viewport, Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
     }
 };
 
@@ -144,6 +158,66 @@ TEST_F(ResultsGridTest, DoubleClickOnAStoredVariantShowsItsGraph)
     }
     // The caption names the variant shown.
     EXPECT_EQ(graph.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 B"));
+}
+
+TEST_F(ResultsGridTest, IgnoredDoubleClickLeavesTheCurrentCellAndTheView)
+{
+    // 30 variants, the last three with ">1E4": the grid scrolls.
+    std::vector<VariantRecord> records;
+    for (int i = 0; i < 30; ++i) records.push_back(record("AB", 0.9f - 0.01f * i, i < 27 ? 12 : 10000));
+    showTable(records);
+    TForm2& graph = form->graphWindow();
+    graph.hide();
+    const QImage image = graph.image();
+    QScrollBar* scroll = results().verticalScrollBar();
+
+    struct Case {
+        const char* name;
+        bool current;  // a cell is current before the double click
+        int row, column;
+    };
+    const Case cases[] = {
+        {"a row that shows >1E4", true, 29, 3},
+        {"a row that shows >1E4, no cell current", false, 28, 1},
+        {"the label column of a >1E4 row", true, 30, 0},
+    };
+    for (const Case& c : cases) for (bool secondPress : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << (secondPress ? ", second press" : ""));
+        results().scrollToTop();
+        if (c.current)
+            results().setCurrentCell(1, 4);
+        else
+            results().clearCellSelection();
+        scroll->setValue(scroll->maximum());
+        const int scrolled = scroll->value();
+        ASSERT_GT(scrolled, 0);
+        doubleClickAsUser(c.row, c.column, secondPress);
+        EXPECT_FALSE(graph.isVisible());
+        EXPECT_EQ(graph.image(), image);
+        EXPECT_EQ(scroll->value(), scrolled);
+        if (c.current) {
+            EXPECT_EQ(results().currentRow(), 1);
+            EXPECT_EQ(results().currentColumn(), 4);
+            ASSERT_EQ(results().selectionModel()->selectedIndexes().size(), 1);
+            EXPECT_EQ(results().selectionModel()->selectedIndexes()[0], results().currentIndex());
+            EXPECT_EQ(form->currentPrintData().cells, results().rowCells(2));
+        } else {
+            EXPECT_FALSE(results().currentIndex().isValid());
+            EXPECT_TRUE(results().selectedItems().isEmpty());
+        }
+    }
+}
+
+TEST_F(ResultsGridTest, IgnoredDoubleClickOnAnEmptyRowKeepsThePrintedRow)
+{
+    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19)});
+    doubleClickAsUser(2, 1, false);
+    ASSERT_TRUE(form->currentPrintData().plottable);
+    doubleClickAsUser(5, 2, false);  // past the stored variants
+    EXPECT_EQ(results().currentRow(), 1);
+    EXPECT_EQ(results().currentColumn(), 1);
+    EXPECT_TRUE(form->currentPrintData().plottable);
+    EXPECT_EQ(form->currentPrintData().cells[0], " B");
 }
 
 TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)

@@ -3,9 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <chrono>
+#include <thread>
 
 #include "ui/form_fixture.h"
 #include "ui/status_bar.h"
@@ -104,7 +108,12 @@ TEST_F(RunControlTest, VariantsLeftOutAfterArithmeticErrorsAreToldAfterTheResult
     ASSERT_GT(skipped, 0u);
     const auto warnings = dialogs.messages("warning");
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(warnings[0].contains(QString::number(skipped))) << warnings[0].toStdString();
+    // How many of how many, why, and that the variants shown are whole.
+    const QString tried = QString::number(form->engine().state.variantsTried);
+    EXPECT_TRUE(warnings[0].startsWith(QString::number(skipped) + " of the " + tried + " variants"))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("exceed the range of the computer's arithmetic"));
+    EXPECT_TRUE(warnings[0].endsWith("Every variant shown is computed in full."));
     EXPECT_GT(results().filledRows(), 0);
     expectGridShows(engineRows(StakingMode::Kelly));
 }
@@ -157,6 +166,66 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
     ASSERT_GT(results().filledRows(), 1);
     for (int r = 2; r <= results().filledRows(); ++r)
         EXPECT_LE(results().shownRecord(r - 1)->reliableRounds, results().shownRecord(r)->reliableRounds);
+}
+
+// A question about the run asked just as the run comes to its end: the run
+// ends while the box is open, shown at once or only after the answer.
+struct OutlivingCase {
+    const char* name;
+    bool shownWhileOpen;
+};
+const OutlivingCase kOutliving[] = {{"results shown while the box is open", true},
+                                    {"results shown after the answer", false}};
+
+class QuestionOutlivesTheRunTest : public RunControlTest {
+protected:
+    void startEndingRun(bool shownWhileOpen)
+    {
+        openActive(inputFile(kDemo));  // a run without progress points: it cannot be held
+        form->StartButtonClick();
+        ASSERT_TRUE(form->runInProgress());
+        dialogs.answers = {true};
+        dialogs.onQuestion = [this, shownWhileOpen](const QString&) {
+            RunController* run = form->findChild<RunController*>();
+            if (shownWhileOpen)
+                ASSERT_TRUE(QTest::qWaitFor([this] { return !form->runInProgress(); }, 60000));
+            else
+                while (!run->hasEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    }
+};
+
+TEST_F(QuestionOutlivesTheRunTest, StopAfterTheEndReportsNothingIncomplete)
+{
+    for (const OutlivingCase& c : kOutliving) {
+        SCOPED_TRACE(c.name);
+        startEndingRun(c.shownWhileOpen);
+        form->StopButClick();
+        waitForEnd();
+        EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Stop computations?"});
+        EXPECT_TRUE(dialogs.messages("warning").empty());
+        EXPECT_EQ(counter(), "81");
+        expectGridShows(engineRows(StakingMode::Regular));
+        form.reset();
+        dialogs.calls.clear();
+    }
+}
+
+TEST_F(QuestionOutlivesTheRunTest, ExitAnsweredYesAfterTheEndCloses)
+{
+    for (const OutlivingCase& c : kOutliving) {
+        SCOPED_TRACE(c.name);
+        startEndingRun(c.shownWhileOpen);
+        QSignalSpy ended(form->findChild<RunController*>(), &RunController::finished);
+        form->MenuExitClick();
+        if (!c.shownWhileOpen) ASSERT_TRUE(ended.wait(60000));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(form->runInProgress());
+        EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
+        EXPECT_EQ(readFile("Bexorel.ini"), "BEXOREL.BXR\r\n");
+        form.reset();
+        dialogs.calls.clear();
+    }
 }
 
 TEST_F(RunControlTest, SortMenuStaysDisabledAfterARunWithoutVariants)

@@ -99,10 +99,28 @@ TEST_F(SortChoicesTest, ChoiceDuringARunShowsTheVariantsStoredSoFar)
     dialogs.answers = {true};
     form->StopButClick();
     waitForEnd();
-    // The run's own order at its end, whatever was chosen meanwhile.
+    // The run's own order at its end, whatever was chosen meanwhile, and
+    // the choice of that order checked.
     const std::vector<float> rounds = shown(&VariantRecord::reliableRounds);
     EXPECT_TRUE(std::is_sorted(rounds.begin(), rounds.end()));
-    expectOnlyChoiceChecked(kProbSort);
+    expectOnlyChoiceChecked(kRoundSort);
+}
+
+TEST_F(SortChoicesTest, ChoiceOfTheRunsOwnOrderMadeDuringItStaysChecked)
+{
+    // Average number of rounds orders as average round growth, Kelly's key.
+    form->MenuKellyClick();
+    setLongRunInputs();
+    form->StartButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return counter().toUInt() >= 20000; }, 60000));
+    QTest::mouseClick(button("AvRoundSort"), Qt::LeftButton, {}, QPoint(8, 8));
+    dialogs.answers = {true};
+    form->StopButClick();
+    waitForEnd();
+    const std::vector<float> growth = shown(&VariantRecord::averageGrowth);
+    ASSERT_GT(growth.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(growth.rbegin(), growth.rend()));
+    expectOnlyChoiceChecked(kAvRoundSort);
 }
 
 TEST_F(SortChoicesTest, ChoiceDuringARunWithoutPreviousResultsOnlyCounts)

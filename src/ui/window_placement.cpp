@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window_placement.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace bexorel {
+
+namespace {
+
+void moveFrameToCentre(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+// The window manager's frame is known only once the window is on the
+// screen, at the move by which the manager frames it: the window is centred
+// again then, frame included, once. Without a frame by the first few moves
+// after the window shows, the placement stays as it is, so that a window
+// the user drags never jumps.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget& window) : QObject(&window), window_(window)
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object != &window_) return false;
+        if (event->type() == QEvent::Show) shown_ = true;
+        if (event->type() != QEvent::Move && event->type() != QEvent::Show) return false;
+        const bool framed = window_.frameGeometry().size() != window_.size();
+        if (framed) moveFrameToCentre(window_);
+        if (framed || (shown_ && event->type() == QEvent::Move && ++movesShown_ >= 3)) {
+            window_.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    bool shown_ = false;
+    int movesShown_ = 0;
+};
+
+}  // namespace
+
+void centreOnScreen(QWidget& window)
+{
+    // Until it is laid out, a window that has never been shown has Qt's
+    // default size of 640 by 480 rather than its own.
+    window.ensurePolished();
+    if (QLayout* layout = window.layout()) layout->activate();
+    moveFrameToCentre(window);
+    new FrameCentring(window);
+}
+
+}  // namespace bexorel
