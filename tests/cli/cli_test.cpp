@@ -3,9 +3,6 @@
 // figures that do not depend on the number of threads or the locale.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -15,34 +12,14 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/cli_run.h"
 
 using namespace bexorel;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result runCli(const std::string& args, const std::string& env = "")
-{
-    // One file per test process: ctest runs the tests of this binary in parallel.
-    const std::string errFile = (std::filesystem::temp_directory_path() /
-                                 ("bexorel-cli-test-" + std::to_string(::getpid()) + ".err")).string();
-    const std::string cmd = env + " " BEXOREL_CLI " " + args + " 2>" + errFile;
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    FILE* e = std::fopen(errFile.c_str(), "r");
-    while (e && (n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-    if (e) std::fclose(e);
-    return r;
-}
+using Result = test::CliResult;
+using test::runCli;
 
 std::string fixture(const char* name) { return std::string(FIXTURES) + "/" + name; }
 
