@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings file "Bexorel.ini": one line, the name of the current input file.
+// "Bexorel.ini", which carries the input file in use from one session to the
+// next: a single line holding that file's name.
 #pragma once
 
 #include <string>
@@ -10,18 +11,18 @@ namespace bexorel {
 inline constexpr const char* kSettingsFileName = "Bexorel.ini";
 inline constexpr const char* kDefaultInputName = "BEXOREL.BXR";
 
-// The first line of the settings data: up to the first CR (or LF), at most
-// 255 characters.
+// The name read back: the text before the first CR (or LF), cut to 255
+// characters.
 std::string settingsLine(std::string_view data);
 
-// The bytes written at exit: the text and CR LF.
+// What is written on leaving: the file box's text followed by CR LF.
 std::string settingsBytes(std::string_view fileBoxText);
 
 // ASCII a-z upper-cased, nothing else changed.
 std::string upperAscii(std::string_view text);
 
-// The name that Open and Save look up or add: no directory, upper-cased, at
-// most 24 characters.
+// A path as the file list holds it, the key Open searches and Save adds:
+// the bare file name in capitals, cut to 24 characters.
 std::string listName(std::string_view path);
 
 }  // namespace bexorel

@@ -31,11 +31,7 @@ std::optional<long double> parseText(const std::string& text)
 
 }  // namespace
 
-Engine::Engine() : table_(std::make_unique<VariantTable>())
-{
-    params.sqrt2Pi = computeSqrt2Pi();
-    params.logSqrt2Pi = computeLogSqrt2Pi();
-}
+Engine::Engine() : table_(std::make_unique<VariantTable>()) {}
 
 InputCheck Engine::checkInputs(const InputTexts& t)
 {

@@ -5,13 +5,11 @@
 
 namespace bexorel {
 
-long double computeSqrt2Pi()
+long double computeLogSqrt2Pi()
 {
     // The extended value nearest to pi, doubled exactly.
     const long double twoPi = 2 * 3.141592653589793238462643383279502884L;
-    return sqrtl(twoPi);
+    return logl(sqrtl(twoPi));
 }
-
-long double computeLogSqrt2Pi() { return logl(computeSqrt2Pi()); }
 
 }  // namespace bexorel

@@ -23,8 +23,6 @@ struct AnalysisParams {
     long double confidence = 0;
     long double minStakeRatio = 0;
     long double logTargetRatio = 0;
-    long double sqrt2Pi = 0;
-    long double logSqrt2Pi = 0;
     StakingMode mode = StakingMode::Regular;
 };
 
@@ -36,8 +34,8 @@ struct RunState {
     std::uint8_t sortKey = 1;
 };
 
-// ln sqrt(2 pi) and sqrt(2 pi), both from the extended value nearest to 2 pi.
-long double computeSqrt2Pi();
+// ln sqrt(2 pi), from the extended value nearest to 2 pi; taken at run time
+// with the C library's functions.
 long double computeLogSqrt2Pi();
 
 }  // namespace bexorel

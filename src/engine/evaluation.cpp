@@ -3,299 +3,293 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/probability.h"
 
 namespace bexorel {
 namespace {
 
-constexpr long double kTiny = 1e-50L;
+constexpr long double kTiny = 1e-50L;   // keeps a Newton step finite at a zero derivative
+constexpr long double kMaxRounds = 10000;
+constexpr unsigned kLastPass = 20;       // a search stops after its 21st pass
+constexpr unsigned kKellyLastPass = 10;  // Kelly's rounds search after its 11th
 
-// One evaluation: its inputs, its context and its search state.
+// The values of the searched function at x, x + h and x - h in one pass.
+struct Probe {
+    long double at, above, below;
+};
+
+// Where a search ended (a portion or a number of rounds), the searched
+// function's value at the start of its last pass and the passes it made.
+struct Found {
+    long double end;
+    long double lastValue;
+    unsigned passes;
+};
+
+// What a Regular case hands to the final check: the portion, the rounds,
+// the probability to judge and the passes of the search that ran last.
+struct CaseEnd {
+    long double x, n, probability;
+    unsigned passes;
+};
+
+// The portion and the rounds that a kept variant stores.
+struct Plan {
+    long double x, n;
+};
+
+// x + (1 - x) o as the record stores it.
+float successGrowth(long double x, long double o) { return static_cast<float>(x + (1 - x) * o); }
+
+long double atMost(long double v, long double limit) { return v > limit ? limit : v; }
+
+// Newton search on the aside portion for f(x) = target, starting at `start`.
+// probe(x, h) gives f at x, x + h and x - h, or nothing to reject the
+// variant; moved(x) runs after each step. A step that would cover more than
+// half the way to 0 or to 1 is cut to a third of it. The search stops when
+// the step is below h, or after its 21st pass whether or not it settled.
+template <class ProbeFn, class MovedFn>
+std::optional<Found> searchPortion(long double start, long double target, ProbeFn probe, MovedFn moved)
+{
+    long double x = start;
+    for (unsigned passes = 1;; ++passes) {
+        const long double h = (x + 1) * 1e-5L;
+        const std::optional<Probe> f = probe(x, h);
+        if (!f) return std::nullopt;
+        const long double d = (f->above - f->below) / 2 / h;
+        long double delta = (target - f->at) / (d + kTiny);
+        if (delta < 0 && fabsl(delta) > x / 2)
+            delta = -x / 3;
+        else if (delta > 0 && delta > (1 - x) / 2)
+            delta = (1 - x) / 3;
+        x = x + delta;
+        moved(x);
+        if (h > fabsl(delta) || passes > kLastPass) return Found{x, f->at, passes};
+    }
+}
+
+// The portion search for a plain function of the portion.
+template <class F>
+Found searchPortionOf(F f, long double target, long double start)
+{
+    auto probe = [&f](long double x, long double h) {
+        return std::optional<Probe>(Probe{f(x), f(x + h), f(x - h)});
+    };
+    return *searchPortion(start, target, probe, [](long double) {});
+}
+
+// One evaluation of a variant that the minimum stake allows: its inputs,
+// the values bound to it, the cases of Regular mode and the Kelly rule.
 class Evaluation {
 public:
-    Evaluation(VariantRecord& rec, const EvaluationParams& params)
-        : rec_(rec),
-          p_(rec.winProb),
+    Evaluation(const VariantRecord& rec, const EvaluationParams& params, long double maxAside)
+        : p_(rec.winProb),
           s_(rec.lineSum),
-          q_(rec.minLineProb),
-          m_(params.minStakeRatio),
           c_(params.confidence),
           L_(params.logTargetRatio),
-          mode_(params.mode),
-          reach_(p_, s_, 1 / s_, L_)
+          maxAside_(maxAside),
+          kelly_((1 - p_) / (1 - s_)),
+          reach_(p_, s_, L_)
     {
+        ctx_.L = L_;
+        ctx_.reducedOdds = reach_.reducedOdds();
+        ctx_.minRounds = L_ / logl(ctx_.reducedOdds);
+        if (!(ctx_.minRounds >= 1)) ctx_.minRounds = 1;
     }
 
-    bool run();
+    long double reducedOdds() const { return ctx_.reducedOdds; }
+    std::optional<Plan> regular();
+    std::optional<Plan> kelly();
 
 private:
     enum class RegularCase { StraightWins, FirstWin, PortionSearch, RoundsSearch, Reject };
 
     long double reach(long double n, long double x) { return reach_.reachProbability(n, x); }
-    long double reachUnclamped(long double n, long double x) { return reach_.reachProbabilityUnclamped(n, x); }
-    // The unclamped probability at n as a function of the portion.
+    // The unclamped probability within n rounds as a function of the portion.
     auto unclampedAt(long double n)
     {
-        return [this, n](long double x) { return reachUnclamped(n, x); };
+        return [this, n](long double x) { return reach_.reachProbabilityUnclamped(n, x); };
+    }
+    auto weightedRounds()
+    {
+        return [this](long double x) { return ctx_.weightedRounds(x); };
     }
 
-    RegularCase decideCase();
-    bool runRegular();
-    bool runKelly();
-    bool straightWins();
-    bool firstWin(bool& redoCase);
-    bool portionSearch();
-    bool roundsSearch();
-    bool finalCheck();
-    bool tail();
+    RegularCase decideCase(bool forceSearch);
+    std::optional<CaseEnd> runCase(RegularCase c);
+    CaseEnd straightWins();
+    std::optional<CaseEnd> firstWin();
+    std::optional<CaseEnd> portionSearch();
+    std::optional<CaseEnd> roundsSearch();
+    std::optional<Found> searchRounds(long double n, long double x, unsigned lastPass);
 
-    // Newton search on the aside portion for f(x) = target; leaves the
-    // result in x_ and the last pass's f(x) in P_.
-    template <class F>
-    void searchPortion(F f, long double target, long double start);
-    // One step of the portion search from the derivative estimate: the step
-    // limit, x += delta and the pass counter. Returns the step.
-    long double portionStep(long double f0, long double fp, long double fm, long double h,
-                            long double target);
-    // Newton search on the rounds with x fixed. Returns false when Regular
-    // rejects (n above 10000 at the start of a pass); in Kelly, sets
-    // kellyCapped_ when n was capped at 10000.
-    bool searchRounds(unsigned maxPass);
-
-    VariantRecord& rec_;
-    const long double p_, s_, q_, m_, c_, L_;
-    const StakingMode mode_;
+    const long double p_, s_, c_, L_, maxAside_;
+    const long double kelly_;  // the Kelly portion (1 - p)/(1 - s), not held to maxAside
     ReachCalculator reach_;
-    EvaluationContext ctx_;
-    long double maxAside_ = 0;
-    long double kelly_ = 0;
-    long double x_ = 0;
-    long double n_ = 0;
-    long double P_ = 0;
-    unsigned passes_ = 0;
-    bool forceSearch_ = false;
-    bool kellyCapped_ = false;
+    EvaluationContext ctx_;    // minRounds is raised by RoundsSearch and by Kelly mode
 };
 
-bool Evaluation::run()
+// Newton search on the rounds for reachProbability(n, x) = c with x fixed,
+// starting at n. A step is at most half of n, and n never goes below
+// minRounds. Nothing when n is above 10000 at the start of a pass; otherwise
+// it stops when the step is below h or after pass lastPass + 1.
+std::optional<Found> Evaluation::searchRounds(long double n, long double x, unsigned lastPass)
 {
-    maxAside_ = 1 - m_ * s_ / q_;
-    if (maxAside_ < 0) return false;
-    ctx_.L = L_;
-    ctx_.reducedOdds = 1 / s_;
-    ctx_.minRounds = L_ / logl(ctx_.reducedOdds);
-    if (!(ctx_.minRounds >= 1)) ctx_.minRounds = 1;
-    kelly_ = (1 - p_) / (1 - s_);
-    passes_ = 0;
-    forceSearch_ = false;
-    return mode_ == StakingMode::Regular ? runRegular() : runKelly();
-}
-
-template <class F>
-void Evaluation::searchPortion(F f, long double target, long double start)
-{
-    x_ = start;
-    for (;;) {
-        long double h = (x_ + 1) * 1e-5L;
-        long double f0 = f(x_);
-        long double fp = f(x_ + h);
-        long double fm = f(x_ - h);
-        P_ = f0;
-        long double delta = portionStep(f0, fp, fm, h, target);
-        if (h > fabsl(delta)) break;
-        if (passes_ > 20) break;
+    for (unsigned passes = 1;; ++passes) {
+        if (n > kMaxRounds) return std::nullopt;
+        const long double h = (n + 1) * 1e-6L;
+        const long double d = (reach(n + h, x) - reach(n - h, x)) / 2 / h;
+        const long double probability = reach(n, x);
+        long double delta = (c_ - probability) / (d + kTiny);
+        if (!(n / 2 >= fabsl(delta))) delta = signOf(delta) * n / 2;
+        n = n + delta;
+        if (ctx_.minRounds > n) n = ctx_.minRounds;
+        if (h > fabsl(delta) || passes > lastPass) return Found{n, probability, passes};
     }
 }
 
-long double Evaluation::portionStep(long double f0, long double fp, long double fm, long double h,
-                                    long double target)
+// Regular mode: the case decision, the case, the final check.
+std::optional<Plan> Evaluation::regular()
 {
-    long double d = (fp - fm) / 2 / h;
-    long double delta = (target - f0) / (d + kTiny);
-    if (delta < 0 && fabsl(delta) > x_ / 2)
-        delta = -x_ / 3;
-    else if (delta > 0 && delta > (1 - x_) / 2)
-        delta = (1 - x_) / 3;
-    x_ = x_ + delta;
-    ++passes_;
-    return delta;
+    const std::optional<CaseEnd> end = runCase(decideCase(/*forceSearch=*/false));
+    if (!end || end->passes > kLastPass) return std::nullopt;
+    if (end->probability < c_ - 1e-4L) return std::nullopt;
+    return Plan{end->x, end->n};
 }
 
-bool Evaluation::searchRounds(unsigned maxPass)
+// A search is forced once FirstWin finds that one success is not enough.
+Evaluation::RegularCase Evaluation::decideCase(bool forceSearch)
 {
-    for (;;) {
-        if (n_ > 10000) {
-            if (mode_ == StakingMode::Regular) return false;
-            n_ = 10000;
-            kellyCapped_ = true;
-            return true;
-        }
-        long double h = (n_ + 1) * 1e-6L;
-        long double d = (reach(n_ + h, x_) - reach(n_ - h, x_)) / 2 / h;
-        P_ = reach(n_, x_);
-        long double delta = (c_ - P_) / (d + kTiny);
-        if (!(n_ / 2 >= fabsl(delta))) delta = signOf(delta) * n_ / 2;
-        n_ = n_ + delta;
-        if (ctx_.minRounds > n_) n_ = ctx_.minRounds;
-        ++passes_;
-        if (h > fabsl(delta)) break;
-        if (passes_ > maxPass) break;
-    }
-    return true;
-}
-
-Evaluation::RegularCase Evaluation::decideCase()
-{
-    long double nAll = L_ / logl(ctx_.reducedOdds);
-    if (c_ > powl(p_, nAll) || forceSearch_) {
-        long double r = ctx_.weightedRounds(maxAside_);
-        if (r >= 10000) return RegularCase::PortionSearch;
+    const long double nAll = L_ / logl(ctx_.reducedOdds);
+    if (c_ > powl(p_, nAll) || forceSearch) {
+        const long double r = ctx_.weightedRounds(maxAside_);
+        if (r >= kMaxRounds) return RegularCase::PortionSearch;
         if (!(c_ > reach(r, maxAside_))) return RegularCase::PortionSearch;
-        if (c_ > reach(10000, maxAside_)) return RegularCase::Reject;
+        if (c_ > reach(kMaxRounds, maxAside_)) return RegularCase::Reject;
         return RegularCase::RoundsSearch;
     }
     return c_ > powl(p_, ctx_.minRounds) ? RegularCase::FirstWin : RegularCase::StraightWins;
 }
 
-bool Evaluation::runRegular()
+std::optional<CaseEnd> Evaluation::runCase(RegularCase c)
 {
-    for (;;) {
-        switch (decideCase()) {
-        case RegularCase::Reject:
-            return false;
-        case RegularCase::StraightWins:
-            return straightWins();
-        case RegularCase::PortionSearch:
-            return portionSearch();
-        case RegularCase::RoundsSearch:
-            return roundsSearch();
-        case RegularCase::FirstWin: {
-            bool redoCase = false;
-            bool kept = firstWin(redoCase);
-            if (!redoCase) return kept;
-            break;  // forceSearch_ is set: decide again
-        }
-        }
+    switch (c) {
+    case RegularCase::StraightWins:
+        return straightWins();
+    case RegularCase::FirstWin:
+        return firstWin();
+    case RegularCase::PortionSearch:
+        return portionSearch();
+    case RegularCase::RoundsSearch:
+        return roundsSearch();
+    case RegularCase::Reject:
+        break;
     }
+    return std::nullopt;
 }
 
-bool Evaluation::straightWins()
+// Winning every round at full stake already meets the confidence.
+CaseEnd Evaluation::straightWins()
 {
-    n_ = ctx_.minRounds;
-    x_ = ctx_.minRounds == 1 ? ctx_.allWinPortion(1) : 0;
-    if (x_ <= maxAside_) {
-        P_ = c_;
-    } else {
-        x_ = maxAside_;
-        P_ = reach(n_, x_);
-    }
-    return finalCheck();
+    const long double n = ctx_.minRounds;
+    const long double x = n == 1 ? ctx_.allWinPortion(1) : 0;
+    if (x <= maxAside_) return {x, n, c_, 0};
+    return {maxAside_, n, reach(n, maxAside_), 0};
 }
 
-bool Evaluation::firstWin(bool& redoCase)
+// One success at full stake overshoots the target, but one round does not
+// reach the confidence: the rounds are those within which a first success
+// comes with the confidence, and the portion is searched for them.
+std::optional<CaseEnd> Evaluation::firstWin()
 {
-    long double nc = logl(1 - c_) / logl(1 - p_);
-    n_ = nc;
-    long double xA = ctx_.allWinPortion(nc);
-    searchPortion([this](long double x) { return ctx_.weightedRounds(x); }, nc, xA / 2);
-    long double y = x_;
-    if (passes_ > 20) return false;
-    if (c_ > reachUnclamped(nc, y)) {
-        forceSearch_ = true;
-        passes_ = 0;
-        redoCase = true;
-        return false;
-    }
-    passes_ = 0;
-    searchPortion(unclampedAt(nc), c_, (y + xA) / 2);
-    if (x_ > maxAside_) x_ = maxAside_;
-    return finalCheck();
+    const long double nc = logl(1 - c_) / logl(1 - p_);
+    const long double xA = ctx_.allWinPortion(nc);
+    const Found y = searchPortionOf(weightedRounds(), nc, xA / 2);
+    if (y.passes > kLastPass) return std::nullopt;
+    if (c_ > reach_.reachProbabilityUnclamped(nc, y.end)) return runCase(decideCase(/*forceSearch=*/true));
+    const Found f = searchPortionOf(unclampedAt(nc), c_, (y.end + xA) / 2);
+    return CaseEnd{atMost(f.end, maxAside_), nc, f.lastValue, f.passes};
 }
 
-bool Evaluation::portionSearch()
+// The general case: first the portion with the rounds following it, then,
+// unless that already falls short, the portion for those rounds held fixed.
+std::optional<CaseEnd> Evaluation::portionSearch()
 {
-    x_ = (maxAside_ + 2 * kelly_) / 3;
-    long double w = ctx_.weightedRounds(x_);
-    n_ = w < 10000 ? w : 10000;
-    for (;;) {
-        if (n_ > 10000) return false;
-        long double h = (x_ + 1) * 1e-5L;
-        long double xp = x_ + h;
-        long double xm = x_ - h;
-        P_ = reach(n_, x_);
-        long double fp = reach(ctx_.weightedRounds(xp), xp);
-        long double fm = reach(ctx_.weightedRounds(xm), xm);
-        long double delta = portionStep(P_, fp, fm, h, c_);
-        n_ = ctx_.weightedRounds(x_);
-        if (h > fabsl(delta)) break;
-        if (passes_ > 20) break;
-    }
-    if (c_ > reachUnclamped(n_, x_)) return finalCheck();
-    passes_ = 0;
-    const long double n = n_;
-    searchPortion(unclampedAt(n), c_, (ctx_.allWinPortion(n) + x_) / 2);
-    if (x_ > maxAside_) x_ = maxAside_;
-    return finalCheck();
+    const long double start = (maxAside_ + 2 * kelly_) / 3;
+    const long double w = ctx_.weightedRounds(start);
+    long double n = w < kMaxRounds ? w : kMaxRounds;
+    const std::optional<Found> first = searchPortion(
+        start, c_,
+        [&](long double x, long double h) -> std::optional<Probe> {
+            if (n > kMaxRounds) return std::nullopt;
+            const long double xp = x + h;
+            const long double xm = x - h;
+            return Probe{reach(n, x), reach(ctx_.weightedRounds(xp), xp), reach(ctx_.weightedRounds(xm), xm)};
+        },
+        [&](long double x) { n = ctx_.weightedRounds(x); });
+    if (!first) return std::nullopt;
+    // Falling short here ends the case with a portion not held to maxAside.
+    if (c_ > reach_.reachProbabilityUnclamped(n, first->end))
+        return CaseEnd{first->end, n, first->lastValue, first->passes};
+    const Found second = searchPortionOf(unclampedAt(n), c_, (ctx_.allWinPortion(n) + first->end) / 2);
+    return CaseEnd{atMost(second.end, maxAside_), n, second.lastValue, second.passes};
 }
 
-bool Evaluation::roundsSearch()
+// The portion held at its largest allowed value; the rounds are searched.
+std::optional<CaseEnd> Evaluation::roundsSearch()
 {
-    x_ = maxAside_;
     ctx_.minRounds = ctx_.allWinRounds(maxAside_);
-    n_ = 1000;
-    if (!searchRounds(20)) return false;
-    return finalCheck();
+    const std::optional<Found> found = searchRounds(1000, maxAside_, kLastPass);
+    if (!found) return std::nullopt;
+    return CaseEnd{maxAside_, found->end, found->lastValue, found->passes};
 }
 
-bool Evaluation::finalCheck()
+// Kelly mode: the Kelly portion, held to maxAside, kept when the expected
+// logarithmic growth per round is positive; the rounds are searched at it.
+std::optional<Plan> Evaluation::kelly()
 {
-    if (passes_ > 20) return false;
-    if (P_ < c_ - 1e-4L) return false;
-    return tail();
+    const long double x = kelly_ <= maxAside_ ? kelly_ : maxAside_;
+    const long double S = successGrowth(x, ctx_.reducedOdds);
+    const long double e = p_ * logl(S) + (1 - p_) * logl(x);
+    if (!(e > 0)) return std::nullopt;
+    ctx_.minRounds = ctx_.allWinRounds(x);
+    if (reach(ctx_.minRounds, x) > c_ - 1e-4L) return Plan{x, ctx_.minRounds};
+    const long double a = 5 * L_ / e;
+    const long double b = ctx_.weightedRounds((kelly_ + 1) / 2);
+    const std::optional<Found> found = searchRounds(a > b ? a : b, x, kKellyLastPass);
+    if (!found) return Plan{x, kMaxRounds};  // capped: the variant stays
+    return Plan{x, found->passes > kKellyLastPass ? ctx_.minRounds : found->end};
 }
 
-bool Evaluation::runKelly()
+void storeResults(VariantRecord& rec, const Plan& plan, long double o, long double p, long double L)
 {
-    x_ = kelly_ <= maxAside_ ? kelly_ : maxAside_;
-    rec_.successGrowth = static_cast<float>(x_ + (1 - x_) * ctx_.reducedOdds);
-    long double S = rec_.successGrowth;
-    long double e = p_ * logl(S) + (1 - p_) * logl(x_);
-    if (!(e > 0)) return false;
-    ctx_.minRounds = ctx_.allWinRounds(x_);
-    if (reach(ctx_.minRounds, x_) > c_ - 1e-4L) {
-        n_ = ctx_.minRounds;
-        return tail();
-    }
-    long double a = 5 * L_ / e;
-    long double b = ctx_.weightedRounds((kelly_ + 1) / 2);
-    n_ = a > b ? a : b;
-    searchRounds(10);
-    if (!kellyCapped_ && passes_ > 10) n_ = ctx_.minRounds;
-    return tail();
-}
-
-bool Evaluation::tail()
-{
-    rec_.reliableRounds = static_cast<float>(n_);
-    rec_.asidePortion = static_cast<float>(x_);
-    rec_.successGrowth = static_cast<float>(x_ + (1 - x_) * ctx_.reducedOdds);
-    long double S = rec_.successGrowth;
-    rec_.averageGrowth = static_cast<float>(powl(S, p_) * powl(x_, 1 - p_));
-    if (rec_.averageGrowth > 1)
-        rec_.averageRounds = static_cast<float>(L_ / logl(static_cast<long double>(rec_.averageGrowth)));
+    rec.reliableRounds = static_cast<float>(plan.n);
+    rec.asidePortion = static_cast<float>(plan.x);
+    rec.successGrowth = successGrowth(plan.x, o);
+    const long double S = rec.successGrowth;
+    rec.averageGrowth = static_cast<float>(powl(S, p) * powl(plan.x, 1 - p));
+    if (rec.averageGrowth > 1)
+        rec.averageRounds = static_cast<float>(L / logl(static_cast<long double>(rec.averageGrowth)));
     else
-        rec_.averageRounds = -10000;
-    std::memmove(rec_.label, rec_.label + 1, std::strlen(rec_.label));
-    return true;
+        rec.averageRounds = -10000;  // no average: shown empty
+    std::memmove(rec.label, rec.label + 1, std::strlen(rec.label));
 }
 
 }  // namespace
 
 bool evaluateVariant(VariantRecord& rec, const EvaluationParams& params)
 {
-    Evaluation e(rec, params);
-    return e.run();
+    const long double s = rec.lineSum;
+    const long double minLineProb = rec.minLineProb;
+    const long double maxAside = 1 - params.minStakeRatio * s / minLineProb;
+    if (maxAside < 0) return false;
+    Evaluation e(rec, params, maxAside);
+    const std::optional<Plan> plan = params.mode == StakingMode::Regular ? e.regular() : e.kelly();
+    if (!plan) return false;
+    storeResults(rec, *plan, e.reducedOdds(), rec.winProb, params.logTargetRatio);
+    return true;
 }
 
 }  // namespace bexorel

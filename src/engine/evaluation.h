@@ -20,10 +20,10 @@ inline EvaluationParams evaluationParams(const AnalysisParams& p)
     return {p.minStakeRatio, p.confidence, p.logTargetRatio, p.mode};
 }
 
-// Judges the record from its label, winProb, lineSum and minLineProb. On
-// true the result fields are written and the label's leading '+' is removed;
-// on false the record is left as it was. A pure function of its inputs:
-// floating-point error flags are the caller's to test.
+// Judges the record from its winProb, lineSum and minLineProb. On true the
+// result fields are written and the label loses its leading '+'; on false
+// nothing in the record changes. A pure function of its inputs; the
+// floating-point error flags it raises are the caller's to test.
 bool evaluateVariant(VariantRecord& rec, const EvaluationParams& params);
 
 }  // namespace bexorel

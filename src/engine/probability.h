@@ -102,27 +102,18 @@ inline long double reachFromSuccesses(long double n, long double k, long double 
     return reachFromSuccesses(n, k, p, logl(p), logl(1 - p));
 }
 
-// Probability of reaching the target within n rounds at aside portion x,
-// with n and the successes needed clamped into [1, n].
-inline long double reachProbability(long double n, long double x, long double p, long double s,
-                                    long double L)
-{
-    if (!(x > 0)) return powl(p, n);
-    if (!(n >= 1)) n = 1;
-    long double k = (L - n * logl(x)) / logl((1 / x - 1) / s + 1);
-    if (!(k >= 1)) k = 1;
-    if (!(n >= k)) k = n;
-    return reachFromSuccesses(n, k, p);
-}
-
-// Both forms of the reach probability for one evaluation (fixed p, s, o and
-// L), keeping the logarithms that a search would otherwise compute again:
-// ln p and ln(1 - p), and those that depend on the last x alone. The values
-// are those of the plain functions, bit for bit.
+// The probability of reaching the target within n rounds at aside portion x,
+// in both forms, for one variant (win probability p, line sum s, reduced
+// odds o = 1/s) and one run (L). It keeps the logarithms that a search would
+// take again: ln p and ln(1 - p), and for each form those of the portion it
+// was last asked about. A result never depends on the calls before it.
 class ReachCalculator {
 public:
-    ReachCalculator(long double p, long double s, long double o, long double L) : p_(p), s_(s), o_(o), L_(L) {}
+    ReachCalculator(long double p, long double s, long double L) : p_(p), s_(s), o_(1 / s), L_(L) {}
 
+    long double reducedOdds() const { return o_; }
+
+    // n is taken as at least 1 and the successes needed are held in [1, n].
     long double reachProbability(long double n, long double x)
     {
         if (!(x > 0)) return powl(p_, n);
@@ -139,6 +130,8 @@ public:
         return core(n, k);
     }
 
+    // Neither n nor the successes needed k are held: the caller keeps k
+    // within (0, n + 2), else logGamma raises an invalid operation.
     long double reachProbabilityUnclamped(long double n, long double x)
     {
         if (!(x > 0)) return powl(p_, n);
@@ -152,9 +145,8 @@ public:
     }
 
 private:
-    // ln p and ln(1 - p) are taken when first needed, as the plain
-    // functions take them: an evaluation that never needs them raises none
-    // of their flags.
+    // ln p and ln(1 - p) are taken on the first call that needs them: a
+    // caller that never gets that far raises none of their flags.
     long double core(long double n, long double k)
     {
         if (!haveP_) {
@@ -173,6 +165,12 @@ private:
     bool haveS_ = false, haveO_ = false;
 };
 
+// The clamped form on its own, for a single value (the graph's curve).
+inline long double reachProbability(long double n, long double x, long double p, long double s, long double L)
+{
+    return ReachCalculator(p, s, L).reachProbability(n, x);
+}
+
 inline int signOf(long double v)
 {
     if (v < 0) return -1;
@@ -181,7 +179,7 @@ inline int signOf(long double v)
 }
 
 // The values that belong to one evaluation and the round functions bound to
-// them; the evaluation's reach probabilities are those of ReachCalculator.
+// them; its reach probabilities come from a ReachCalculator.
 struct EvaluationContext {
     long double L = 0;          // logTargetRatio
     long double reducedOdds = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two number-to-text formats of every figure shown or printed.
+// Turning figures into text: the two formats behind every number on screen
+// and on paper.
 #pragma once
 
 #include <string>
@@ -12,8 +13,9 @@ namespace bexorel {
 // 0.0001 <= |v| < 10^P.
 std::string formatGeneral(long double value, int precision, std::string_view separator = ".");
 
-// Rounded to at most P significant digits and D decimals, written with
-// exactly D decimals; in E-form when more than P digits precede the point.
+// Keeps no more than P significant digits and no more than D decimals and
+// prints exactly D decimals; E-form once the whole part alone has more
+// than P digits.
 std::string formatFixed(long double value, int precision, int decimals,
                         std::string_view separator = ".");
 

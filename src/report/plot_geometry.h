@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pixel geometry of the probability graph: grid, frame, the two dotted
-// lines and the curve, in graph coordinates (the 355 x 340 image, origin at
-// the top-left corner). Plain C++: the windows only draw what this returns.
+// Where the probability graph's pixels go: grid, frame, the two dotted lines
+// and the curve, as pixel positions in the 355 x 340 graph image, counted
+// from its top-left pixel with y growing down. Plain C++: the windows only
+// draw what this returns.
 #pragma once
 
 #include <array>
@@ -21,7 +22,8 @@ struct Pixel {
     friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
-// A rectangle outline given by two corner pixels that both lie on it.
+// The border of a rectangle, named by two opposite corners; both corner
+// pixels belong to the border.
 struct Outline {
     Pixel first, second;
     friend bool operator==(const Outline&, const Outline&) = default;
@@ -42,7 +44,7 @@ struct Curve {
 
 struct AxisLabel {
     std::string text;
-    Pixel at;  // top-left corner of the text
+    Pixel at;  // where the text's first (top-left) pixel goes
 };
 
 // The quantities of one plot, widened to extended precision.
@@ -55,13 +57,15 @@ struct PlotQuantities {
 
 PlotQuantities plotQuantities(const PlotInput& input);
 
-// Nearest integer, halves to the even neighbour; and the fraction dropped.
-// Values that are not finite or lie far outside the page give a far-off pixel.
+// Rounding to the nearest pixel (a tie goes to the even one) and cutting the
+// fraction off. A value that is not finite, or far off the page, gives a
+// pixel far outside it.
 int roundPixel(long double v);
 int truncPixel(long double v);
 
-// The screen rounds every graph coordinate; the paper truncates them, except
-// the column of the point at the stake limit. The frame differs as well.
+// On screen each coordinate is rounded; on paper it is cut to its whole
+// part, save the x of the stake-limit point. The two frames are not the same
+// either.
 enum class PlotSurface { Screen, Paper };
 
 struct PlotGeometry {
@@ -74,11 +78,11 @@ struct PlotGeometry {
 
 PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface);
 
-// The labels "0", "k0", "P" and 0,1 to 0,9 on both axes.
+// The axis texts: "0", "k0", "P" and the tenths 0,1 to 0,9 along both axes.
 std::vector<AxisLabel> axisLabels();
 
-// The white plot area of the screen: its top-left pixel and the pixel just
-// beyond its bottom-right corner.
+// The white plotting area on screen, as a half-open range: its first pixel
+// and the one diagonally past its last.
 constexpr Pixel kPlotAreaTopLeft{40, 10};
 constexpr Pixel kPlotAreaBeyond{341, 311};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The seven sort choices: a radio button under "Sort" and an item of the
-// Sort menu each, in the order of the buttons from left to right.
+// The seven orders of the results. Each one has its radio button in the
+// "Sort" frame and its twin in the Sort menu; listed as the buttons stand,
+// left to right.
 #pragma once
 
 #include "engine/variant_table.h"

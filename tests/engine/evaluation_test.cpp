@@ -53,12 +53,17 @@ TEST_P(EvaluationCases, GivesTheFigures)
     const Case& k = GetParam();
     VariantRecord r = record(k.p, k.s, k.q);
     EvaluationParams params{k.m, k.c, logl(k.ratio), k.mode};
+    // Marks in the result fields show whether a rejection wrote any of them.
+    constexpr float kMark = 7;
+    r.reliableRounds = r.averageRounds = r.successGrowth = r.averageGrowth = r.asidePortion = kMark;
     std::feclearexcept(FE_ALL_EXCEPT);
     const bool kept = evaluateVariant(r, params);
     EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) << k.name;
     ASSERT_EQ(kept, k.kept) << k.name;
     if (!kept) {
         EXPECT_STREQ(r.label, "+A") << k.name;
+        for (float v : {r.reliableRounds, r.averageRounds, r.successGrowth, r.averageGrowth, r.asidePortion})
+            EXPECT_EQ(v, kMark) << k.name;
         return;
     }
     EXPECT_STREQ(r.label, "A");

@@ -86,6 +86,25 @@ TEST(ReachProbability, MatchesBoostIncompleteBeta)
             }
 }
 
+TEST(ReachProbability, KeptLogarithmsGiveTheValuesOfAFreshStart)
+{
+    // One calculator asked in the order of a search (the same portion again,
+    // then a new one, both forms mixed) gives every value of a calculator
+    // that starts afresh for it, bit for bit.
+    const long double p = 0.55L, s = 0.4L, L = logl(3.0L);
+    ReachCalculator kept(p, s, L);
+    const long double calls[][3] = {{40, 0.5L, 0}, {41, 0.5L, 0}, {39, 0.5L, 1}, {40, 0.5L, 1}, {40, 0.6L, 0},
+                                    {40, 0.5L, 0}, {7.5L, 0.6L, 1}, {7.5L, 0.6L, 0}, {0.3L, 0.6L, 0}, {12, 0, 1}};
+    for (const auto& c : calls) {
+        ReachCalculator fresh(p, s, L);
+        const long double n = c[0], x = c[1];
+        if (c[2] != 0)
+            EXPECT_EQ(kept.reachProbabilityUnclamped(n, x), fresh.reachProbabilityUnclamped(n, x)) << (double)n;
+        else
+            EXPECT_EQ(kept.reachProbability(n, x), reachProbability(n, x, p, s, L)) << (double)n;
+    }
+}
+
 TEST(RoundFunctions, FloorsAndInverses)
 {
     EvaluationContext ctx;

@@ -218,7 +218,9 @@ TEST_F(QuestionOutlivesTheRunTest, ExitAnsweredYesAfterTheEndCloses)
         startEndingRun(c.shownWhileOpen);
         QSignalSpy ended(form->findChild<RunController*>(), &RunController::finished);
         form->MenuExitClick();
-        if (!c.shownWhileOpen) ASSERT_TRUE(ended.wait(60000));
+        if (!c.shownWhileOpen) {
+            ASSERT_TRUE(ended.wait(60000));
+        }
         EXPECT_FALSE(form->isVisible());
         EXPECT_FALSE(form->runInProgress());
         EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Exit Bexorel?"});
