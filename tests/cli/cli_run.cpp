@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli_run.h"
+#include "cli/cli_run.h"
 
 #include <fcntl.h>
 #include <signal.h>

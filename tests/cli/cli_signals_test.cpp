@@ -14,7 +14,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/interrupt.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 
 using namespace bexorel;
 

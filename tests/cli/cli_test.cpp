@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "report/number_format.h"
 #include "report/table_readers.h"
 

@@ -12,7 +12,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 
 using namespace bexorel;
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli_run.h"
+#include "cli/cli_run.h"
 
 namespace {
 
