@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace bexorel {
@@ -12,9 +15,9 @@ const char* const kWindowUsage =
     "With FILE.bxr the window starts with that input file loaded, as Open loads it.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end the options: what follows is the file\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "  --          end the options: what follows is the file\n"
     "The options of every Qt program (such as -platform NAME) are also taken.\n"
     "\n"
     "The input files and Bexorel.ini are kept in $XDG_DATA_HOME/bexorel\n"
@@ -29,6 +32,19 @@ std::optional<std::string> commandLineInfo(int argc, const char* const* argv)
         if (arg == "--version") return std::string("bexorel ") + BEXOREL_VERSION + "\n";
     }
     return std::nullopt;
+}
+
+int printCommandLineInfo(const std::string& text)
+{
+    const auto failure = [] { return errno ? errno : EIO; };
+    errno = 0;
+    int error = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) error = failure();
+    // A full disk may show only at the close.
+    if (std::fclose(stdout) != 0 && error == 0) error = failure();
+    if (error == 0) return 0;
+    std::fprintf(stderr, "bexorel: cannot write the text: %s\n", std::strerror(error));
+    return 1;
 }
 
 }  // namespace bexorel

@@ -12,6 +12,10 @@ namespace bexorel {
 // before a "--"), or nothing when the arguments ask to open the window.
 std::optional<std::string> commandLineInfo(int argc, const char* const* argv);
 
+// Writes that text to standard output; on a failed write or close says so on
+// standard error. Returns the exit status: 0, or 1 when the text did not go out.
+int printCommandLineInfo(const std::string& text);
+
 extern const char* const kWindowUsage;
 
 }  // namespace bexorel

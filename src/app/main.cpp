@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 
 #include "app/command_line.h"
 #include "ui/app_setup.h"
@@ -17,10 +16,7 @@ int main(int argc, char** argv)
 {
     using namespace bexorel;
     // Answered before Qt starts, so that they work without a display.
-    if (const auto info = commandLineInfo(argc, argv)) {
-        std::fputs(info->c_str(), stdout);
-        return 0;
-    }
+    if (const auto info = commandLineInfo(argc, argv)) return printCommandLineInfo(*info);
     QApplication app(argc, argv);
     setUpApplication();
 

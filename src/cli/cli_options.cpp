@@ -33,7 +33,7 @@ const char* const kCliUsage =
     "                   Line odds and its stake (--top does not apply)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
     "                   (default: one per processor the program may use)\n"
-    "  --help           show this help and exit\n"
+    "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
     "\n"

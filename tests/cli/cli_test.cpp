@@ -141,6 +141,7 @@ TEST(Cli, OutputThatCannotBeWrittenIsAnError)
         {"--format tsv " + file + " >/dev/full", std::strerror(ENOSPC)},
         {"--format json --top 65535 " + file + " >/dev/full", std::strerror(ENOSPC)},
         {file + " >/dev/full", std::strerror(ENOSPC)},
+        {"--format csv --all " + file + " >/dev/full", std::strerror(ENOSPC)},
         {"--help >/dev/full", std::strerror(ENOSPC)},
         {"--version >/dev/full", std::strerror(ENOSPC)},
         {"--format csv " + file + " >&-", std::strerror(EBADF)},
