@@ -30,6 +30,18 @@ void drawCentred(QPainter& painter, int PW, int y, const std::string& text)
     drawTextAt(painter, {centredX(PW, width), y}, text);
 }
 
+// A line wider than the room right of its left edge is cut in the middle,
+// with an ellipsis: of a file named with its whole path, the start of the
+// path and the file's own name stay on the page.
+void fitLines(std::vector<ReportLine>& lines, const QFontMetrics& metrics, int room)
+{
+    for (ReportLine& line : lines) {
+        const QString text = QString::fromStdString(line.text);
+        if (metrics.horizontalAdvance(text) > room)
+            line.text = metrics.elidedText(text, Qt::ElideMiddle, room).toStdString();
+    }
+}
+
 }  // namespace
 
 void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens)
@@ -46,7 +58,9 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     const TextWidth textWidth = [&reportMetrics](const std::string& text) {
         return reportMetrics.horizontalAdvance(QString::fromStdString(text));
     };
-    const std::vector<ReportLine> report = reportLines(data, separator);
+    std::vector<ReportLine> report = reportLines(data, separator);
+    const int firstLeft = graphPageLayout(PW, dpiY, data.plot).m;
+    fitLines(report, reportMetrics, PW - firstLeft);
     int reportWidth = 0;
     for (const ReportLine& line : report) reportWidth = std::max(reportWidth, textWidth(line.text));
     const BetBlockPage blockPage{data, separator, printedAt, PW, report.back().k + 1, reportWidth, textWidth};
@@ -67,6 +81,9 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
             block = betBlockBeside(blockPage, layout.m).value_or(betBlockBelow(blockPage, layout.m));
         }
     }
+
+    // A graph drawn smaller leaves a wider margin.
+    if (layout.m > firstLeft) fitLines(report, reportMetrics, PW - layout.m);
 
     QPainter painter;
     if (!painter.begin(&printer)) return;

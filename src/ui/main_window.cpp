@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -120,7 +121,10 @@ void TForm1::FormCreate()
     QFile ini(resolveInputFile(kSettingsFileName));
     if (!ini.fileName().isEmpty() && ini.open(QIODevice::ReadOnly))
         remembered = QString::fromStdString(settingsLine(ini.read(1024).toStdString()));
-    if (!resolveInputFile(remembered).isEmpty())
+    // A file opened from another folder is remembered with its whole path;
+    // no item of the list is that name, so the default input file is loaded.
+    const bool bareName = QFileInfo(remembered).fileName() == remembered;
+    if (bareName && !resolveInputFile(remembered).isEmpty())
         defaultInputName_ = QString::fromStdString(upperAscii(remembered.toStdString()));
     Results->clearCellSelection();
     FillFileList();

@@ -207,8 +207,7 @@ ResultsGrid::CellState ResultsGrid::cellState() const
 {
     CellState s;
     s.current = currentIndex();
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (!selected.isEmpty()) s.selected = selected.first();
+    s.selected = selectionModel()->selection();
     s.scroll = verticalScrollBar()->value();
     return s;
 }
@@ -255,10 +254,7 @@ void ResultsGrid::undoDoubleClickPresses()
 void ResultsGrid::restore(const CellState& s)
 {
     selectionModel()->setCurrentIndex(s.current, QItemSelectionModel::NoUpdate);
-    if (s.selected.isValid())
-        selectionModel()->select(s.selected, QItemSelectionModel::ClearAndSelect);
-    else
-        selectionModel()->clearSelection();
+    selectionModel()->select(s.selected, QItemSelectionModel::ClearAndSelect);
     verticalScrollBar()->setValue(s.scroll);
 }
 

@@ -5,6 +5,7 @@
 // variant; a row's tooltip lists every group of its variant with its stake.
 #pragma once
 
+#include <QItemSelection>
 #include <QPersistentModelIndex>
 
 #include <string_view>
@@ -95,7 +96,7 @@ private:
     QAction* exportAction_ = nullptr;
     struct CellState {
         QPersistentModelIndex current;
-        QPersistentModelIndex selected;
+        QItemSelection selected;  // every selected cell, of one row or of several
         int scroll = 0;
     };
     CellState cellState() const;

@@ -197,6 +197,34 @@ TEST_F(PrintoutTest, TheWholeReportStandsBelowTheGraphOnEveryPage)
     }
 }
 
+TEST_F(PrintoutTest, AFileOfAnotherFolderNamedInFullStaysOnThePage)
+{
+    // The file box names a file opened from another folder with its whole path.
+    answerDialog(true);
+    const std::string folder = "/home/someone/Documents/betting plans/two thousand and twenty-six/"
+                               "december/the second weekend of the month/";
+    source.data.fileBoxText = folder + "saturday-evening-matches.bxr";
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(orientation == QPageLayout::Portrait ? "portrait" : "landscape");
+        QFile::remove(pdf);
+        service.printer().setPageOrientation(orientation);
+        printGraph();
+        QSizeF page;
+        const std::vector<Word> words = wordsOf(pdf, &page);
+        if (words.empty()) GTEST_SKIP() << "pdftotext is not available";
+        QStringList texts;
+        for (const Word& w : words) {
+            texts << w.text;
+            EXPECT_LE(w.box.right(), page.width() - 10) << w.text.toStdString();
+        }
+        // The start of the path and the file's own name stay; an ellipsis
+        // shows where the path is cut.
+        const QString all = texts.join(' ');
+        for (const char* wanted : {"Input file: /home/", "saturday-evening-matches.bxr", "\u2026"})
+            EXPECT_TRUE(all.contains(QString::fromUtf8(wanted))) << wanted << "\n" << all.toStdString();
+    }
+}
+
 TEST_F(PrintoutTest, NothingIsPrintedForARowWithoutAVariantOrWhenCancelled)
 {
     answerDialog(true);

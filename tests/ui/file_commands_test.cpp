@@ -258,6 +258,20 @@ TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadSaysWhy)
     EXPECT_EQ(fileBox().currentText(), "PIPE.BXR");
 }
 
+TEST_F(FileCommandsTest, ARememberedFileOfAnotherFolderGivesTheDefaultAtTheNextStart)
+{
+    // The exit after a file was opened from another folder remembers its whole path.
+    writeFile("BEXOREL.BXR", kDemo);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    writeFile("elsewhere/plan.bxr", kOther);
+    writeFile("Bexorel.ini", QDir::toNativeSeparators(path("elsewhere/plan.bxr")).toStdString() + "\r\n");
+    open();
+    EXPECT_EQ(fileBoxItems(), QStringList{"BEXOREL.BXR"});
+    EXPECT_EQ(fileBox().currentText(), "BEXOREL.BXR");
+    EXPECT_EQ(form->defaultInputName(), "BEXOREL.BXR");
+    EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
+}
+
 TEST_F(FileCommandsTest, CommandLineFileIsLoadedAsOpenLoadsIt)
 {
     writeFile("BEXOREL.BXR", kDemo);

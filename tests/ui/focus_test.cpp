@@ -2,6 +2,7 @@
 // Where the keyboard focus goes: Tab and Shift+Tab through the grids and the
 // fields, and the results table's current row kept while a modal box or
 // dialog is open.
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -130,6 +131,7 @@ TEST_F(FocusTest, ModalBoxesAndDialogsLeaveTheCurrentRowOfTheResults)
         {"print dialog", [this] { form->PrintButClick(); }},
         {"About box", [this] { form->About1Click(); }},
         {"message box", [this] { QMessageBox::warning(form.get(), "Bexorel 2", "A warning"); }},
+        {"export dialog", [this] { results().findChild<QMenu*>("ResultsMenu")->actions().last()->trigger(); }},
     };
     for (const auto& [name, open] : modals) {
         SCOPED_TRACE(name);

@@ -208,6 +208,25 @@ TEST_F(ResultsGridTest, IgnoredDoubleClickLeavesTheCurrentCellAndTheView)
     }
 }
 
+TEST_F(ResultsGridTest, IgnoredDoubleClickKeepsASelectionOfSeveralRows)
+{
+    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19),
+               record("AB", 0.3f, 10000)});
+    // Rows 1 to 3 chosen for copying: a click, then a Shift+click.
+    QWidget* viewport = results().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellRect(1, 2).center());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, cellRect(3, 2).center());
+    const QModelIndexList before = results().selectionModel()->selectedIndexes();
+    ASSERT_EQ(before.size(), 3);
+    for (const auto& [row, column] : {std::pair{4, 2}, std::pair{6, 1}}) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        doubleClickAsUser(row, column, false);
+        EXPECT_EQ(results().currentRow(), 2);
+        EXPECT_EQ(results().selectionModel()->selectedIndexes().size(), 3);
+        EXPECT_EQ(results().selectedDataRows(), (std::vector<int>{1, 2, 3}));
+    }
+}
+
 TEST_F(ResultsGridTest, IgnoredDoubleClickOnAnEmptyRowKeepsThePrintedRow)
 {
     showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19)});
