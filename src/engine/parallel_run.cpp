@@ -44,7 +44,11 @@ struct WalkerRing {
     std::uint64_t released = 0;   // batches the committer is done with
     std::atomic<std::uint64_t> tasksDone{0};  // every own task below this number is complete
     std::atomic<bool> committerWaits{false};   // the committer sleeps on this walker
-    int cursor = 0;               // the committer's next entry in the oldest batch
+    // The committer's own: the oldest batch once it has seen it evaluated
+    // (it stays so until the committer releases it), and the next entry of
+    // it to commit. Tasks are read from this batch without the lock.
+    Batch* committing = nullptr;
+    int cursor = 0;
     bool finished = false;
     // The task of the first entry of the batch being filled (none: the most).
     std::uint64_t openFirstTask = ~std::uint64_t{0};
@@ -115,8 +119,9 @@ public:
         {
             std::lock_guard lock(m_);
             rings_[w]->finished = true;
-            totalTasks_ = tasks;
-            ++walkersFinished_;
+            // Every walker numbers all tasks; one stopped early fewer.
+            totalTasks_ = std::max(totalTasks_, tasks);
+            if (++walkersFinished_ == rings_.size()) allTasks_.store(totalTasks_);
         }
         work_.notify_all();
         commit_.notify_one();
@@ -145,7 +150,7 @@ public:
         if (awaited) commit_.notify_one();
     }
 
-        // Committer: the next entries of task t from its walker w. Returns the
+    // Committer: the next entries of task t from its walker w. Returns the
     // batch and sets `from` to the first entry not yet committed, or null
     // when task t is complete (or the run is over).
     //
@@ -156,7 +161,8 @@ public:
     // - the walker holds needed entries in the batch it fills: it sees
     //   flushWanted at its next entry or task end, or fills the batch, and
     //   publish() wakes the committer (committerWaits);
-    // - the walker is still inside task t: taskDone() or publish() wakes it;
+    // - the walker is still inside task t: taskDone() wakes it at once (its
+    //   next publish() or walkerFinished() would, later);
     // - the walk ends: walkerFinished(); an error or the end: abort().
     // A Stop (running cleared, perhaps from a signal handler, which cannot
     // notify) needs no wake-up of its own: the walker unwinds at its next
@@ -165,6 +171,12 @@ public:
     Batch* entriesOf(std::uint64_t t, unsigned w, int& from, const TableCommitter& committer)
     {
         WalkerRing& r = *rings_[w];
+        // Most tasks are short and lie in a batch already seen evaluated.
+        if (r.committing && r.cursor < r.committing->count) {
+            if (r.committing->task[r.cursor] != t) return nullptr;
+            from = r.cursor;
+            return r.committing;
+        }
         std::unique_lock lock(m_);
         struct Waiting {
             std::atomic<bool>& flag;
@@ -178,6 +190,7 @@ public:
                 Batch& b = r.at(r.released);
                 awaited_ = &b;
                 if (b.evaluated) {
+                    r.committing = &b;
                     if (r.cursor < b.count) {
                         if (b.task[r.cursor] != t) return nullptr;  // task t ends here
                         from = r.cursor;
@@ -185,6 +198,7 @@ public:
                     }
                     // Every entry of this batch is committed: let the walker reuse it.
                     ++r.released;
+                    r.committing = nullptr;
                     r.cursor = 0;
                     freed_.notify_all();
                     continue;
@@ -200,17 +214,10 @@ public:
     }
 
     // Committer: the entries of walker w's oldest batch before `to` are committed.
-    void advance(unsigned w, int to)
-    {
-        std::lock_guard lock(m_);
-        rings_[w]->cursor = to;
-    }
+    void advance(unsigned w, int to) { rings_[w]->cursor = to; }
 
-    bool allTasksSeen(std::uint64_t t)
-    {
-        std::lock_guard lock(m_);
-        return walkersFinished_ == rings_.size() && t >= totalTasks_;
-    }
+    // Committer: every walker has finished and t is past their last task.
+    bool allTasksSeen(std::uint64_t t) const { return t >= allTasks_.load(); }
 
     void abort()
     {
@@ -230,6 +237,8 @@ private:
     std::condition_variable freed_, work_, commit_;
     Batch* awaited_ = nullptr;  // the batch the committer waits to be evaluated
     std::uint64_t totalTasks_ = 0;
+    // The number of tasks once every walker has finished; the most before.
+    std::atomic<std::uint64_t> allTasks_{~std::uint64_t{0}};
     unsigned walkersFinished_ = 0;
     bool aborted_ = false;
 };
