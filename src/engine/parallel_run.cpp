@@ -71,8 +71,8 @@ public:
 
     // Walker: a free batch to fill, whose first entry belongs to `task`;
     // null once the run is aborted. Woken by the committer releasing a batch
-    // of this walker (its ring is full, so the committer is on one of its
-    // batches) or by abort().
+    // of this walker (the full ring holds the walker's oldest uncommitted
+    // tasks, which the committer reaches in order) or by abort().
     Batch* claim(unsigned w, std::uint64_t task)
     {
         std::unique_lock lock(m_);
