@@ -12,6 +12,7 @@
 #include "engine/enumeration.h"
 #include "engine/evaluation.h"
 #include "engine/probability.h"
+#include "engine/thread_count.h"
 
 using namespace bexorel;
 
@@ -104,7 +105,7 @@ void BM_Run(benchmark::State& state)
     const InputTexts texts = inputs(static_cast<int>(state.range(0)));
     const StakingMode mode = state.range(1) ? StakingMode::Kelly : StakingMode::Regular;
     unsigned threads = static_cast<unsigned>(state.range(2));
-    if (threads == 0) threads = std::thread::hardware_concurrency();
+    if (threads == 0) threads = availableProcessors();
     std::uint64_t terms = 0;
     if (threads == 1) tl_seriesTerms = &terms;  // the sequential path runs on this thread
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/run_threads.h"
 #include "engine/variant_table.h"
 
 namespace bexorel {
@@ -80,7 +81,10 @@ public:
 
     // The enumeration with the evaluation of every variant; returns when all
     // are done or `running` has been cleared. threads 1 runs sequentially,
-    // 0 means one thread per core.
+    // 0 means one thread per processor the process may run on. Threads that
+    // cannot be created are done without, down to the calling thread alone,
+    // with the same table. An exception on any thread of the run ends it
+    // and is rethrown here, once every thread has been joined.
     void enumerate(const ProgressFn& progress, unsigned threads = 1);
 
     // The engine's closing steps: clears running and sets resultsReady.
@@ -88,6 +92,10 @@ public:
 
     // Clears running; the enumeration unwinds and stores nothing more.
     void stop() { state.running.store(false); }
+
+    // Seams for tests: how the threads of a parallel run start, and a
+    // call at each of their batches.
+    ParallelRunSeams seams;
 
     RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
 

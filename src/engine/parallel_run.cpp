@@ -4,9 +4,8 @@
 // fills batches with the candidates of its own tasks, any worker evaluates a
 // batch, and the calling thread commits the tasks in order. The table, the
 // counters and the progress points are those of the sequential run, however
-// the batches fall.
+// the batches fall and however many threads could be started.
 #include <algorithm>
-#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -18,7 +17,9 @@
 
 #include "engine/analysis.h"
 #include "engine/probability.h"
+#include "engine/run_threads.h"
 #include "engine/table_committer.h"
+#include "engine/thread_count.h"
 
 namespace bexorel {
 namespace {
@@ -43,7 +44,11 @@ struct WalkerRing {
     std::uint64_t released = 0;   // batches the committer is done with
     std::atomic<std::uint64_t> tasksDone{0};  // every own task below this number is complete
     std::atomic<bool> committerWaits{false};   // the committer sleeps on this walker
-    int cursor = 0;               // the committer's next entry in the oldest batch
+    // The committer's own: the oldest batch once it has seen it evaluated
+    // (it stays so until the committer releases it), and the next entry of
+    // it to commit. Tasks are read from this batch without the lock.
+    Batch* committing = nullptr;
+    int cursor = 0;
     bool finished = false;
     // The task of the first entry of the batch being filled (none: the most).
     std::uint64_t openFirstTask = ~std::uint64_t{0};
@@ -61,8 +66,13 @@ public:
 
     WalkerRing& ring(unsigned w) { return *rings_[w]; }
 
+    // Before the walkers start: the rings of walkers that are not there go.
+    void keepWalkers(unsigned walkers) { rings_.resize(walkers); }
+
     // Walker: a free batch to fill, whose first entry belongs to `task`;
-    // null once the run is aborted.
+    // null once the run is aborted. Woken by the committer releasing a batch
+    // of this walker (the full ring holds the walker's oldest uncommitted
+    // tasks, which the committer reaches in order) or by abort().
     Batch* claim(unsigned w, std::uint64_t task)
     {
         std::unique_lock lock(m_);
@@ -109,14 +119,16 @@ public:
         {
             std::lock_guard lock(m_);
             rings_[w]->finished = true;
-            totalTasks_ = tasks;
-            ++walkersFinished_;
+            // Every walker numbers all tasks; one stopped early fewer.
+            totalTasks_ = std::max(totalTasks_, tasks);
+            if (++walkersFinished_ == rings_.size()) allTasks_.store(totalTasks_);
         }
         work_.notify_all();
         commit_.notify_one();
     }
 
     // Worker: the next batch to evaluate; null when there is none left.
+    // Woken by publish(), walkerFinished() or abort().
     Batch* nextToEvaluate()
     {
         std::unique_lock lock(m_);
@@ -141,9 +153,30 @@ public:
     // Committer: the next entries of task t from its walker w. Returns the
     // batch and sets `from` to the first entry not yet committed, or null
     // when task t is complete (or the run is over).
+    //
+    // The wait below has no time limit: every state it waits in has the
+    // wake-up that ends it, all given under m_ or after a change made under
+    // m_, so none can fall between the test and the wait:
+    // - the oldest batch is not evaluated: evaluated() wakes the awaited batch;
+    // - the walker holds needed entries in the batch it fills: it sees
+    //   flushWanted at its next entry or task end, or fills the batch, and
+    //   publish() wakes the committer (committerWaits);
+    // - the walker is still inside task t: taskDone() wakes it at once (its
+    //   next publish() or walkerFinished() would, later);
+    // - the walk ends: walkerFinished(); an error or the end: abort().
+    // A Stop (running cleared, perhaps from a signal handler, which cannot
+    // notify) needs no wake-up of its own: the walker unwinds at its next
+    // step and calls walkerFinished(), and a batch under evaluation comes
+    // back at once, since the series stop on the cleared flag.
     Batch* entriesOf(std::uint64_t t, unsigned w, int& from, const TableCommitter& committer)
     {
         WalkerRing& r = *rings_[w];
+        // Most tasks are short and lie in a batch already seen evaluated.
+        if (r.committing && r.cursor < r.committing->count) {
+            if (r.committing->task[r.cursor] != t) return nullptr;
+            from = r.cursor;
+            return r.committing;
+        }
         std::unique_lock lock(m_);
         struct Waiting {
             std::atomic<bool>& flag;
@@ -157,6 +190,7 @@ public:
                 Batch& b = r.at(r.released);
                 awaited_ = &b;
                 if (b.evaluated) {
+                    r.committing = &b;
                     if (r.cursor < b.count) {
                         if (b.task[r.cursor] != t) return nullptr;  // task t ends here
                         from = r.cursor;
@@ -164,6 +198,7 @@ public:
                     }
                     // Every entry of this batch is committed: let the walker reuse it.
                     ++r.released;
+                    r.committing = nullptr;
                     r.cursor = 0;
                     freed_.notify_all();
                     continue;
@@ -174,23 +209,15 @@ public:
             } else if (r.tasksDone > t || r.finished) {
                 return nullptr;  // all of task t was published and is committed
             }
-            // The timeout only bounds the cost of a missed wake-up.
-            commit_.wait_for(lock, std::chrono::milliseconds(50));
+            commit_.wait(lock);
         }
     }
 
     // Committer: the entries of walker w's oldest batch before `to` are committed.
-    void advance(unsigned w, int to)
-    {
-        std::lock_guard lock(m_);
-        rings_[w]->cursor = to;
-    }
+    void advance(unsigned w, int to) { rings_[w]->cursor = to; }
 
-    bool allTasksSeen(std::uint64_t t)
-    {
-        std::lock_guard lock(m_);
-        return walkersFinished_ == rings_.size() && t >= totalTasks_;
-    }
+    // Committer: every walker has finished and t is past their last task.
+    bool allTasksSeen(std::uint64_t t) const { return t >= allTasks_.load(); }
 
     void abort()
     {
@@ -210,6 +237,8 @@ private:
     std::condition_variable freed_, work_, commit_;
     Batch* awaited_ = nullptr;  // the batch the committer waits to be evaluated
     std::uint64_t totalTasks_ = 0;
+    // The number of tasks once every walker has finished; the most before.
+    std::atomic<std::uint64_t> allTasks_{~std::uint64_t{0}};
     unsigned walkersFinished_ = 0;
     bool aborted_ = false;
 };
@@ -217,7 +246,10 @@ private:
 // Fills one walker's batches with the candidates of its own tasks.
 class BatchFiller {
 public:
-    BatchFiller(Pipeline& pipeline, unsigned walker) : pipeline_(pipeline), walker_(walker) {}
+    BatchFiller(Pipeline& pipeline, unsigned walker, const std::function<void(bool)>& atBatch)
+        : pipeline_(pipeline), walker_(walker), atBatch_(atBatch)
+    {
+    }
 
     void beginTask(std::uint64_t task) { task_ = task; }
 
@@ -248,6 +280,7 @@ public:
     void flush()
     {
         if (!current_) return;
+        if (atBatch_) atBatch_(true);
         Batch* b = current_;
         current_ = nullptr;
         pipeline_.publish(walker_, *b);
@@ -259,71 +292,162 @@ private:
 
     Pipeline& pipeline_;
     const unsigned walker_;
+    const std::function<void(bool)>& atBatch_;
     Batch* current_ = nullptr;
     std::uint64_t task_ = 0;
     bool stopped_ = false;
 };
 
+// The threads wait here until the run knows how many of them started, and
+// so how many walk. Every wait ends with open() or cancel().
+class StartGate {
+public:
+    // The number of walkers, or -1 when the run does without the threads.
+    int walkers()
+    {
+        std::unique_lock lock(m_);
+        changed_.wait(lock, [&] { return state_ != State::Closed; });
+        return state_ == State::Open ? static_cast<int>(walkers_) : -1;
+    }
+
+    void open(unsigned walkers) { set(State::Open, walkers); }
+    void cancel() { set(State::Cancelled, 0); }
+
+private:
+    enum class State : std::uint8_t { Closed, Open, Cancelled };
+
+    void set(State s, unsigned walkers)
+    {
+        {
+            std::lock_guard lock(m_);
+            if (state_ != State::Closed) return;
+            state_ = s;
+            walkers_ = walkers;
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex m_;
+    std::condition_variable changed_;
+    State state_ = State::Closed;
+    unsigned walkers_ = 0;
+};
+
+// How the started threads share the work: a few walkers, the rest evaluate.
+struct Crew {
+    unsigned walkers;
+    unsigned workers;
+};
+
+// One walker keeps a few workers busy; more share a long walk.
+Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 4, 1u, 4u), threads}; }
+
+// With fewer threads than planned: about one walker to four workers.
+Crew crewOf(unsigned started, const Crew& planned)
+{
+    if (started >= planned.walkers + planned.workers) return planned;
+    const unsigned walkers = std::clamp(started / 5, 1u, planned.walkers);
+    return {walkers, started - walkers};
+}
+
 }  // namespace
 
 void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
 {
-    if (threads == 0) threads = std::thread::hardware_concurrency();
+    if (threads == 0) threads = availableProcessors();
     if (threads <= 1) {
         enumerateSequential(progress);
         return;
     }
     const EvaluationParams ep = evaluationParams(params);
-    // One walker keeps a few workers busy; more share a long walk. Each
-    // walker may run some hundred batches ahead of the commit, so that the
-    // workers stay busy through stretches of the walk that store little;
-    // the memory in flight stays at a few megabytes whatever the run.
-    const unsigned walkers = std::clamp(threads / 4, 1u, 4u);
-    auto pipeline = std::make_unique<Pipeline>(walkers, 2u * threads + 512u / walkers);
+    const Crew planned = plannedCrew(threads);
 
-    std::vector<std::thread> walkerThreads;
-    for (unsigned w = 0; w < walkers; ++w) {
-        walkerThreads.emplace_back([&, w] {
-            BatchFiller filler(*pipeline, w);
-            VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler,
-                                                      walkers, w);
-            walk.run();
-            filler.flush();
-            pipeline->walkerFinished(w, walk.tasks());
-        });
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            const RunFlagScope flagScope(state.running);
-            while (Batch* b = pipeline->nextToEvaluate()) {
-                for (int i = 0; i < b->count; ++i) b->outcomes[i] = evaluateInPlace(b->records[i], ep);
-                pipeline->evaluated(*b);
+    FirstError error;
+    StartGate gate;
+    std::unique_ptr<Pipeline> pipeline;
+    Crew crew{};
+    // An error on any thread ends the run: nothing more is walked, evaluated
+    // or stored, and every wait ends.
+    auto fail = [&](std::exception_ptr e) {
+        error.capture(std::move(e));
+        state.running.store(false);
+        pipeline->abort();
+    };
+    auto work = [&](unsigned index) {
+        if (gate.walkers() < 0) return;
+        try {
+            if (index < crew.walkers) {
+                BatchFiller filler(*pipeline, index, seams.atBatch);
+                VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler,
+                                                          crew.walkers, index);
+                walk.run();
+                filler.flush();
+                pipeline->walkerFinished(index, walk.tasks());
+            } else {
+                const RunFlagScope flagScope(state.running);
+                while (Batch* b = pipeline->nextToEvaluate()) {
+                    if (seams.atBatch) seams.atBatch(false);
+                    for (int i = 0; i < b->count; ++i) b->outcomes[i] = evaluateInPlace(b->records[i], ep);
+                    pipeline->evaluated(*b);
+                }
             }
-        });
-    }
-
-    TableCommitter committer(*table_, state, skipped_, progress);
-    bool going = true;
-    for (std::uint64_t t = 0; going && !pipeline->allTasksSeen(t); ++t) {
-        const unsigned w = static_cast<unsigned>(t % walkers);
-        int from = 0;
-        while (going) {
-            Batch* b = pipeline->entriesOf(t, w, from, committer);
-            if (!b) break;
-            int i = from;
-            for (; i < b->count && b->task[i] == t && going; ++i) {
-                if (b->outcomes[i] == Outcome::Kept) committer.nextSlot() = b->records[i];
-                going = committer.commit(b->outcomes[i]);
-            }
-            pipeline->advance(w, i);
+        } catch (...) {
+            fail(std::current_exception());
         }
-        if (!committer.running()) going = false;
+    };
+
+    // The batches in flight are taken before the threads, which then get
+    // what memory is left. Each walker may run some hundred batches ahead of
+    // the commit, so that the workers stay busy through stretches of the
+    // walk that store little; the memory in flight stays at a few megabytes.
+    try {
+        pipeline = std::make_unique<Pipeline>(planned.walkers, 2u * planned.workers + 512u / planned.walkers);
+    } catch (const std::bad_alloc&) {
+        enumerateSequential(progress);
+        return;
     }
-    pipeline->abort();
-    for (auto& w : walkerThreads) w.join();
-    for (auto& w : workers) w.join();
+    {
+        ThreadCrew threadsOfRun(planned.walkers + planned.workers, [&] {
+            gate.cancel();
+            pipeline->abort();
+        });
+        // Threads that cannot be created are done without: the walk and the
+        // commit do not depend on how many there are.
+        for (unsigned i = 0; i < planned.walkers + planned.workers; ++i)
+            if (!threadsOfRun.start(seams.startThread, [&work, i] { work(i); })) break;
+        const auto started = static_cast<unsigned>(threadsOfRun.size());
+        if (started < 2) {
+            threadsOfRun.joinAll();
+            enumerateSequential(progress);
+            return;
+        }
+        crew = crewOf(started, planned);
+        pipeline->keepWalkers(crew.walkers);
+        gate.open(crew.walkers);
+
+        try {
+            TableCommitter committer(*table_, state, skipped_, progress);
+            bool going = true;
+            for (std::uint64_t t = 0; going && !pipeline->allTasksSeen(t); ++t) {
+                const unsigned w = static_cast<unsigned>(t % crew.walkers);
+                int from = 0;
+                while (going) {
+                    Batch* b = pipeline->entriesOf(t, w, from, committer);
+                    if (!b) break;
+                    int i = from;
+                    for (; i < b->count && b->task[i] == t && going; ++i) {
+                        if (b->outcomes[i] == Outcome::Kept) committer.nextSlot() = b->records[i];
+                        going = committer.commit(b->outcomes[i]);
+                    }
+                    pipeline->advance(w, i);
+                }
+                if (!committer.running()) going = false;
+            }
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }  // every thread of the run is joined here
+    error.rethrowIfAny();
 }
 
 }  // namespace bexorel

@@ -2,6 +2,7 @@
 #include "ui/run_controller.h"
 
 #include <exception>
+#include <system_error>
 
 namespace bexorel {
 
@@ -27,7 +28,8 @@ void RunController::start(unsigned threads, std::string separator)
     counterPosted_.store(false);
     ended_.store(false);
     error_.clear();
-    worker_ = std::thread([this, threads] {
+    active_ = true;
+    auto run = [this, threads] {
         QString error;
         try {
             engine_.enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
@@ -42,7 +44,18 @@ void RunController::start(unsigned threads, std::string separator)
         }
         ended_.store(true);
         QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
-    });
+    };
+    try {
+        // The engine's seam for starting threads serves this one too.
+        const ThreadStart& startThread = engine_.seams.startThread;
+        worker_ = startThread ? startThread(run) : std::thread(run);
+    } catch (const std::system_error& e) {
+        // Ends like a run that failed at once: the window shows the error
+        // after the (empty) results, and the inputs stay as they are.
+        error_ = QStringLiteral("cannot start a thread: ") + QString::fromUtf8(e.what());
+        ended_.store(true);
+        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
+    }
 }
 
 // On the engine's thread, at a moment when the table is consistent.
@@ -83,6 +96,7 @@ void RunController::deliverSorted()
 void RunController::deliverFinished()
 {
     joinWorker();
+    active_ = false;
     emit finished(error_);
 }
 

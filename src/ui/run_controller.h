@@ -24,9 +24,10 @@ public:
     ~RunController() override;
 
     // Starts engine.enumerate on the worker; the engine's run has begun.
+    // When no thread can be started, the run ends at once with that error.
     void start(unsigned threads, std::string separator);
     // From start until `finished` has been emitted.
-    bool isActive() const { return worker_.joinable(); }
+    bool isActive() const { return active_; }
     // The enumeration has returned: the run stores nothing more, and its
     // `finished` is on its way (or delivered).
     bool hasEnded() const { return ended_.load(); }
@@ -61,6 +62,7 @@ private:
     Engine& engine_;
     std::string separator_;
     std::thread worker_;
+    bool active_ = false;  // read and written on the window's thread only
     std::atomic<int> pendingKey_{-1};
     std::atomic<std::uint32_t> latestTried_{0};
     std::atomic<bool> counterPosted_{false};

@@ -4,76 +4,12 @@
 
 #include <ostream>
 
-#include <cstring>
-#include <vector>
-
-#include "engine/analysis.h"
+#include "engine/run_compare.h"
 
 using namespace bexorel;
+using namespace bexorel::test;
 
 namespace {
-
-InputTexts eventsOf(int count, const char* fair, const char* line)
-{
-    InputTexts t;
-    for (int i = 1; i <= count; ++i) {
-        t.fair[i] = fair;
-        t.line[i] = line;
-    }
-    t.confidence = "0.95";
-    t.fund = "100";
-    t.minStake = "1";
-    t.target = "1000";
-    return t;
-}
-
-struct RunResult {
-    RunStats stats;
-    std::vector<std::uint32_t> progress;
-    std::vector<VariantRecord> records;
-};
-
-RunResult run(const InputTexts& texts, StakingMode mode, unsigned threads, std::uint32_t stopAt = 0)
-{
-    auto e = std::make_unique<Engine>();
-    RunResult r;
-    EXPECT_EQ(e->checkInputs(texts).outcome, CheckOutcome::Accepted);
-    e->beginRun(mode);
-    e->enumerate(
-        [&](std::uint32_t tried) {
-            r.progress.push_back(tried);
-            if (tried == stopAt) e->stop();
-        },
-        threads);
-    e->finishRun();
-    r.stats = e->stats();
-    for (std::uint32_t i = 1; i <= e->table().variantCount; ++i) r.records.push_back(e->table()[i]);
-    return r;
-}
-
-void expectSame(const RunResult& a, const RunResult& b)
-{
-    EXPECT_EQ(a.stats.variantsTried, b.stats.variantsTried);
-    EXPECT_EQ(a.stats.variantsStored, b.stats.variantsStored);
-    EXPECT_EQ(a.stats.variantsSkipped, b.stats.variantsSkipped);
-    EXPECT_EQ(a.progress, b.progress);
-    ASSERT_EQ(a.records.size(), b.records.size());
-    auto bits = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    };
-    for (std::size_t i = 0; i < a.records.size(); ++i) {
-        const VariantRecord& x = a.records[i];
-        const VariantRecord& y = b.records[i];
-        ASSERT_STREQ(x.label, y.label) << "record " << i + 1;
-        for (float VariantRecord::*f :
-             {&VariantRecord::winProb, &VariantRecord::lineSum, &VariantRecord::minLineProb,
-              &VariantRecord::reliableRounds, &VariantRecord::averageRounds, &VariantRecord::successGrowth,
-              &VariantRecord::averageGrowth, &VariantRecord::asidePortion})
-            ASSERT_EQ(bits(x.*f), bits(y.*f)) << "record " << i + 1 << " " << x.label;
-    }
-}
 
 struct Fixture {
     const char* name;

@@ -8,9 +8,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <chrono>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
+#include "engine/thread_count.h"
 #include "ui/form_fixture.h"
 #include "ui/status_bar.h"
 
@@ -228,6 +232,68 @@ TEST_F(QuestionOutlivesTheRunTest, ExitAnsweredYesAfterTheEndCloses)
         form.reset();
         dialogs.calls.clear();
     }
+}
+
+// A run that ends with an error shows it after the results stored so far;
+// the inputs stay as typed, and the window is ready for the next Start.
+class RunErrorTest : public RunControlTest {
+protected:
+    void expectEndedWith(const QString& error, const InputTexts& typed)
+    {
+        EXPECT_FALSE(form->runInProgress());
+        const auto warnings = dialogs.messages("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], "The computations ended with an error: " + error);
+        for (int c = 1; c <= kEventColumns; ++c) {
+            EXPECT_EQ(events().cellText(c, 1).toStdString(), typed.fair[c]) << c;
+            EXPECT_EQ(events().cellText(c, 2).toStdString(), typed.line[c]) << c;
+        }
+        EXPECT_EQ(field("FundEd").text().toStdString(), typed.fund);
+        EXPECT_EQ(field("TargetEd").text().toStdString(), typed.target);
+        EXPECT_EQ(field("MinStakeEd").text().toStdString(), typed.minStake);
+        EXPECT_EQ(field("ConfEd").text().toStdString(), typed.confidence);
+        EXPECT_FALSE(form->engine().state.running.load());
+        for (const char* name : {"StartBut", "Start1", "File1", "Events", "FundEd"})
+            EXPECT_TRUE(enabled(name)) << name;
+        EXPECT_FALSE(enabled("StopBut"));
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    }
+};
+
+TEST_F(RunErrorTest, NoThreadForTheRun)
+{
+    openWith(inputFile(kDemo));
+    const InputTexts typed = windowTexts();
+    form->engine().seams.startThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    runToEnd();
+    expectEndedWith("cannot start a thread: " +
+                        QString::fromStdString(std::make_error_code(std::errc::resource_unavailable_try_again).message()),
+                    typed);
+    EXPECT_EQ(results().filledRows(), 0);
+
+    form->engine().seams = {};
+    dialogs.calls.clear();
+    runToEnd();
+    EXPECT_TRUE(dialogs.calls.empty());
+    expectGridShows(engineRows(StakingMode::Regular));
+}
+
+TEST_F(RunErrorTest, ErrorOnAWorkerOfTheRun)
+{
+    if (availableProcessors() < 2) GTEST_SKIP() << "the run is sequential on one processor";
+    openWith(inputFile(kDemo));
+    setLongRunInputs();
+    const InputTexts typed = windowTexts();
+    std::atomic<int> batches{0};
+    form->engine().seams.atBatch = [&batches](bool walker) {
+        if (!walker && ++batches == 2000) throw std::runtime_error("injected fault");
+    };
+    runToEnd();
+    expectEndedWith("injected fault", typed);
+    EXPECT_GT(form->engine().state.variantsTried, 0u);
+    EXPECT_EQ(counter(), QString::number(form->engine().state.variantsTried));
 }
 
 TEST_F(RunControlTest, SortMenuStaysDisabledAfterARunWithoutVariants)
