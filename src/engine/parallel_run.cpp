@@ -339,14 +339,17 @@ struct Crew {
     unsigned workers;
 };
 
-// One walker keeps a few workers busy; more share a long walk.
-Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 4, 1u, 4u), threads}; }
+// A walker for every two threads: the start of the walk stores little and
+// keeps the workers waiting for candidates unless many walk it at once.
+// Walkers sleep once their batches are full, so the extra threads cost
+// nothing in the long stretches that the evaluation holds up.
+Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 2, 1u, 8u), threads}; }
 
-// With fewer threads than planned: about one walker to four workers.
+// With fewer threads than planned: about one walker to two workers.
 Crew crewOf(unsigned started, const Crew& planned)
 {
     if (started >= planned.walkers + planned.workers) return planned;
-    const unsigned walkers = std::clamp(started / 5, 1u, planned.walkers);
+    const unsigned walkers = std::clamp(started / 3, 1u, planned.walkers);
     return {walkers, started - walkers};
 }
 
@@ -397,11 +400,12 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     };
 
     // The batches in flight are taken before the threads, which then get
-    // what memory is left. Each walker may run some hundred batches ahead of
-    // the commit, so that the workers stay busy through stretches of the
-    // walk that store little; the memory in flight stays at a few megabytes.
+    // what memory is left. The walkers share some hundred batches, which
+    // they may fill ahead of the commit, so that the workers stay busy
+    // through stretches of the walk that store little; the memory in flight
+    // stays at a few megabytes, however many walk.
     try {
-        pipeline = std::make_unique<Pipeline>(planned.walkers, 2u * planned.workers + 512u / planned.walkers);
+        pipeline = std::make_unique<Pipeline>(planned.walkers, (4u * planned.workers + 512u) / planned.walkers);
     } catch (const std::bad_alloc&) {
         enumerateSequential(progress);
         return;
