@@ -44,6 +44,7 @@ struct WalkerRing {
     std::uint64_t released = 0;   // batches the committer is done with
     std::atomic<std::uint64_t> tasksDone{0};  // every own task below this number is complete
     std::atomic<bool> committerWaits{false};   // the committer sleeps on this walker
+    std::condition_variable freed;             // the walker waits here for a free batch
     // The committer's own: the oldest batch once it has seen it evaluated
     // (it stays so until the committer releases it), and the next entry of
     // it to commit. Tasks are read from this batch without the lock.
@@ -77,7 +78,7 @@ public:
     {
         std::unique_lock lock(m_);
         WalkerRing& r = *rings_[w];
-        freed_.wait(lock, [&] { return aborted_ || r.published - r.released < r.batches.size(); });
+        r.freed.wait(lock, [&] { return aborted_ || r.published - r.released < r.batches.size(); });
         if (aborted_) return nullptr;
         Batch& b = r.at(r.published);
         b.count = 0;
@@ -200,7 +201,7 @@ public:
                     ++r.released;
                     r.committing = nullptr;
                     r.cursor = 0;
-                    freed_.notify_all();
+                    r.freed.notify_one();
                     continue;
                 }
             } else if (r.openFirstTask <= t) {
@@ -225,7 +226,7 @@ public:
             std::lock_guard lock(m_);
             aborted_ = true;
         }
-        freed_.notify_all();
+        for (const auto& r : rings_) r->freed.notify_all();
         work_.notify_all();
         commit_.notify_all();
     }
@@ -234,7 +235,7 @@ private:
     std::vector<std::unique_ptr<WalkerRing>> rings_;
     std::deque<Batch*> toEvaluate_;
     std::mutex m_;
-    std::condition_variable freed_, work_, commit_;
+    std::condition_variable work_, commit_;
     Batch* awaited_ = nullptr;  // the batch the committer waits to be evaluated
     std::uint64_t totalTasks_ = 0;
     // The number of tasks once every walker has finished; the most before.
@@ -339,14 +340,17 @@ struct Crew {
     unsigned workers;
 };
 
-// One walker keeps a few workers busy; more share a long walk.
-Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 4, 1u, 4u), threads}; }
+// A walker for every two threads: the start of the walk stores little and
+// keeps the workers waiting for candidates unless many walk it at once.
+// Walkers sleep once their batches are full, so the extra threads cost
+// nothing in the long stretches that the evaluation holds up.
+Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 2, 1u, 8u), threads}; }
 
-// With fewer threads than planned: about one walker to four workers.
+// With fewer threads than planned: about one walker to two workers.
 Crew crewOf(unsigned started, const Crew& planned)
 {
     if (started >= planned.walkers + planned.workers) return planned;
-    const unsigned walkers = std::clamp(started / 5, 1u, planned.walkers);
+    const unsigned walkers = std::clamp(started / 3, 1u, planned.walkers);
     return {walkers, started - walkers};
 }
 
@@ -397,11 +401,12 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     };
 
     // The batches in flight are taken before the threads, which then get
-    // what memory is left. Each walker may run some hundred batches ahead of
-    // the commit, so that the workers stay busy through stretches of the
-    // walk that store little; the memory in flight stays at a few megabytes.
+    // what memory is left. The walkers share some hundred batches, which
+    // they may fill ahead of the commit, so that the workers stay busy
+    // through stretches of the walk that store little; the memory in flight
+    // stays at a few megabytes, however many walk.
     try {
-        pipeline = std::make_unique<Pipeline>(planned.walkers, 2u * planned.workers + 512u / planned.walkers);
+        pipeline = std::make_unique<Pipeline>(planned.walkers, (4u * planned.workers + 512u) / planned.walkers);
     } catch (const std::bad_alloc&) {
         enumerateSequential(progress);
         return;

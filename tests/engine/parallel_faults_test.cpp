@@ -43,8 +43,8 @@ struct CountedStarts {
     }
 };
 
-// The threads a run plans: one walker to four workers, at most four walkers.
-unsigned plannedThreads(unsigned threads) { return threads + std::clamp(threads / 4, 1u, 4u); }
+// The threads a run plans: a worker per thread and a walker per two, at most eight walkers.
+unsigned plannedThreads(unsigned threads) { return threads + std::clamp(threads / 2, 1u, 8u); }
 
 struct StartCase {
     const char* name;
