@@ -64,7 +64,7 @@ bool toInt(const std::string& s, long long& v)
 // Applies an option's value; false with `error` set when it is refused.
 using Apply = std::function<bool(CliOptions&, const std::string& value, std::string& error)>;
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     bool takesValue;
     Apply apply;
@@ -105,9 +105,9 @@ bool setFormat(CliOptions& o, const std::string& v, std::string& error)
     return true;
 }
 
-const std::vector<OptionSpec>& optionTable()
+const std::vector<KnownOption>& optionTable()
 {
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<KnownOption> table = {
         {"--help", false, flag(&CliOptions::help)},
         {"-h", false, flag(&CliOptions::help)},
         {"--version", false, flag(&CliOptions::version)},
@@ -141,22 +141,22 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             continue;
         }
         if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-            const OptionSpec* spec = nullptr;
-            for (const OptionSpec& s : optionTable())
-                if (a == s.name) spec = &s;
-            if (!spec) {
+            const KnownOption* known = nullptr;
+            for (const KnownOption& s : optionTable())
+                if (a == s.name) known = &s;
+            if (!known) {
                 error = "unknown option " + a;
                 return std::nullopt;
             }
             std::string value;
-            if (spec->takesValue) {
+            if (known->takesValue) {
                 if (i + 1 >= args.size()) {
-                    error = std::string("option ") + spec->name + " needs a value";
+                    error = std::string("option ") + known->name + " needs a value";
                     return std::nullopt;
                 }
                 value = args[++i];
             }
-            if (!spec->apply(o, value, error)) return std::nullopt;
+            if (!known->apply(o, value, error)) return std::nullopt;
             continue;
         }
         if (haveFile) {

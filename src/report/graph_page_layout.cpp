@@ -33,7 +33,9 @@ void scale(std::vector<Pixel>& points, const Placement& at)
 // Pitch of a text line in the given size: 3 + its pixel height at dpiY.
 int linePitch(int points, int dpiY) { return 3 + roundPixel(points * static_cast<long double>(dpiY) / 72); }
 
-int specScale(int PW) { return roundPixel(2 * static_cast<long double>(PW / 4) / kGraphWidth); }
+// The graph's scale for a printable width: twice its whole quarter over the
+// graph's width, rounded.
+int widthScale(int PW) { return roundPixel(2 * static_cast<long double>(PW / 4) / kGraphWidth); }
 int leftMargin(int PW, int s) { return (PW - s * kGraphWidth) / 2; }
 
 // Height of the graph's image on the page, its axis labels included.
@@ -82,7 +84,7 @@ int centredX(int PW, int textWidth) { return (PW - textWidth) / 2; }
 
 GraphPageLayout graphPageLayout(int PW, int dpiY, const PlotInput& input)
 {
-    const int s = specScale(PW);
+    const int s = widthScale(PW);
     const int m = leftMargin(PW, s);
     return layoutAt({s, m, m}, dpiY, input);
 }
@@ -91,7 +93,7 @@ GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input
                                 const ReportLineCount& lineCount)
 {
     const int h = linePitch(10, dpiY);
-    const int s0 = specScale(PW);
+    const int s0 = widthScale(PW);
     // The last line's descenders reach a quarter pitch below its slot.
     auto textHeight = [&](int left) { return lineCount(left) * h + h / 4; };
     auto fits = [&](const Placement& at) { return reportTop(at, dpiY) + textHeight(at.left) <= PH; };

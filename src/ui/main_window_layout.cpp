@@ -34,7 +34,7 @@ QToolButton* toolButton(QWidget* panel, const char* name, const char* icon, cons
     return b;
 }
 
-struct FieldSpec {
+struct FieldLayout {
     const char* label;
     const char* name;
     const char* hint;
@@ -43,7 +43,7 @@ struct FieldSpec {
     int y;
 };
 
-constexpr FieldSpec kFields[4] = {
+constexpr FieldLayout kFields[4] = {
     {"Conf P", "ConfEd", "Confidence probability", "0,95", 37, 67},
     {"Fund", "FundEd", "Available fund", "10,00", 61, 100},
     {"Min stk", "MinStakeEd", "Minimum stake", "5,00", 37, 132},
@@ -97,7 +97,7 @@ void TForm1::buildInputs(QWidget* client)
     QLineEdit** fields[4] = {&ConfEd, &FundEd, &MinStakeEd, &TargetEd};
     QWidget* previous = Events;
     for (int i = 0; i < 4; ++i) {
-        const FieldSpec& f = kFields[i];
+        const FieldLayout& f = kFields[i];
         auto* label = new QLabel(f.label, client);
         label->setObjectName(kFieldLabelNames[i]);
         label->setGeometry(14, f.y + 4, 48, 13);

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPageSize>
 #include <QPoint>
 #include <QPointF>
+#include <QPrinter>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -14,6 +16,15 @@
 #include <cstdlib>
 
 namespace bexorel::test {
+
+// The printer of a test prints an A4 page at 300 dpi to the PDF file.
+inline void printToPdf(QPrinter& printer, const QString& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
 
 // Output of a poppler tool, or empty when it cannot run.
 inline QByteArray runTool(const QString& tool, const QStringList& args)

@@ -24,6 +24,7 @@ namespace bexorel {
 namespace {
 
 using test::near;
+using test::printToPdf;
 using test::RenderedArea;
 using test::runTool;
 using test::threeGroupRow;
@@ -40,11 +41,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath("printout.pdf");
-        QPrinter& printer = service.printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(300);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printToPdf(service.printer(), pdf);
         source.data = threeGroupRow();
         form.setPrintSource(&source);
         QLocale::setDefault(QLocale(QLocale::German));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "report/result_rows.h"
+#include "report/sample_record.h"
 
 using namespace bexorel;
 
@@ -15,15 +16,7 @@ TEST(ResultRow, CellsOfAPlusBC)
     events.lineProb[1] = 0.5L;
     events.lineProb[2] = 0.5L;
     events.lineProb[3] = 0.6L;
-    VariantRecord rec;
-    std::strcpy(rec.label, "A+BC");
-    rec.winProb = 0.6875f;
-    rec.reliableRounds = 12;
-    rec.averageRounds = 20.5f;
-    rec.successGrowth = 1.25f;
-    rec.averageGrowth = 1.0625f;
-    rec.lineSum = 0.8f;
-    rec.asidePortion = 0.2f;
+    VariantRecord rec = test::sampleRecord("A+BC");
     ResultRow row = buildResultRow(rec, events, 100, ".");
     ResultRow expected = {" A+BC", "0.688", "12", "20.5", "1.25", "1.063", "1.25",
                           "20.00", "50.00", "30.00", "", "", ""};

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "report/results_export.h"
+#include "report/sample_record.h"
 #include "report/table_readers.h"
 
 using namespace bexorel;
@@ -21,20 +22,6 @@ std::uint32_t bits(float f)
     std::uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
-}
-
-VariantRecord record(const char* label)
-{
-    VariantRecord r;
-    std::strcpy(r.label, label);
-    r.winProb = 0.6875f;
-    r.reliableRounds = 12;
-    r.averageRounds = 20.5f;
-    r.successGrowth = 1.25f;
-    r.averageGrowth = 1.0625f;
-    r.lineSum = 0.8f;
-    r.asidePortion = 0.2f;
-    return r;
 }
 
 struct Table {
@@ -104,16 +91,16 @@ TEST(CopiedRows, NoCellSplitsWhenPasted)
 TEST(StoredVariantsCsv, FieldsOfEachVariantInTableOrder)
 {
     Table t;
-    t.add(record("A+BC"));
-    VariantRecord twelve = record("A+B+C+D+E+F+G+H+I+J+K+L");
+    t.add(sampleRecord("A+BC"));
+    VariantRecord twelve = sampleRecord("A+B+C+D+E+F+G+H+I+J+K+L");
     twelve.reliableRounds = 10000;
     twelve.averageRounds = -10000;
     twelve.lineSum = 6.1f;
     twelve.asidePortion = 0.5f;
     t.add(twelve);
-    t.add(record("ABC"));
+    t.add(sampleRecord("ABC"));
     t.events.lineProb[4] = t.events.lineProb[5] = 1 / 7.0L;
-    t.add(record("DE+D"));
+    t.add(sampleRecord("DE+D"));
 
     const Rows rows = readCsv(storedVariantsCsv(*t.table, t.events, 100, "  R95"));
     ASSERT_EQ(rows.size(), 5u);
@@ -149,7 +136,7 @@ TEST(StoredVariantsCsv, FiguresReadBackToTheStoredSingles)
     const float awkward[] = {0.1f, 1.0f / 3, 1e-7f, 16777216.0f, 9999.99f, FLT_MAX, FLT_MIN, 1e-45f};
     Table t;
     for (float v : awkward) {
-        VariantRecord r = record("A+B");
+        VariantRecord r = sampleRecord("A+B");
         r.winProb = v;
         r.reliableRounds = v;
         r.averageRounds = v;
@@ -172,7 +159,7 @@ TEST(StoredVariantsCsv, AmountsInFullWithTwoDecimals)
 {
     // Amounts the grid can only show in E-form: 5E5 aside, stakes of 1.25E5.
     Table t;
-    VariantRecord r = record("A+B+C+D");
+    VariantRecord r = sampleRecord("A+B+C+D");
     r.lineSum = 2.0f;
     r.asidePortion = 0.5f;
     t.add(r);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "graph/graph_window.h"
+#include "graph/pdf_readback.h"
 #include "ui/form_fixture.h"
 
 namespace bexorel::test {
@@ -159,10 +160,7 @@ TEST_F(FocusTest, GraphPrintAfterACancelledPrintFormIsThatOfTheRowOnScreen)
 {
     QTemporaryDir out;
     const QString pdf = out.filePath("graph.pdf");
-    QPrinter& printer = printService.printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(300);
+    printToPdf(printService.printer(), pdf);
 
     runToEnd();
     chooseRow(5, 1, true);

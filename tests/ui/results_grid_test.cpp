@@ -19,26 +19,13 @@
 #include "ui/form_fixture.h"
 #include "graph/graph_window.h"
 #include "report/number_format.h"
+#include "report/sample_record.h"
 #include "report/table_readers.h"
 #include "ui/results_grid_export.h"
 #include "ui/tooltip_probe.h"
 
 namespace bexorel::test {
 namespace {
-
-VariantRecord record(const char* label, float winProb, float reliableRounds)
-{
-    VariantRecord r;
-    std::strncpy(r.label, label, kLabelMax);
-    r.winProb = winProb;
-    r.reliableRounds = reliableRounds;
-    r.averageRounds = 20.5f;
-    r.successGrowth = 1.25f;
-    r.averageGrowth = 1.0625f;
-    r.lineSum = 0.8f;
-    r.asidePortion = 0.2f;
-    return r;
-}
 
 class ResultsGridTest : public FormTest {
 protected:
@@ -96,14 +83,14 @@ protected:
 // A 12-group variant, whose stakes run past x5.
 VariantRecord twelveGroups()
 {
-    VariantRecord r = record("A+B+C+D+E+F+G+H+I+J+K+L", 0.5f, 15);
+    VariantRecord r = sampleRecord("A+B+C+D+E+F+G+H+I+J+K+L", 0.5f, 15);
     r.lineSum = 6.1f;
     return r;
 }
 
 TEST_F(ResultsGridTest, FewVariantsFillTheirRowsOfSix)
 {
-    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15), sampleRecord("C", 0.4f, 19)});
     EXPECT_EQ(results().rowCount(), 6);
     EXPECT_EQ(resultRow(1), (QStringList{" A+BC", "0.688", "12", "20.5", "1.25", "1.063", "1.25",
                                           "20.00", "50.00", "30.00", "", "", ""}));
@@ -115,7 +102,7 @@ TEST_F(ResultsGridTest, FewVariantsFillTheirRowsOfSix)
 TEST_F(ResultsGridTest, AtMostAHundredRows)
 {
     std::vector<VariantRecord> records;
-    for (int i = 0; i < 250; ++i) records.push_back(record("A", 0.9f - 0.001f * i, 12));
+    for (int i = 0; i < 250; ++i) records.push_back(sampleRecord("A", 0.9f - 0.001f * i, 12));
     showTable(records);
     EXPECT_EQ(results().rowCount(), 100);
     EXPECT_EQ(results().filledRows(), 100);
@@ -125,14 +112,14 @@ TEST_F(ResultsGridTest, AtMostAHundredRows)
 TEST_F(ResultsGridTest, FiguresUseTheLocalesDecimalSeparator)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    showTable({record("A+BC", 0.6875f, 10000)});
+    showTable({sampleRecord("A+BC", 0.6875f, 10000)});
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(resultRow(1).mid(1, 4), (QStringList{"0,688", ">1E4", "20,5", "1,25"}));
 }
 
 TEST_F(ResultsGridTest, DoubleClickOnAStoredVariantShowsItsGraph)
 {
-    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 10000)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15), sampleRecord("C", 0.4f, 10000)});
     TForm2& graph = form->graphWindow();
 
     struct Click {
@@ -164,7 +151,7 @@ TEST_F(ResultsGridTest, IgnoredDoubleClickLeavesTheCurrentCellAndTheView)
 {
     // 30 variants, the last three with ">1E4": the grid scrolls.
     std::vector<VariantRecord> records;
-    for (int i = 0; i < 30; ++i) records.push_back(record("AB", 0.9f - 0.01f * i, i < 27 ? 12 : 10000));
+    for (int i = 0; i < 30; ++i) records.push_back(sampleRecord("AB", 0.9f - 0.01f * i, i < 27 ? 12 : 10000));
     showTable(records);
     TForm2& graph = form->graphWindow();
     graph.hide();
@@ -210,8 +197,8 @@ TEST_F(ResultsGridTest, IgnoredDoubleClickLeavesTheCurrentCellAndTheView)
 
 TEST_F(ResultsGridTest, IgnoredDoubleClickKeepsASelectionOfSeveralRows)
 {
-    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19),
-               record("AB", 0.3f, 10000)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15), sampleRecord("C", 0.4f, 19),
+               sampleRecord("AB", 0.3f, 10000)});
     // Rows 1 to 3 chosen for copying: a click, then a Shift+click.
     QWidget* viewport = results().viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, cellRect(1, 2).center());
@@ -229,7 +216,7 @@ TEST_F(ResultsGridTest, IgnoredDoubleClickKeepsASelectionOfSeveralRows)
 
 TEST_F(ResultsGridTest, IgnoredDoubleClickOnAnEmptyRowKeepsThePrintedRow)
 {
-    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15), record("C", 0.4f, 19)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15), sampleRecord("C", 0.4f, 19)});
     doubleClickAsUser(2, 1, false);
     ASSERT_TRUE(form->currentPrintData().plottable);
     doubleClickAsUser(5, 2, false);  // past the stored variants
@@ -242,8 +229,8 @@ TEST_F(ResultsGridTest, IgnoredDoubleClickOnAnEmptyRowKeepsThePrintedRow)
 TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
 {
     field("ConfEd").setText("0,9");
-    showTable({record("A+BC", 0.6875f, 12), record("A+B+C+D+E+F+G+H+I+J+K+L", 0.5f, 15),
-               record("C", 0.4f, 10000)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("A+B+C+D+E+F+G+H+I+J+K+L", 0.5f, 15),
+               sampleRecord("C", 0.4f, 10000)});
     // Row 1 while no cell is current.
     GraphPrintData d = form->currentPrintData();
     EXPECT_TRUE(d.plottable);
@@ -276,7 +263,7 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
 
 TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
 {
-    showTable({record("A+BC", 0.6875f, 12), twelveGroups(), record("C", 0.4f, 10000)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), twelveGroups(), sampleRecord("C", 0.4f, 10000)});
     QApplication::clipboard()->setText("before");
     results().setFocus();
     // Nothing selected: the clipboard keeps what it had.
@@ -325,7 +312,7 @@ TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
     using Items = std::vector<std::pair<QString, bool>>;
     EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}}));
 
-    showTable({record("A+BC", 0.6875f, 12), record("B", 0.5f, 15)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15)});
     EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}}));
     results().setCurrentCell(1, 2);
     EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}}));
@@ -340,7 +327,7 @@ TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
 
 TEST_F(ResultsGridTest, RowTooltipListsEveryGroupWithItsStake)
 {
-    showTable({record("A+BC", 0.6875f, 12), twelveGroups()});
+    showTable({sampleRecord("A+BC", 0.6875f, 12), twelveGroups()});
     results().setToolTip(kResultsHint);
     const QString tip = toolTipOver(results(), 1, 4);
     EXPECT_TRUE(tip.contains("<b>A+B+C+D+E+F+G+H+I+J+K+L</b>")) << tip.toStdString();
@@ -422,7 +409,7 @@ TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)
 
 TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
 {
-    showTable({record("A+BC", 0.6875f, 12)});
+    showTable({sampleRecord("A+BC", 0.6875f, 12)});
     QTimer::singleShot(0, [this] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             dialog->selectFile(path("no-such-folder/plan.csv"));

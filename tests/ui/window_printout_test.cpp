@@ -17,6 +17,7 @@ namespace bexorel {
 namespace {
 
 using test::near;
+using test::printToPdf;
 using test::RenderedArea;
 
 class WindowPrintoutTest : public testing::Test {
@@ -25,11 +26,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath("printout.pdf");
-        QPrinter& printer = service.printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(300);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printToPdf(service.printer(), pdf);
         service.setDialogRunner([](QPrintDialog&) { return true; });
     }
 
