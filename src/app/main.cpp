@@ -34,15 +34,8 @@ int main(int argc, char** argv)
     // call (the window makes its own folder the current one).
     // After "--" the next argument is a file name even when it starts with "-".
     const QStringList args = QCoreApplication::arguments();
-    QString startFile;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == "--") {
-            if (i + 1 < args.size()) startFile = QFileInfo(args.at(i + 1)).absoluteFilePath();
-            break;
-        }
-        startFile = QFileInfo(args.at(i)).absoluteFilePath();
-        break;
-    }
+    const qsizetype fileArg = args.size() > 1 && args.at(1) == "--" ? 2 : 1;
+    const QString startFile = fileArg < args.size() ? QFileInfo(args.at(fileArg)).absoluteFilePath() : QString();
 
     PrintService printService;
     QtDialogs dialogs;

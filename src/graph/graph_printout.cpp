@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "graph/graph_picture.h"
 #include "graph/plot_painter.h"
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
@@ -59,7 +60,7 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
         return reportMetrics.horizontalAdvance(QString::fromStdString(text));
     };
     std::vector<ReportLine> report = reportLines(data, separator);
-    const int firstLeft = graphPageLayout(PW, dpiY, data.plot).m;
+    const int firstLeft = graphLeftMargin(PW);
     fitLines(report, reportMetrics, PW - firstLeft);
     int reportWidth = 0;
     for (const ReportLine& line : report) reportWidth = std::max(reportWidth, textWidth(line.text));
@@ -67,20 +68,25 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
 
     // The block under the report; beside it where the page is too short for
     // that and wide enough (landscape).
-    GraphPageLayout layout = graphPageLayout(PW, page.height(), dpiY, data.plot, [&](int left) {
-        return betBlockBelow(blockPage, left).lineCount(blockPage.reportLineCount);
-    });
-    BetBlockPlacement block = betBlockBelow(blockPage, layout.m);
-    if (!layout.fitsPage) {
-        const GraphPageLayout beside = graphPageLayout(PW, page.height(), dpiY, data.plot, [&](int left) {
-            return betBlockBeside(blockPage, left).value_or(betBlockBelow(blockPage, left))
-                .lineCount(blockPage.reportLineCount);
+    auto placeBlock = [&blockPage](int left, bool beside) -> BetBlockPlacement {
+        if (beside)
+            if (std::optional<BetBlockPlacement> b = betBlockBeside(blockPage, left)) return *b;
+        return betBlockBelow(blockPage, left);
+    };
+    auto layoutWith = [&](bool beside) {
+        return graphPageLayout(PW, page.height(), dpiY, data.plot, [&](int left) {
+            return placeBlock(left, beside).lineCount(blockPage.reportLineCount);
         });
-        if (beside.fitsPage) {
-            layout = beside;
-            block = betBlockBeside(blockPage, layout.m).value_or(betBlockBelow(blockPage, layout.m));
+    };
+    GraphPageLayout layout = layoutWith(false);
+    bool beside = false;
+    if (!layout.fitsPage) {
+        if (const GraphPageLayout b = layoutWith(true); b.fitsPage) {
+            layout = b;
+            beside = true;
         }
     }
+    const BetBlockPlacement block = placeBlock(layout.m, beside);
 
     // A graph drawn smaller leaves a wider margin.
     if (layout.m > firstLeft) fitLines(report, reportMetrics, PW - layout.m);
@@ -93,7 +99,7 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     for (const AxisLabel& label : layout.labels) drawTextAt(painter, label.at, label.text);
 
     painter.setFont(fontOf("Arial", 12));
-    drawCentred(painter, PW, layout.titleY, "Macro-probability vs Static portion");
+    drawCentred(painter, PW, layout.titleY, graphCaption(std::nullopt).toStdString());
 
     painter.setFont(fontOf("Arial", 14));
     drawCentred(painter, PW, layout.labelY, printedVariantLabel(data));

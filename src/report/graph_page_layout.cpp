@@ -80,6 +80,8 @@ std::string cell(const GraphPrintData& data, std::size_t column)
 
 Pixel onPage(Pixel g, int s, int left, int top) { return {left + s * g.x, top + s * g.y}; }
 
+int graphLeftMargin(int PW) { return leftMargin(PW, widthScale(PW)); }
+
 int centredX(int PW, int textWidth) { return (PW - textWidth) / 2; }
 
 GraphPageLayout graphPageLayout(int PW, int dpiY, const PlotInput& input)

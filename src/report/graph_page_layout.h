@@ -46,6 +46,9 @@ GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input
 Pixel onPage(Pixel graphPoint, int s, int left, int top);
 inline Pixel onPage(Pixel graphPoint, int s, int m) { return onPage(graphPoint, s, m, m); }
 
+// The graph's left margin at the scale of the printable width alone.
+int graphLeftMargin(int PW);
+
 // Left edge of a text of the given width centred on the printable width.
 int centredX(int PW, int textWidth);
 

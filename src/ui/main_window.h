@@ -47,7 +47,6 @@ public:
     bool runInProgress() const { return run_->isActive(); }
     QString programDir() const { return programDir_; }
     QString defaultInputName() const { return defaultInputName_; }
-    QString saveDir() const { return saveDir_; }
     // The file the inputs were last loaded from or saved to; empty after New.
     QString currentFile() const { return currentFile_; }
     // True when the events or fields differ from what was last loaded or saved.

@@ -63,8 +63,6 @@ public:
     void copyAllRows();
 
     // The popup menu of the table: "Copy", "Copy All", "Export...".
-    QMenu* contextMenu() const { return menu_; }
-    QAction* copyAction() const { return copyAction_; }
     QAction* copyAllAction() const { return copyAllAction_; }
     QAction* exportAction() const { return exportAction_; }
     // Enables the menu's items for what the grid holds and selects now.

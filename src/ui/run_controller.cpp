@@ -42,8 +42,7 @@ void RunController::start(unsigned threads, std::string separator)
             std::lock_guard lock(handOverMutex_);
             error_ = error;
         }
-        ended_.store(true);
-        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
+        markEnded();
     };
     try {
         // The engine's seam for starting threads serves this one too.
@@ -53,9 +52,14 @@ void RunController::start(unsigned threads, std::string separator)
         // Ends like a run that failed at once: the window shows the error
         // after the (empty) results, and the inputs stay as they are.
         error_ = QStringLiteral("cannot start a thread: ") + QString::fromUtf8(e.what());
-        ended_.store(true);
-        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
+        markEnded();
     }
+}
+
+void RunController::markEnded()
+{
+    ended_.store(true);
+    QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
 }
 
 // On the engine's thread, at a moment when the table is consistent.

@@ -56,6 +56,8 @@ private slots:
 
 private:
     void onProgress(std::uint32_t tried);
+    // From any thread: the run has ended; its end reaches the window's thread.
+    void markEnded();
     void waitWhileHeld();
     void joinWorker();
 
