@@ -147,8 +147,7 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         json.file = options->file;
         json.inputs = &doc;
         json.mode = mode;
-        json.sortKey = options->sortKey.value_or(mode == StakingMode::Kelly ? kSortAverageGrowth
-                                                                            : kSortReliableRounds);
+        json.sortKey = options->sortKey.value_or(defaultSortKey(mode));
         json.completed = !stopped;
         json.counts = s;
         json.header = resultsHeader(rHeader);

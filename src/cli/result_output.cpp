@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "report/results_export.h"
+
 namespace bexorel {
 namespace {
 
@@ -15,17 +17,6 @@ std::string joined(const ResultRow& row, char sep, std::string (*quote)(const st
     }
     out += '\n';
     return out;
-}
-
-std::string csvQuote(const std::string& cell)
-{
-    if (cell.find_first_of(",\"\n\r") == std::string::npos) return cell;
-    std::string out = "\"";
-    for (char c : cell) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
 }
 
 // UTF-8 aware width of a cell.
@@ -73,8 +64,8 @@ std::string writeResults(OutputFormat format, const ResultRow& header, const std
         for (const auto& r : rows) out += joined(r, '\t', nullptr);
         return out;
     case OutputFormat::Csv:
-        out = joined(header, ',', csvQuote);
-        for (const auto& r : rows) out += joined(r, ',', csvQuote);
+        out = joined(header, ',', csvField);
+        for (const auto& r : rows) out += joined(r, ',', csvField);
         return out;
     case OutputFormat::Json: break;  // writeJsonResults: it needs the records
     }

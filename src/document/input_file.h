@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "document/file_save.h"
-
 namespace bexorel {
 
 constexpr int kMaxFileEvents = 12;

@@ -83,7 +83,7 @@ void Engine::beginRun(StakingMode mode)
     state.running.store(true);
     clearResults();
     params.mode = mode;
-    state.sortKey = mode == StakingMode::Regular ? kSortReliableRounds : kSortAverageGrowth;
+    state.sortKey = defaultSortKey(mode);
     params.minStakeRatio = minStake_ / params.fund;
     state.lastEventLetter = static_cast<char>(64 + events.eventCount);
 }

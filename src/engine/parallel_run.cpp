@@ -300,30 +300,29 @@ private:
 };
 
 // The threads wait here until the run knows how many of them started, and
-// so how many walk. Every wait ends with open() or cancel().
+// so which of them walk. Every wait ends with open() or cancel().
 class StartGate {
 public:
-    // The number of walkers, or -1 when the run does without the threads.
-    int walkers()
+    // True once the run goes on with the threads, false when it does without.
+    bool passed()
     {
         std::unique_lock lock(m_);
         changed_.wait(lock, [&] { return state_ != State::Closed; });
-        return state_ == State::Open ? static_cast<int>(walkers_) : -1;
+        return state_ == State::Open;
     }
 
-    void open(unsigned walkers) { set(State::Open, walkers); }
-    void cancel() { set(State::Cancelled, 0); }
+    void open() { set(State::Open); }
+    void cancel() { set(State::Cancelled); }
 
 private:
     enum class State : std::uint8_t { Closed, Open, Cancelled };
 
-    void set(State s, unsigned walkers)
+    void set(State s)
     {
         {
             std::lock_guard lock(m_);
             if (state_ != State::Closed) return;
             state_ = s;
-            walkers_ = walkers;
         }
         changed_.notify_all();
     }
@@ -331,7 +330,6 @@ private:
     std::mutex m_;
     std::condition_variable changed_;
     State state_ = State::Closed;
-    unsigned walkers_ = 0;
 };
 
 // How the started threads share the work: a few walkers, the rest evaluate.
@@ -378,7 +376,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         pipeline->abort();
     };
     auto work = [&](unsigned index) {
-        if (gate.walkers() < 0) return;
+        if (!gate.passed()) return;
         try {
             if (index < crew.walkers) {
                 BatchFiller filler(*pipeline, index, seams.atBatch);
@@ -428,7 +426,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         }
         crew = crewOf(started, planned);
         pipeline->keepWalkers(crew.walkers);
-        gate.open(crew.walkers);
+        gate.open();
 
         try {
             TableCommitter committer(*table_, state, skipped_, progress);

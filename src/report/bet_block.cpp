@@ -7,16 +7,11 @@ namespace bexorel {
 
 namespace {
 
-std::string cell(const GraphPrintData& data, std::size_t column)
-{
-    return column < data.cells.size() ? data.cells[column] : std::string();
-}
-
 // The label as stored, without the blank the results table puts before it.
 std::string label(const GraphPrintData& data)
 {
     if (!data.plot.label.empty()) return data.plot.label;
-    std::string text = cell(data, 0);
+    std::string text = data.cell(0);
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
 }
@@ -48,7 +43,7 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
             group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(odds, separator));
         }
         group.combinedOdds = oddsText(combined, separator);
-        group.stake = cell(data, 8 + groups.size());
+        group.stake = data.cell(8 + groups.size());
         groups.push_back(group);
         start = end + 1;
     }

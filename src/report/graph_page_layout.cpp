@@ -71,11 +71,6 @@ GraphPageLayout layoutAt(const Placement& at, int dpiY, const PlotInput& input)
     return layout;
 }
 
-std::string cell(const GraphPrintData& data, std::size_t column)
-{
-    return column < data.cells.size() ? data.cells[column] : std::string();
-}
-
 }  // namespace
 
 Pixel onPage(Pixel g, int s, int left, int top) { return {left + s * g.x, top + s * g.y}; }
@@ -123,20 +118,20 @@ std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view
         {2, "Fund: " + data.fundText},
         {3, "Minimum stake: " + data.minStakeText},
         {4, "Target: " + data.targetText},
-        {6, "Probability of success in a single round: " + cell(data, 1)},
-        {7, "Reliable number of rounds: " + cell(data, 2)},
-        {8, "Average number of rounds: " + cell(data, 3)},
-        {9, "Successful round growth: " + cell(data, 4)},
-        {10, "Average round growth: " + cell(data, 5)},
-        {11, "Reduced line odds: " + cell(data, 6)},
+        {6, "Probability of success in a single round: " + data.cell(1)},
+        {7, "Reliable number of rounds: " + data.cell(2)},
+        {8, "Average number of rounds: " + data.cell(3)},
+        {9, "Successful round growth: " + data.cell(4)},
+        {10, "Average round growth: " + data.cell(5)},
+        {11, "Reduced line odds: " + data.cell(6)},
         {12, "Optimal static portion: " + formatFixed(data.plot.asidePortion, 3, 3, separator)},
         {14, "Optimal stake:"},
     };
     for (int j = 1; j <= data.groupCount; ++j)
-        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + cell(data, 7 + j)});
+        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + data.cell(7 + j)});
     return lines;
 }
 
-std::string printedVariantLabel(const GraphPrintData& data) { return cell(data, 0).substr(0, 24); }
+std::string printedVariantLabel(const GraphPrintData& data) { return data.cell(0).substr(0, 24); }
 
 }  // namespace bexorel

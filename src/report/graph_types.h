@@ -32,6 +32,9 @@ struct GraphPrintData {
     // The run's line probabilities of the events A, B, ... and its mode.
     std::vector<long double> eventLineProb;
     StakingMode mode = StakingMode::Regular;
+
+    // A cell of the row, empty past its end.
+    std::string cell(std::size_t column) const { return column < cells.size() ? cells[column] : std::string(); }
 };
 
 // Implemented by the main window; the graph asks it when it prints.

@@ -44,17 +44,6 @@ std::string htmlEscaped(const std::string& text)
     return out;
 }
 
-std::string csvField(const std::string& field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string out = "\"";
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -79,6 +68,17 @@ float combinedLineOdds(std::string_view letters, const EventTable& events)
 }
 
 }  // namespace
+
+std::string csvField(const std::string& field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string out = "\"";
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
 
 CopiedRows copiedRows(const ResultRow& tableHeader, const std::vector<ResultRow>& rows)
 {
@@ -160,13 +160,12 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
             roundTripText(rec.successGrowth),
             roundTripText(rec.averageGrowth),
             roundTripText(static_cast<float>(1 / static_cast<long double>(rec.lineSum))),
-            amountText(fund * rec.asidePortion),
+            amountText(asideAmount(rec, fund)),
         };
-        const float S = stakeUnit(rec, fund);
-        for (const std::string& group : labelGroups(rec.label)) {
-            f.push_back(group);
-            f.push_back(roundTripText(combinedLineOdds(group, events)));
-            f.push_back(amountText(static_cast<long double>(S) * groupLineProduct(group, events)));
+        for (const GroupStake& g : groupStakes(rec, events, fund)) {
+            f.push_back(g.letters);
+            f.push_back(roundTripText(combinedLineOdds(g.letters, events)));
+            f.push_back(amountText(g.stake));
         }
         f.resize(header.size());
         appendCsvLine(out, f);

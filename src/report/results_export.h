@@ -36,6 +36,10 @@ std::string htmlTable(const CopiedRows& copied);
 std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
                               long double fund, std::string_view reliableRoundsHeader);
 
+// A CSV field (RFC 4180): quoted, its quotes doubled, when it holds a comma,
+// a quote or a line end.
+std::string csvField(const std::string& field);
+
 // The shortest text that reads back to the same float, with a point.
 std::string roundTripText(float value);
 

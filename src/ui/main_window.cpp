@@ -20,6 +20,7 @@
 #include "ui/events_grid.h"
 #include "graph/graph_window.h"
 #include "help/help_viewer.h"
+#include "document/file_save.h"
 #include "document/input_file.h"
 #include "graph/print_service.h"
 #include "ui/program_dir.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "ui/dialogs.h"
+#include "document/file_save.h"
 #include "ui/events_grid.h"
 #include "document/input_file.h"
 #include "ui/main_window.h"
