@@ -29,9 +29,11 @@ struct AnalysisParams {
 struct RunState {
     std::uint32_t variantsTried = 0;
     char lastEventLetter = '@';
-    std::atomic<bool> running{false};
     bool resultsReady = false;
     std::uint8_t sortKey = 1;
+    // Read at every step by every thread of a run: a cache line of its own,
+    // so that the count the committing thread keeps does not share it.
+    alignas(64) std::atomic<bool> running{false};
 };
 
 // ln sqrt(2 pi), from the extended value nearest to 2 pi; taken at run time

@@ -40,15 +40,14 @@ struct VariantCandidate {
 // Split, the walk is cut into tasks that follow each other in canonical
 // order: each first group's own variant, and the whole subtree below each
 // pair of a first and a second group. Every walker numbers the tasks alike
-// and walks only those whose number is its own modulo the walkers; the sink
-// hears sink.beginTask(t) and sink.endTask(t) around each of them.
+// and walks only those that sink.claims(t) takes; the sink hears
+// sink.beginTask(t) and sink.endTask(t) around each of them, and
+// sink.poll() at every step of the walk.
 template <class Sink, bool Split = false>
 class VariantEnumerator {
 public:
-    VariantEnumerator(const EventTable& events, char lastEventLetter,
-                      const std::atomic<bool>& running, Sink& sink, unsigned walkers = 1, unsigned walker = 0)
-        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink), walkers_(walkers),
-          walker_(walker)
+    VariantEnumerator(const EventTable& events, char lastEventLetter, const std::atomic<bool>& running, Sink& sink)
+        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink)
     {
         if (last_ < 0) last_ = 0;
         if (last_ > kMaxEvents) last_ = kMaxEvents;
@@ -70,6 +69,7 @@ private:
     {
         if (lineSum >= 1) return;
         if (!running_.load(std::memory_order_relaxed)) return;
+        if constexpr (Split) sink_.poll();
 
         for (int i = 0; i < m; ++i) label_[soFar + i] = static_cast<char>(64 + prev[i]);
         const int curLen = soFar + m;
@@ -77,11 +77,13 @@ private:
 
         bool emit = curLen > 0 && lineSum < 1 - lossProduct;
         std::uint64_t ownTask = 0;
+        bool own = false;
         if constexpr (Split) {
             // A first group's own variant is a task of its own.
             if (soFar == 1) {
                 ownTask = task_++;
-                if (mine(ownTask))
+                own = sink_.claims(ownTask);
+                if (own)
                     sink_.beginTask(ownTask);
                 else
                     emit = false;
@@ -96,7 +98,7 @@ private:
             sink_(cand);
         }
         if constexpr (Split) {
-            if (soFar == 1 && mine(ownTask)) sink_.endTask(ownTask);
+            if (own) sink_.endTask(ownTask);
         }
 
         // The candidate letters: every event not in the current label.
@@ -117,6 +119,16 @@ private:
             do {
                 for (int i = 1; i <= k; ++i) group[i - 1] = letters[c[i]];
                 if (k == m && !greater(group, prev, m)) continue;
+                [[maybe_unused]] std::uint64_t task = 0;
+                if constexpr (Split) {
+                    // Below a first group, each second group's subtree is a
+                    // task; numbered before its products, so that a task
+                    // another walker takes costs little to pass over.
+                    if (soFar == 1) {
+                        task = task_++;
+                        if (!sink_.claims(task)) continue;
+                    }
+                }
                 long double fair = 1;
                 long double line = 1;
                 unsigned mask = used;
@@ -126,14 +138,11 @@ private:
                     mask |= 1u << group[i];
                 }
                 if constexpr (Split) {
-                    // Below a first group, each second group's subtree is a task.
                     if (soFar == 1) {
-                        const std::uint64_t t = task_++;
-                        if (!mine(t)) continue;
-                        sink_.beginTask(t);
+                        sink_.beginTask(task);
                         enumerateVariants(childSoFar, group, k, lineSum + line,
                                           line < smallestLine ? line : smallestLine, lossProduct * (1 - fair), mask);
-                        sink_.endTask(t);
+                        sink_.endTask(task);
                         continue;
                     }
                 }
@@ -142,8 +151,6 @@ private:
             } while (nextCombination(c, k, n));
         }
     }
-
-    bool mine(std::uint64_t task) const { return task % walkers_ == walker_; }
 
     // Text order of two groups of the same length.
     static bool greater(const int* a, const int* b, int len)
@@ -157,8 +164,6 @@ private:
     int last_;
     const std::atomic<bool>& running_;
     Sink& sink_;
-    const unsigned walkers_;
-    const unsigned walker_;
     std::uint64_t task_ = 0;
     char label_[2 * kLabelMax + 2] = {};
 };

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run on a pool of threads. The walk of the variants is cut into tasks
-// in canonical order, dealt out round robin to a few walkers; each walker
-// fills batches with the candidates of its own tasks, any worker evaluates a
-// batch, and the calling thread commits the tasks in order. The table, the
-// counters and the progress points are those of the sequential run, however
-// the batches fall and however many threads could be started.
+// in canonical order. Every thread walks: it takes the next task whenever it
+// is done with one, fills batches with the candidates of its tasks, hands
+// them over and evaluates the oldest batch waiting, its own or another's.
+// The calling thread commits the tasks in order. The table, the counters
+// and the progress points are those of the sequential run, however the
+// batches fall and however many threads could be started.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,199 +27,242 @@ namespace bexorel {
 namespace {
 
 constexpr int kBatchSize = 128;
+constexpr std::uint64_t kNoTask = ~std::uint64_t{0};
+// Twelve events number 265,720 tasks; the table of their owners has room
+// for them and for the tickets taken past the last one.
+constexpr std::size_t kTaskCapacity = std::size_t{1} << 19;
+// More threads than this would find nothing to do; owners fit 16 bits.
+constexpr unsigned kMaxThreads = 4096;
+
+enum class BatchState : std::uint8_t { Filling, Queued, Taken, Evaluated };
 
 // The walk writes each candidate straight into its record, which the
 // evaluation then completes in place; every entry knows its task.
 struct Batch {
     int count = 0;
-    bool evaluated = false;
+    BatchState state = BatchState::Filling;  // under the pipeline's lock
     std::uint64_t task[kBatchSize];
     VariantRecord records[kBatchSize];
     Outcome outcomes[kBatchSize];
 };
 
-// One walker's batches, published and committed in the order it fills them.
-struct WalkerRing {
-    explicit WalkerRing(std::size_t slots) : batches(slots) {}
+// One thread's batches, committed in the order it fills them. A thread
+// takes its tasks in increasing order, so its batches hold them in order.
+// The plain fields are read and written under the pipeline's lock, but for
+// the committer's own at the end.
+struct ThreadRing {
+    explicit ThreadRing(std::size_t slots) : batches(slots) {}
     std::vector<Batch> batches;
-    std::uint64_t published = 0;  // batches handed to the workers
+    std::uint64_t published = 0;  // batches handed over
     std::uint64_t released = 0;   // batches the committer is done with
     std::atomic<std::uint64_t> tasksDone{0};  // every own task below this number is complete
-    std::atomic<bool> committerWaits{false};   // the committer sleeps on this walker
-    std::condition_variable freed;             // the walker waits here for a free batch
-    // The committer's own: the oldest batch once it has seen it evaluated
-    // (it stays so until the committer releases it), and the next entry of
-    // it to commit. Tasks are read from this batch without the lock.
-    Batch* committing = nullptr;
-    int cursor = 0;
-    bool finished = false;
     // The task of the first entry of the batch being filled (none: the most).
-    std::uint64_t openFirstTask = ~std::uint64_t{0};
+    std::uint64_t openFirstTask = kNoTask;
     // Set by the committer when it needs the batch being filled.
     std::atomic<bool> flushWanted{false};
+    bool finished = false;  // the thread's walk is over
+    bool sleeping = false;  // the thread waits on `wake`
+    std::condition_variable wake;
+    // The committer's own: the oldest batch once it has seen it evaluated
+    // (it stays so until the committer releases it), and the next entry of
+    // it to commit. Tasks are read from this batch without the lock. A cache
+    // line apart from flushWanted, which the walk reads at every step.
+    alignas(64) Batch* committing = nullptr;
+    int cursor = 0;
     Batch& at(std::uint64_t seq) { return batches[seq % batches.size()]; }
 };
 
 class Pipeline {
 public:
-    Pipeline(unsigned walkers, std::size_t slotsPerWalker)
+    Pipeline(unsigned threads, std::size_t slotsPerThread, const EvaluationParams& params,
+             const std::function<void(bool)>& atBatch)
+        : owners_(kTaskCapacity), params_(params), atBatch_(atBatch)
     {
-        for (unsigned w = 0; w < walkers; ++w) rings_.push_back(std::make_unique<WalkerRing>(slotsPerWalker));
+        for (unsigned w = 0; w < threads; ++w) rings_.push_back(std::make_unique<ThreadRing>(slotsPerThread));
     }
 
-    WalkerRing& ring(unsigned w) { return *rings_[w]; }
+    ThreadRing& ring(unsigned w) { return *rings_[w]; }
 
-    // Before the walkers start: the rings of walkers that are not there go.
-    void keepWalkers(unsigned walkers) { rings_.resize(walkers); }
+    // Before the threads start: the rings of threads that are not there go.
+    void keepThreads(unsigned threads) { rings_.resize(threads); }
 
-    // Walker: a free batch to fill, whose first entry belongs to `task`;
-    // null once the run is aborted. Woken by the committer releasing a batch
-    // of this walker (the full ring holds the walker's oldest uncommitted
-    // tasks, which the committer reaches in order) or by abort().
+    // Thread w takes the next task of the walk. Tickets follow each other,
+    // so a thread's next ticket is never behind where its walk stands.
+    std::uint64_t takeTask(unsigned w)
+    {
+        const std::uint64_t t = nextTask_.fetch_add(1);
+        if (t >= owners_.size()) throw std::length_error("the walk has more tasks than its table of owners");
+        owners_[t].store(static_cast<std::uint16_t>(w + 1));
+        wakeCommitterFor(t);
+        return t;
+    }
+
+    // Thread w: a free batch to fill, whose first entry belongs to `task`;
+    // null once the run is aborted. While its batches are all in flight the
+    // thread evaluates batches that wait; with none waiting it sleeps, woken
+    // by the committer releasing one of its batches (the ring holds its
+    // oldest uncommitted tasks, which the committer reaches in order), by a
+    // batch handed over, or by abort().
     Batch* claim(unsigned w, std::uint64_t task)
     {
         std::unique_lock lock(m_);
-        WalkerRing& r = *rings_[w];
-        r.freed.wait(lock, [&] { return aborted_ || r.published - r.released < r.batches.size(); });
-        if (aborted_) return nullptr;
+        ThreadRing& r = *rings_[w];
+        for (;;) {
+            if (aborted_) return nullptr;
+            if (r.published - r.released < r.batches.size()) break;
+            if (!evaluateWaiting(lock)) sleep(r, lock);
+        }
         Batch& b = r.at(r.published);
         b.count = 0;
-        b.evaluated = false;
+        b.state = BatchState::Filling;
         r.openFirstTask = task;
         return &b;
     }
 
+    // Thread w hands a filled batch over, then evaluates the oldest batch
+    // waiting, so that the evaluation keeps pace with the walk.
     void publish(unsigned w, Batch& b)
     {
-        bool wanted;
-        {
-            std::lock_guard lock(m_);
-            WalkerRing& r = *rings_[w];
-            ++r.published;
-            r.openFirstTask = ~std::uint64_t{0};
-            wanted = r.flushWanted.exchange(false, std::memory_order_relaxed) || r.committerWaits.load();
-            toEvaluate_.push_back(&b);
-        }
-        work_.notify_one();
-        if (wanted) commit_.notify_one();  // the committer sleeps on this walker
+        std::unique_lock lock(m_);
+        ThreadRing& r = *rings_[w];
+        ++r.published;
+        r.openFirstTask = kNoTask;
+        b.state = BatchState::Queued;
+        waiting_.push_back(&b);
+        // This thread takes the oldest batch itself; one more wakes a sleeper.
+        if (waiting_.size() > 1) wakeSleeper();
+        const std::uint64_t awaited = awaitedTask_.load();
+        if (r.flushWanted.exchange(false, std::memory_order_relaxed) || (awaited != kNoTask && b.task[0] <= awaited))
+            commit_.notify_one();  // the committer may wait for these entries
+        evaluateWaiting(lock);
     }
 
-    // Walker: a task is complete. Most of the time nobody waits for it, and
+    // Thread w: a task is complete. Most of the time nobody waits for it, and
     // it costs one store; a sleeping committer is woken under the lock, so
     // that the wake-up cannot fall between its test and its wait.
     void taskDone(unsigned w, std::uint64_t task)
     {
-        WalkerRing& r = *rings_[w];
-        r.tasksDone.store(task + 1);
-        if (r.committerWaits.load()) {
-            { std::lock_guard lock(m_); }
-            commit_.notify_one();
-        }
+        rings_[w]->tasksDone.store(task + 1);
+        wakeCommitterFor(task);
     }
 
-    void walkerFinished(unsigned w, std::uint64_t tasks)
+    // The committer waits for the entries of this task.
+    bool awaits(std::uint64_t task) const { return awaitedTask_.load(std::memory_order_relaxed) == task; }
+
+    // Thread w's walk is over; `complete` when it numbered every task.
+    void walkerFinished(unsigned w, std::uint64_t tasks, bool complete)
     {
         {
             std::lock_guard lock(m_);
             rings_[w]->finished = true;
-            // Every walker numbers all tasks; one stopped early fewer.
-            totalTasks_ = std::max(totalTasks_, tasks);
-            if (++walkersFinished_ == rings_.size()) allTasks_.store(totalTasks_);
+            if (complete) allTasks_.store(tasks);
+            if (++walkersFinished_ == rings_.size())
+                for (const auto& r : rings_) wake(*r);
         }
-        work_.notify_all();
         commit_.notify_one();
     }
 
-    // Worker: the next batch to evaluate; null when there is none left.
-    // Woken by publish(), walkerFinished() or abort().
-    Batch* nextToEvaluate()
+    // Thread w, once its walk is over: evaluates the batches that wait,
+    // until every walk is over and none is left (or the run is aborted).
+    // Sleeps while none waits, woken by a batch handed over, by the end of
+    // the last walk or by abort().
+    void evaluateRest(unsigned w)
     {
         std::unique_lock lock(m_);
-        work_.wait(lock, [&] { return aborted_ || !toEvaluate_.empty() || walkersFinished_ == rings_.size(); });
-        if (aborted_ || toEvaluate_.empty()) return nullptr;
-        Batch* b = toEvaluate_.front();
-        toEvaluate_.pop_front();
-        return b;
-    }
-
-    void evaluated(Batch& b)
-    {
-        bool awaited;
-        {
-            std::lock_guard lock(m_);
-            b.evaluated = true;
-            awaited = awaited_ == &b;
+        ThreadRing& r = *rings_[w];
+        while (!aborted_) {
+            if (evaluateWaiting(lock)) continue;
+            if (walkersFinished_ == rings_.size()) return;
+            sleep(r, lock);
         }
-        if (awaited) commit_.notify_one();
     }
 
-    // Committer: the next entries of task t from its walker w. Returns the
-    // batch and sets `from` to the first entry not yet committed, or null
-    // when task t is complete (or the run is over).
+    // Committer: the next entries of task t. Returns the batch, sets `w` to
+    // the thread that walked t and `from` to the first entry not yet
+    // committed; null when task t is complete (or the run is over).
     //
     // The wait below has no time limit: every state it waits in has the
     // wake-up that ends it, all given under m_ or after a change made under
-    // m_, so none can fall between the test and the wait:
-    // - the oldest batch is not evaluated: evaluated() wakes the awaited batch;
+    // m_ or after a change tested against awaitedTask_, which is set under
+    // m_ before the test, so none can fall between the test and the wait:
+    // - nobody has taken task t yet: takeTask() wakes it;
+    // - the oldest batch is not evaluated: the thread that evaluates it
+    //   wakes the committer when done (a thread takes the oldest batch that
+    //   waits whenever it hands one over, runs out of batches or ends its
+    //   walk);
     // - the walker holds needed entries in the batch it fills: it sees
-    //   flushWanted at its next entry or task end, or fills the batch, and
-    //   publish() wakes the committer (committerWaits);
-    // - the walker is still inside task t: taskDone() wakes it at once (its
-    //   next publish() or walkerFinished() would, later);
+    //   flushWanted at its next step or task end, or fills the batch, and
+    //   publish() wakes the committer;
+    // - the walker is still inside task t: taskDone() wakes it at once (a
+    //   publish() of a batch with entries of t would, earlier);
     // - the walk ends: walkerFinished(); an error or the end: abort().
     // A Stop (running cleared, perhaps from a signal handler, which cannot
-    // notify) needs no wake-up of its own: the walker unwinds at its next
-    // step and calls walkerFinished(), and a batch under evaluation comes
-    // back at once, since the series stop on the cleared flag.
-    Batch* entriesOf(std::uint64_t t, unsigned w, int& from, const TableCommitter& committer)
+    // notify) needs no wake-up of its own: a walker unwinds at its next step
+    // and calls walkerFinished(), and a batch under evaluation comes back at
+    // once, since the series stop on the cleared flag.
+    Batch* entriesOf(std::uint64_t t, unsigned& w, int& from, const TableCommitter& committer)
     {
-        WalkerRing& r = *rings_[w];
         // Most tasks are short and lie in a batch already seen evaluated.
-        if (r.committing && r.cursor < r.committing->count) {
-            if (r.committing->task[r.cursor] != t) return nullptr;
-            from = r.cursor;
-            return r.committing;
+        if (const unsigned owner = owners_[t].load(); owner != 0) {
+            w = owner - 1;
+            ThreadRing& r = *rings_[w];
+            if (r.committing && r.cursor < r.committing->count) {
+                if (r.committing->task[r.cursor] != t) return nullptr;
+                from = r.cursor;
+                return r.committing;
+            }
         }
         std::unique_lock lock(m_);
         struct Waiting {
-            std::atomic<bool>& flag;
-            ~Waiting() { flag.store(false); }
-        } waiting{r.committerWaits};
+            std::atomic<std::uint64_t>& task;
+            ~Waiting() { task.store(kNoTask); }
+        } waiting{awaitedTask_};
         for (;;) {
-            r.committerWaits.store(true);
-            if (aborted_ || !committer.running()) return nullptr;
-            awaited_ = nullptr;
+            awaitedTask_.store(t);
+            awaitedBatch_ = nullptr;
+            if (aborted_ || !committer.running() || t >= allTasks_.load()) return nullptr;
+            const unsigned owner = owners_[t].load();
+            if (owner == 0) {
+                commit_.wait(lock);
+                continue;
+            }
+            w = owner - 1;
+            ThreadRing& r = *rings_[w];
             if (r.released < r.published) {
                 Batch& b = r.at(r.released);
-                awaited_ = &b;
-                if (b.evaluated) {
+                if (b.state == BatchState::Evaluated) {
                     r.committing = &b;
                     if (r.cursor < b.count) {
                         if (b.task[r.cursor] != t) return nullptr;  // task t ends here
                         from = r.cursor;
                         return &b;
                     }
-                    // Every entry of this batch is committed: let the walker reuse it.
-                    ++r.released;
-                    r.committing = nullptr;
-                    r.cursor = 0;
-                    r.freed.notify_one();
+                    release(r);
                     continue;
                 }
+                awaitedBatch_ = &b;
             } else if (r.openFirstTask <= t) {
                 // The walker holds entries that are needed now.
                 r.flushWanted.store(true, std::memory_order_relaxed);
-            } else if (r.tasksDone > t || r.finished) {
-                return nullptr;  // all of task t was published and is committed
+            } else if (r.tasksDone.load() > t || r.finished) {
+                return nullptr;  // all of task t was handed over and is committed
             }
             commit_.wait(lock);
         }
     }
 
-    // Committer: the entries of walker w's oldest batch before `to` are committed.
-    void advance(unsigned w, int to) { rings_[w]->cursor = to; }
+    // Committer: the entries of thread w's oldest batch before `to` are
+    // committed; once they all are, the thread may fill it again.
+    void advance(unsigned w, int to)
+    {
+        ThreadRing& r = *rings_[w];
+        r.cursor = to;
+        if (to < r.committing->count) return;
+        std::lock_guard lock(m_);
+        release(r);
+    }
 
-    // Committer: every walker has finished and t is past their last task.
+    // Committer: t is past the last task of the walk.
     bool allTasksSeen(std::uint64_t t) const { return t >= allTasks_.load(); }
 
     void abort()
@@ -225,31 +270,109 @@ public:
         {
             std::lock_guard lock(m_);
             aborted_ = true;
+            for (const auto& r : rings_) r->wake.notify_all();
         }
-        for (const auto& r : rings_) r->freed.notify_all();
-        work_.notify_all();
         commit_.notify_all();
     }
 
 private:
-    std::vector<std::unique_ptr<WalkerRing>> rings_;
-    std::deque<Batch*> toEvaluate_;
+    void wakeCommitterFor(std::uint64_t task)
+    {
+        if (awaitedTask_.load() != task) return;
+        { std::lock_guard lock(m_); }
+        commit_.notify_one();
+    }
+
+    // Under m_: the committer is done with the ring's oldest batch.
+    void release(ThreadRing& r)
+    {
+        ++r.released;
+        r.committing = nullptr;
+        r.cursor = 0;
+        wake(r);
+    }
+
+    // Under m_: one sleeping thread is woken to evaluate a batch handed over.
+    void wakeSleeper()
+    {
+        if (sleepers_ == 0) return;
+        for (const auto& r : rings_)
+            if (r->sleeping) {
+                wake(*r);
+                return;
+            }
+    }
+
+    // Under m_. A woken thread counts as awake at once, so that the next
+    // wake-up goes to another one.
+    void wake(ThreadRing& r)
+    {
+        if (!r.sleeping) return;
+        r.sleeping = false;
+        --sleepers_;
+        r.wake.notify_one();
+    }
+
+    // Under m_: waits for one of the wake-ups its caller names.
+    void sleep(ThreadRing& r, std::unique_lock<std::mutex>& lock)
+    {
+        r.sleeping = true;
+        ++sleepers_;
+        r.wake.wait(lock);
+        if (r.sleeping) {  // woken spuriously or by abort()
+            r.sleeping = false;
+            --sleepers_;
+        }
+    }
+
+    // Under m_ (released while it works): evaluates the oldest batch that
+    // waits; false when none does.
+    bool evaluateWaiting(std::unique_lock<std::mutex>& lock)
+    {
+        if (waiting_.empty()) return false;
+        Batch* b = waiting_.front();
+        waiting_.pop_front();
+        b->state = BatchState::Taken;
+        lock.unlock();
+        if (atBatch_) atBatch_(false);
+        for (int i = 0; i < b->count; ++i) b->outcomes[i] = evaluateInPlace(b->records[i], params_);
+        lock.lock();
+        b->state = BatchState::Evaluated;
+        if (awaitedBatch_ == b) commit_.notify_one();
+        return true;
+    }
+
+    std::vector<std::unique_ptr<ThreadRing>> rings_;
+    std::vector<std::atomic<std::uint16_t>> owners_;  // per task: its thread + 1, 0 before it is taken
+    std::atomic<std::uint64_t> nextTask_{0};
+    std::deque<Batch*> waiting_;  // batches handed over, oldest first
     std::mutex m_;
-    std::condition_variable work_, commit_;
-    Batch* awaited_ = nullptr;  // the batch the committer waits to be evaluated
-    std::uint64_t totalTasks_ = 0;
-    // The number of tasks once every walker has finished; the most before.
-    std::atomic<std::uint64_t> allTasks_{~std::uint64_t{0}};
+    std::condition_variable commit_;
+    const EvaluationParams& params_;
+    const std::function<void(bool)>& atBatch_;
+    std::atomic<std::uint64_t> awaitedTask_{kNoTask};  // the task the committer waits for
+    Batch* awaitedBatch_ = nullptr;  // the batch the committer waits to be evaluated
+    // The number of tasks once a walk has numbered them all; the most before.
+    std::atomic<std::uint64_t> allTasks_{kNoTask};
     unsigned walkersFinished_ = 0;
+    unsigned sleepers_ = 0;
     bool aborted_ = false;
 };
 
-// Fills one walker's batches with the candidates of its own tasks.
+// Fills one thread's batches with the candidates of the tasks it takes.
 class BatchFiller {
 public:
-    BatchFiller(Pipeline& pipeline, unsigned walker, const std::function<void(bool)>& atBatch)
-        : pipeline_(pipeline), walker_(walker), atBatch_(atBatch)
+    BatchFiller(Pipeline& pipeline, unsigned thread, const std::function<void(bool)>& atBatch)
+        : pipeline_(pipeline), thread_(thread), atBatch_(atBatch)
     {
+    }
+
+    // The walk numbers task `task`: this thread walks it when it is the
+    // one it took (the first call takes the first ticket).
+    bool claims(std::uint64_t task)
+    {
+        if (ticket_ == kNoTask) ticket_ = pipeline_.takeTask(thread_);
+        return task == ticket_;
     }
 
     void beginTask(std::uint64_t task) { task_ = task; }
@@ -257,7 +380,7 @@ public:
     void operator()(const VariantCandidate& cand)
     {
         if (stopped_) return;
-        if (!current_ && !(current_ = pipeline_.claim(walker_, task_))) {
+        if (!current_ && !(current_ = pipeline_.claim(thread_, task_))) {
             stopped_ = true;
             return;
         }
@@ -271,36 +394,46 @@ public:
         if (current_->count == kBatchSize || wanted()) flush();
     }
 
+    // The committer gets the entries of a task it waits for at its end.
     void endTask(std::uint64_t task)
     {
-        if (wanted()) flush();
-        pipeline_.taskDone(walker_, task);
+        if (wanted() || pipeline_.awaits(task)) flush();
+        pipeline_.taskDone(thread_, task);
+        ticket_ = pipeline_.takeTask(thread_);
     }
 
-    // Publishes the batch being filled (at the end of the walk, too).
+    // At every step of the walk: long stretches without candidates keep
+    // no entries from the committer.
+    void poll()
+    {
+        if (current_ && wanted()) flush();
+    }
+
+    // Hands over the batch being filled (at the end of the walk, too).
     void flush()
     {
         if (!current_) return;
         if (atBatch_) atBatch_(true);
         Batch* b = current_;
         current_ = nullptr;
-        pipeline_.publish(walker_, *b);
+        pipeline_.publish(thread_, *b);
     }
 
 private:
     // The committer waits for entries of the batch being filled.
-    bool wanted() { return pipeline_.ring(walker_).flushWanted.load(std::memory_order_relaxed); }
+    bool wanted() { return pipeline_.ring(thread_).flushWanted.load(std::memory_order_relaxed); }
 
     Pipeline& pipeline_;
-    const unsigned walker_;
+    const unsigned thread_;
     const std::function<void(bool)>& atBatch_;
     Batch* current_ = nullptr;
     std::uint64_t task_ = 0;
+    std::uint64_t ticket_ = kNoTask;
     bool stopped_ = false;
 };
 
 // The threads wait here until the run knows how many of them started, and
-// so which of them walk. Every wait ends with open() or cancel().
+// so how many rings it keeps. Every wait ends with open() or cancel().
 class StartGate {
 public:
     // True once the run goes on with the threads, false when it does without.
@@ -332,25 +465,10 @@ private:
     State state_ = State::Closed;
 };
 
-// How the started threads share the work: a few walkers, the rest evaluate.
-struct Crew {
-    unsigned walkers;
-    unsigned workers;
-};
-
-// A walker for every two threads: the start of the walk stores little and
-// keeps the workers waiting for candidates unless many walk it at once.
-// Walkers sleep once their batches are full, so the extra threads cost
-// nothing in the long stretches that the evaluation holds up.
-Crew plannedCrew(unsigned threads) { return {std::clamp(threads / 2, 1u, 8u), threads}; }
-
-// With fewer threads than planned: about one walker to two workers.
-Crew crewOf(unsigned started, const Crew& planned)
-{
-    if (started >= planned.walkers + planned.workers) return planned;
-    const unsigned walkers = std::clamp(started / 3, 1u, planned.walkers);
-    return {walkers, started - walkers};
-}
+// Batches per thread: enough to keep every thread busy through an overflow
+// sort of the table, while the memory in flight stays at a few megabytes
+// however many threads run.
+std::size_t slotsPerThread(unsigned threads) { return std::clamp(1024u / threads, 4u, 256u); }
 
 }  // namespace
 
@@ -361,13 +479,12 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         enumerateSequential(progress);
         return;
     }
+    threads = std::min(threads, kMaxThreads);
     const EvaluationParams ep = evaluationParams(params);
-    const Crew planned = plannedCrew(threads);
 
     FirstError error;
     StartGate gate;
     std::unique_ptr<Pipeline> pipeline;
-    Crew crew{};
     // An error on any thread ends the run: nothing more is walked, evaluated
     // or stored, and every wait ends.
     auto fail = [&](std::exception_ptr e) {
@@ -378,45 +495,34 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     auto work = [&](unsigned index) {
         if (!gate.passed()) return;
         try {
-            if (index < crew.walkers) {
-                BatchFiller filler(*pipeline, index, seams.atBatch);
-                VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler,
-                                                          crew.walkers, index);
-                walk.run();
-                filler.flush();
-                pipeline->walkerFinished(index, walk.tasks());
-            } else {
-                const RunFlagScope flagScope(state.running);
-                while (Batch* b = pipeline->nextToEvaluate()) {
-                    if (seams.atBatch) seams.atBatch(false);
-                    for (int i = 0; i < b->count; ++i) b->outcomes[i] = evaluateInPlace(b->records[i], ep);
-                    pipeline->evaluated(*b);
-                }
-            }
+            const RunFlagScope flagScope(state.running);
+            BatchFiller filler(*pipeline, index, seams.atBatch);
+            VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler);
+            walk.run();
+            filler.flush();
+            pipeline->walkerFinished(index, walk.tasks(), state.running.load());
+            pipeline->evaluateRest(index);
         } catch (...) {
             fail(std::current_exception());
         }
     };
 
     // The batches in flight are taken before the threads, which then get
-    // what memory is left. The walkers share some hundred batches, which
-    // they may fill ahead of the commit, so that the workers stay busy
-    // through stretches of the walk that store little; the memory in flight
-    // stays at a few megabytes, however many walk.
+    // what memory is left.
     try {
-        pipeline = std::make_unique<Pipeline>(planned.walkers, (4u * planned.workers + 512u) / planned.walkers);
+        pipeline = std::make_unique<Pipeline>(threads, slotsPerThread(threads), ep, seams.atBatch);
     } catch (const std::bad_alloc&) {
         enumerateSequential(progress);
         return;
     }
     {
-        ThreadCrew threadsOfRun(planned.walkers + planned.workers, [&] {
+        ThreadCrew threadsOfRun(threads, [&] {
             gate.cancel();
             pipeline->abort();
         });
         // Threads that cannot be created are done without: the walk and the
         // commit do not depend on how many there are.
-        for (unsigned i = 0; i < planned.walkers + planned.workers; ++i)
+        for (unsigned i = 0; i < threads; ++i)
             if (!threadsOfRun.start(seams.startThread, [&work, i] { work(i); })) break;
         const auto started = static_cast<unsigned>(threadsOfRun.size());
         if (started < 2) {
@@ -424,17 +530,16 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
             enumerateSequential(progress);
             return;
         }
-        crew = crewOf(started, planned);
-        pipeline->keepWalkers(crew.walkers);
+        pipeline->keepThreads(started);
         gate.open();
 
         try {
             TableCommitter committer(*table_, state, skipped_, progress);
             bool going = true;
             for (std::uint64_t t = 0; going && !pipeline->allTasksSeen(t); ++t) {
-                const unsigned w = static_cast<unsigned>(t % crew.walkers);
-                int from = 0;
                 while (going) {
+                    unsigned w = 0;
+                    int from = 0;
                     Batch* b = pipeline->entriesOf(t, w, from, committer);
                     if (!b) break;
                     int i = from;

@@ -20,8 +20,8 @@ using ThreadStart = std::function<std::thread(std::function<void()> work)>;
 // Seams of the parallel run, for tests.
 struct ParallelRunSeams {
     ThreadStart startThread;  // empty: a plain std::thread
-    // Runs on a walker before it hands over a batch and on a worker before
-    // it evaluates one; what it throws ends the run.
+    // Runs on a thread before it hands over a batch it walked (walker
+    // true) and before it evaluates one (false); what it throws ends the run.
     std::function<void(bool walker)> atBatch;
 };
 

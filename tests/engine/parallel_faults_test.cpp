@@ -43,9 +43,6 @@ struct CountedStarts {
     }
 };
 
-// The threads a run plans: a worker per thread and a walker per two, at most eight walkers.
-unsigned plannedThreads(unsigned threads) { return threads + std::clamp(threads / 2, 1u, 8u); }
-
 struct StartCase {
     const char* name;
     InputTexts texts;
@@ -62,7 +59,7 @@ TEST_P(FailedThreadStarts, RunGoesOnWithTheThreadsThatStarted)
 {
     const StartCase& c = GetParam();
     const RunResult one = run(c.texts, c.mode, 1, c.stopAt);
-    const unsigned planned = plannedThreads(c.threads);
+    const unsigned planned = c.threads;  // a run starts the threads it is asked for
     for (unsigned allowed = 0; allowed <= planned; ++allowed) {
         SCOPED_TRACE(allowed);
         CountedStarts starts;
@@ -109,7 +106,7 @@ TEST(ThreadCount, FollowsTheAffinityMask)
     const InputTexts texts = eventsOf(6, "2.2", "2.4");
     const RunResult one = run(texts, StakingMode::Regular, 1);
     // As `taskset -c` would: one processor runs sequentially, two start
-    // one walker and two workers, whatever the machine has.
+    // two threads, whatever the machine has.
     for (std::size_t n : {std::size_t{1}, std::size_t{2}}) {
         if (n > all.size()) continue;
         SCOPED_TRACE(n);
@@ -117,7 +114,7 @@ TEST(ThreadCount, FollowsTheAffinityMask)
         EXPECT_EQ(availableProcessors(), n);
         CountedStarts starts;
         expectSame(one, run(texts, StakingMode::Regular, 0, 0, [&](Engine& e) { starts.install(e); }));
-        EXPECT_EQ(starts.attempts.load(), n == 1 ? 0u : plannedThreads(2));
+        EXPECT_EQ(starts.attempts.load(), n == 1 ? 0u : 2u);
     }
     restrictTo(all);
     EXPECT_EQ(availableProcessors(), all.size());

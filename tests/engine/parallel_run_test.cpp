@@ -2,7 +2,9 @@
 // Runs on many threads give the table of the one-thread run, bit for bit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "engine/run_compare.h"
 
@@ -31,7 +33,7 @@ TEST_P(ParallelRun, SameTableAsOneThread)
     const Fixture& f = GetParam();
     const InputTexts texts = eventsOf(f.events, f.fair, f.line);
     const RunResult one = run(texts, f.mode, 1, f.stopAt);
-    // 8 and 13 threads split the walk between two and three walkers.
+    // Every thread walks; with few events some of them find no task.
     for (unsigned threads : {2u, 3u, 8u, 13u}) {
         SCOPED_TRACE(threads);
         expectSame(one, run(texts, f.mode, threads, f.stopAt));
@@ -46,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Odds of 1.01 make many win probabilities round to 1: left out.
         Fixture{"arithmeticErrors", 7, "1.01", "20", StakingMode::Kelly, 0},
         Fixture{"regular", 7, "2.2", "2.4", StakingMode::Regular, 0},
+        // Three events number fewer tasks than there are threads.
+        Fixture{"fewerTasksThanThreads", 3, "2.2", "2.4", StakingMode::Regular, 0},
         // Stopped part-way at a progress point: nothing stored after it.
         Fixture{"stopped", 8, "1.5", "3", StakingMode::Kelly, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -68,4 +72,23 @@ TEST(ParallelRun, ManyOverflowCuts)
     const RunResult one = run(texts, StakingMode::Kelly, 1);
     EXPECT_GT(one.stats.variantsTried, 20u * 32768u);
     expectSame(one, run(texts, StakingMode::Kelly, 4));
+
+    // The committer held at a few progress points, as the window's Stop
+    // question holds it: the threads fill all their batches and sleep until
+    // it goes on, then finish the same run.
+    auto e = std::make_unique<Engine>();
+    ASSERT_EQ(e->checkInputs(texts).outcome, CheckOutcome::Accepted);
+    e->beginRun(StakingMode::Kelly);
+    std::vector<std::uint32_t> progress;
+    std::uint32_t holdAt = 1000;
+    e->enumerate(
+        [&](std::uint32_t tried) {
+            progress.push_back(tried);
+            if (tried < holdAt) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            holdAt = holdAt == 1000 ? 200000 : ~0u;
+        },
+        13);
+    e->finishRun();
+    expectSame(one, tableOf(*e, progress));
 }
