@@ -34,13 +34,11 @@ constexpr std::size_t kTaskCapacity = std::size_t{1} << 19;
 // More threads than this would find nothing to do; owners fit 16 bits.
 constexpr unsigned kMaxThreads = 4096;
 
-enum class BatchState : std::uint8_t { Filling, Queued, Taken, Evaluated };
-
 // The walk writes each candidate straight into its record, which the
 // evaluation then completes in place; every entry knows its task.
 struct Batch {
     int count = 0;
-    BatchState state = BatchState::Filling;  // under the pipeline's lock
+    bool evaluated = false;  // under the pipeline's lock
     std::uint64_t task[kBatchSize];
     VariantRecord records[kBatchSize];
     Outcome outcomes[kBatchSize];
@@ -60,7 +58,6 @@ struct ThreadRing {
     std::uint64_t openFirstTask = kNoTask;
     // Set by the committer when it needs the batch being filled.
     std::atomic<bool> flushWanted{false};
-    bool finished = false;  // the thread's walk is over
     bool sleeping = false;  // the thread waits on `wake`
     std::condition_variable wake;
     // The committer's own: the oldest batch once it has seen it evaluated
@@ -114,7 +111,7 @@ public:
         }
         Batch& b = r.at(r.published);
         b.count = 0;
-        b.state = BatchState::Filling;
+        b.evaluated = false;
         r.openFirstTask = task;
         return &b;
     }
@@ -127,7 +124,6 @@ public:
         ThreadRing& r = *rings_[w];
         ++r.published;
         r.openFirstTask = kNoTask;
-        b.state = BatchState::Queued;
         waiting_.push_back(&b);
         // This thread takes the oldest batch itself; one more wakes a sleeper.
         if (waiting_.size() > 1) wakeSleeper();
@@ -149,12 +145,11 @@ public:
     // The committer waits for the entries of this task.
     bool awaits(std::uint64_t task) const { return awaitedTask_.load(std::memory_order_relaxed) == task; }
 
-    // Thread w's walk is over; `complete` when it numbered every task.
-    void walkerFinished(unsigned w, std::uint64_t tasks, bool complete)
+    // A thread's walk is over; `complete` when it numbered every task.
+    void walkerFinished(std::uint64_t tasks, bool complete)
     {
         {
             std::lock_guard lock(m_);
-            rings_[w]->finished = true;
             if (complete) allTasks_.store(tasks);
             if (++walkersFinished_ == rings_.size())
                 for (const auto& r : rings_) wake(*r);
@@ -230,21 +225,19 @@ public:
             ThreadRing& r = *rings_[w];
             if (r.released < r.published) {
                 Batch& b = r.at(r.released);
-                if (b.state == BatchState::Evaluated) {
+                if (b.evaluated) {
+                    // Every batch holds an entry, and advance() releases a
+                    // batch once all of them are committed.
                     r.committing = &b;
-                    if (r.cursor < b.count) {
-                        if (b.task[r.cursor] != t) return nullptr;  // task t ends here
-                        from = r.cursor;
-                        return &b;
-                    }
-                    release(r);
-                    continue;
+                    if (b.task[r.cursor] != t) return nullptr;  // task t ends here
+                    from = r.cursor;
+                    return &b;
                 }
                 awaitedBatch_ = &b;
             } else if (r.openFirstTask <= t) {
                 // The walker holds entries that are needed now.
                 r.flushWanted.store(true, std::memory_order_relaxed);
-            } else if (r.tasksDone.load() > t || r.finished) {
+            } else if (r.tasksDone.load() > t) {
                 return nullptr;  // all of task t was handed over and is committed
             }
             commit_.wait(lock);
@@ -332,12 +325,11 @@ private:
         if (waiting_.empty()) return false;
         Batch* b = waiting_.front();
         waiting_.pop_front();
-        b->state = BatchState::Taken;
         lock.unlock();
         if (atBatch_) atBatch_(false);
         for (int i = 0; i < b->count; ++i) b->outcomes[i] = evaluateInPlace(b->records[i], params_);
         lock.lock();
-        b->state = BatchState::Evaluated;
+        b->evaluated = true;
         if (awaitedBatch_ == b) commit_.notify_one();
         return true;
     }
@@ -500,7 +492,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
             VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler);
             walk.run();
             filler.flush();
-            pipeline->walkerFinished(index, walk.tasks(), state.running.load());
+            pipeline->walkerFinished(walk.tasks(), state.running.load());
             pipeline->evaluateRest(index);
         } catch (...) {
             fail(std::current_exception());
