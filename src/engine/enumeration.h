@@ -39,7 +39,7 @@ struct VariantCandidate {
 //
 // Split, the walk is cut into tasks that follow each other in canonical
 // order: each first group's own variant, and the whole subtree below each
-// pair of a first and a second group. Every walker numbers the tasks alike
+// pair of a first and a second group. Every walk numbers the tasks alike
 // and walks only those that sink.claims(t) takes; the sink hears
 // sink.beginTask(t) and sink.endTask(t) around each of them, and
 // sink.poll() at every step of the walk.
@@ -123,7 +123,7 @@ private:
                 if constexpr (Split) {
                     // Below a first group, each second group's subtree is a
                     // task; numbered before its products, so that a task
-                    // another walker takes costs little to pass over.
+                    // another thread takes costs little to pass over.
                     if (soFar == 1) {
                         task = task_++;
                         if (!sink_.claims(task)) continue;

@@ -146,12 +146,12 @@ public:
     bool awaits(std::uint64_t task) const { return awaitedTask_.load(std::memory_order_relaxed) == task; }
 
     // A thread's walk is over; `complete` when it numbered every task.
-    void walkerFinished(std::uint64_t tasks, bool complete)
+    void walkFinished(std::uint64_t tasks, bool complete)
     {
         {
             std::lock_guard lock(m_);
             if (complete) allTasks_.store(tasks);
-            if (++walkersFinished_ == rings_.size())
+            if (++walksFinished_ == rings_.size())
                 for (const auto& r : rings_) wake(*r);
         }
         commit_.notify_one();
@@ -167,7 +167,7 @@ public:
         ThreadRing& r = *rings_[w];
         while (!aborted_) {
             if (evaluateWaiting(lock)) continue;
-            if (walkersFinished_ == rings_.size()) return;
+            if (walksFinished_ == rings_.size()) return;
             sleep(r, lock);
         }
     }
@@ -185,15 +185,15 @@ public:
     //   wakes the committer when done (a thread takes the oldest batch that
     //   waits whenever it hands one over, runs out of batches or ends its
     //   walk);
-    // - the walker holds needed entries in the batch it fills: it sees
-    //   flushWanted at its next step or task end, or fills the batch, and
-    //   publish() wakes the committer;
-    // - the walker is still inside task t: taskDone() wakes it at once (a
+    // - the thread of task t holds needed entries in the batch it fills:
+    //   it sees flushWanted at its next step or task end, or fills the
+    //   batch, and publish() wakes the committer;
+    // - that thread is still inside task t: taskDone() wakes it at once (a
     //   publish() of a batch with entries of t would, earlier);
-    // - the walk ends: walkerFinished(); an error or the end: abort().
+    // - the walk ends: walkFinished(); an error or the end: abort().
     // A Stop (running cleared, perhaps from a signal handler, which cannot
-    // notify) needs no wake-up of its own: a walker unwinds at its next step
-    // and calls walkerFinished(), and a batch under evaluation comes back at
+    // notify) needs no wake-up of its own: a thread unwinds at its next step
+    // and calls walkFinished(), and a batch under evaluation comes back at
     // once, since the series stop on the cleared flag.
     Batch* entriesOf(std::uint64_t t, unsigned& w, int& from, const TableCommitter& committer)
     {
@@ -235,7 +235,7 @@ public:
                 }
                 awaitedBatch_ = &b;
             } else if (r.openFirstTask <= t) {
-                // The walker holds entries that are needed now.
+                // Its thread holds entries that are needed now.
                 r.flushWanted.store(true, std::memory_order_relaxed);
             } else if (r.tasksDone.load() > t) {
                 return nullptr;  // all of task t was handed over and is committed
@@ -346,7 +346,7 @@ private:
     Batch* awaitedBatch_ = nullptr;  // the batch the committer waits to be evaluated
     // The number of tasks once a walk has numbered them all; the most before.
     std::atomic<std::uint64_t> allTasks_{kNoTask};
-    unsigned walkersFinished_ = 0;
+    unsigned walksFinished_ = 0;
     unsigned sleepers_ = 0;
     bool aborted_ = false;
 };
@@ -492,7 +492,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
             VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler);
             walk.run();
             filler.flush();
-            pipeline->walkerFinished(walk.tasks(), state.running.load());
+            pipeline->walkFinished(walk.tasks(), state.running.load());
             pipeline->evaluateRest(index);
         } catch (...) {
             fail(std::current_exception());

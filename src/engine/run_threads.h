@@ -20,9 +20,9 @@ using ThreadStart = std::function<std::thread(std::function<void()> work)>;
 // Seams of the parallel run, for tests.
 struct ParallelRunSeams {
     ThreadStart startThread;  // empty: a plain std::thread
-    // Runs on a thread before it hands over a batch it walked (walker
+    // Runs on a thread before it hands over a batch it walked (handingOver
     // true) and before it evaluates one (false); what it throws ends the run.
-    std::function<void(bool walker)> atBatch;
+    std::function<void(bool handingOver)> atBatch;
 };
 
 // The first exception thrown on any thread of a run.

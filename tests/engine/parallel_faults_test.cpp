@@ -120,7 +120,7 @@ TEST(ThreadCount, FollowsTheAffinityMask)
     EXPECT_EQ(availableProcessors(), all.size());
 }
 
-enum class FaultAt : std::uint8_t { Walker, Worker, Committer };
+enum class FaultAt : std::uint8_t { HandOver, Evaluation, Committer };
 
 struct FaultCase {
     const char* name;
@@ -148,8 +148,8 @@ TEST_P(RunErrors, EndTheRunAndReachTheCaller)
     starts.install(*e);
     std::atomic<int> calls{0};
     if (c.at != FaultAt::Committer) {
-        e->seams.atBatch = [&](bool walker) {
-            if (walker == (c.at == FaultAt::Walker) && ++calls == c.nth) throw std::runtime_error("injected fault");
+        e->seams.atBatch = [&](bool handingOver) {
+            if (handingOver == (c.at == FaultAt::HandOver) && ++calls == c.nth) throw std::runtime_error("injected fault");
         };
     }
     std::vector<std::uint32_t> progress;
@@ -184,10 +184,10 @@ TEST_P(RunErrors, EndTheRunAndReachTheCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunErrors,
-                         ::testing::Values(FaultCase{"walkerFirstBatch", FaultAt::Walker, 4, 1},
-                                           FaultCase{"walkerLater", FaultAt::Walker, 13, 7},
-                                           FaultCase{"workerFirstBatch", FaultAt::Worker, 2, 1},
-                                           FaultCase{"workerLater", FaultAt::Worker, 8, 9},
+                         ::testing::Values(FaultCase{"handOverFirstBatch", FaultAt::HandOver, 4, 1},
+                                           FaultCase{"handOverLater", FaultAt::HandOver, 13, 7},
+                                           FaultCase{"evaluationFirstBatch", FaultAt::Evaluation, 2, 1},
+                                           FaultCase{"evaluationLater", FaultAt::Evaluation, 8, 9},
                                            FaultCase{"committer", FaultAt::Committer, 8, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -233,11 +233,11 @@ TEST(ParallelWaits, EveryWaitIsWokenUnderRandomDelays)
             SCOPED_TRACE(threads);
             std::atomic<unsigned> seed{static_cast<unsigned>(++round)};
             auto prepare = [&](Engine& e) {
-                e.seams.atBatch = [&seed](bool walker) {
+                e.seams.atBatch = [&seed](bool handingOver) {
                     thread_local std::minstd_rand rng(seed.fetch_add(7919));
                     const unsigned r = rng() % 16;
                     if (r < 4) std::this_thread::yield();
-                    else if (r < 6) std::this_thread::sleep_for(std::chrono::microseconds(walker ? 300 : 100));
+                    else if (r < 6) std::this_thread::sleep_for(std::chrono::microseconds(handingOver ? 300 : 100));
                 };
             };
             expectSame(one, run(c.texts, c.mode, threads, c.stopAt, prepare));

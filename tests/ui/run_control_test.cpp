@@ -280,15 +280,15 @@ TEST_F(RunErrorTest, NoThreadForTheRun)
     expectGridShows(engineRows(StakingMode::Regular));
 }
 
-TEST_F(RunErrorTest, ErrorOnAWorkerOfTheRun)
+TEST_F(RunErrorTest, ErrorWhileEvaluatingOnAThreadOfTheRun)
 {
     if (availableProcessors() < 2) GTEST_SKIP() << "the run is sequential on one processor";
     openWith(inputFile(kDemo));
     setLongRunInputs();
     const InputTexts typed = windowTexts();
     std::atomic<int> batches{0};
-    form->engine().seams.atBatch = [&batches](bool walker) {
-        if (!walker && ++batches == 2000) throw std::runtime_error("injected fault");
+    form->engine().seams.atBatch = [&batches](bool handingOver) {
+        if (!handingOver && ++batches == 2000) throw std::runtime_error("injected fault");
     };
     runToEnd();
     expectEndedWith("injected fault", typed);
