@@ -149,7 +149,8 @@ TEST_P(RunErrors, EndTheRunAndReachTheCaller)
     std::atomic<int> calls{0};
     if (c.at != FaultAt::Committer) {
         e->seams.atBatch = [&](bool handingOver) {
-            if (handingOver == (c.at == FaultAt::HandOver) && ++calls == c.nth) throw std::runtime_error("injected fault");
+            if (handingOver == (c.at == FaultAt::HandOver) && ++calls == c.nth)
+                throw std::runtime_error("injected fault");
         };
     }
     std::vector<std::uint32_t> progress;
