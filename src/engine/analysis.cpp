@@ -7,6 +7,7 @@
 #include "engine/evaluation.h"
 #include "engine/number_text.h"
 #include "engine/probability.h"
+#include "engine/run_session.h"
 #include "engine/table_committer.h"
 
 namespace bexorel {
@@ -127,18 +128,12 @@ void Engine::finishRun()
 InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                                unsigned threads, const std::function<void()>& begun)
 {
-    InputCheck check = checkInputs(texts);
-    if (check.outcome != CheckOutcome::Accepted) return check;
-    beginRun(mode);
-    // The closing steps run however the enumeration ends, an exception
-    // included, which then goes on to the caller.
-    struct Closing {
-        Engine& engine;
-        ~Closing() { engine.finishRun(); }
-    } closing{*this};
-    if (begun) begun();
-    enumerate(progress, threads);
-    return check;
+    RunSession session(*this, texts, mode);
+    if (session.begun()) {
+        if (begun) begun();
+        session.enumerate(progress, threads);
+    }
+    return session.check();
 }
 
 }  // namespace bexorel

@@ -109,12 +109,12 @@ public:
     // The header of results column 2: "  R" and the confidence in percent.
     std::string reliableRoundsHeader() const;
 
-    // The whole run for a caller without a window: check, begin, enumerate,
-    // finish. Returns the check; the run happens only when it is Accepted.
-    // `begun` is called once the run has begun, before the enumeration (a
-    // stop requested in it ends the run before any variant). The closing
-    // steps run also when the enumeration throws; the exception then goes
-    // on to the caller.
+    // The whole run for a caller without a window, as one RunSession
+    // (engine/run_session.h): check, begin, enumerate, finish. Returns the
+    // check; the run happens only when it is Accepted. `begun` is called
+    // once the run has begun, before the enumeration (a stop requested in it
+    // ends the run before any variant). The closing steps run also when the
+    // enumeration throws; the exception then goes on to the caller.
     InputCheck runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                            unsigned threads = 1, const std::function<void()>& begun = {});
 

@@ -41,8 +41,11 @@ void TForm1::StartButtonClick()
 {
     if (run_->isActive()) return;
     Events->commitEdit();
-    const InputCheck check =
-        engine_->checkInputs(inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd));
+    const bool regular = MenuRegular->isChecked();
+    auto session = std::make_unique<RunSession>(
+        *engine_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd),
+        regular ? StakingMode::Regular : StakingMode::Kelly);
+    const InputCheck& check = session->check();
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
         if (check.field == InputField::OddsCell) {
@@ -58,16 +61,15 @@ void TForm1::StartButtonClick()
         return;
     }
 
+    // The run has begun.
     Events->finishEdit();
-    const bool regular = MenuRegular->isChecked();
-    engine_->beginRun(regular ? StakingMode::Regular : StakingMode::Kelly);
     clearResults();
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.
     const int choice = modeSortChoice(regular);
     if (!sortButtons_[choice]->isChecked()) chooseSort(choice);
     Results->setReliableRoundsHeader(QString::fromStdString(engine_->reliableRoundsHeader()));
-    run_->start(threads_, decimalSeparator());
+    run_->start(std::move(session), threads_, decimalSeparator());
 }
 
 void TForm1::reportBadOdds(int column, int row)
@@ -94,7 +96,7 @@ void TForm1::StopButClick()
 
 void TForm1::onRunFinished(const QString& error)
 {
-    engine_->finishRun();
+    // The run controller has closed the run.
     UpdateRunControls();
     if (exitConfirmed_) {
         close();

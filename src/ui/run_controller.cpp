@@ -14,6 +14,7 @@ RunController::~RunController()
     engine_.stop();
     release();
     joinWorker();
+    session_.reset();
 }
 
 void RunController::joinWorker()
@@ -21,8 +22,9 @@ void RunController::joinWorker()
     if (worker_.joinable()) worker_.join();
 }
 
-void RunController::start(unsigned threads, std::string separator)
+void RunController::start(std::unique_ptr<RunSession> session, unsigned threads, std::string separator)
 {
+    session_ = std::move(session);
     separator_ = std::move(separator);
     pendingKey_.store(-1);
     counterPosted_.store(false);
@@ -32,7 +34,7 @@ void RunController::start(unsigned threads, std::string separator)
     auto run = [this, threads] {
         QString error;
         try {
-            engine_.enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
+            session_->enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         } catch (...) {
@@ -100,6 +102,7 @@ void RunController::deliverSorted()
 void RunController::deliverFinished()
 {
     joinWorker();
+    session_.reset();  // closes the run
     active_ = false;
     emit finished(error_);
 }
