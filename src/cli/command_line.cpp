@@ -137,8 +137,10 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         const char* localeSep = std::localeconv()->decimal_point;
         if (localeSep && *localeSep) sep = localeSep;
     }
-    ResultsDisplay display = showResults(*engine, engine->state.sortKey, sep, options->top);
-    if (options->sortKey) display = showResults(*engine, *options->sortKey, sep, options->top);
+    // The run's own order first, as the window ends a run, then the one asked for.
+    engine->sortResults(static_cast<SortKey>(engine->state.sortKey));
+    if (options->sortKey) engine->sortResults(static_cast<SortKey>(*options->sortKey));
+    const ResultsDisplay display = showResults(*engine, sep, options->top);
 
     const RunStats s = engine->stats();
     std::string text;

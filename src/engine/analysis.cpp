@@ -89,6 +89,19 @@ void Engine::beginRun(StakingMode mode)
     state.lastEventLetter = static_cast<char>(64 + events.eventCount);
 }
 
+void Engine::sortResults(SortKey key)
+{
+    if (!state.resultsReady) return;
+    VariantTable& table = *table_;
+    const std::uint32_t count = table.variantCount;
+    sortVariants(table, key, count);
+    if (key == kSortReliableRounds && count > 0) {
+        std::uint32_t run = 1;
+        while (run < count && table[run + 1].reliableRounds == table[1].reliableRounds) ++run;
+        sortVariants(table, kSortAverageGrowth, run);
+    }
+}
+
 std::string Engine::reliableRoundsHeader() const
 {
     long double percent = nearbyintl(params.confidence * 100);

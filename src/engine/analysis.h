@@ -106,6 +106,13 @@ public:
 
     RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
 
+    // With results ready, sorts the stored records into the order of key;
+    // under kSortReliableRounds the records that share the best reliable
+    // rounds are then ordered among themselves by average growth. Without
+    // results the table stays as it is. The sort is not stable: the order
+    // of equal records depends on every sort before.
+    void sortResults(SortKey key);
+
     // The header of results column 2: "  R" and the confidence in percent.
     std::string reliableRoundsHeader() const;
 

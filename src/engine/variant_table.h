@@ -19,7 +19,6 @@ struct VariantRecord {
     float successGrowth = 0;
     float averageGrowth = 0;
     float asidePortion = 0;
-    std::uint8_t groupCount = 0;
 };
 
 enum SortKey : std::uint8_t {

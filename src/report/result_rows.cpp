@@ -52,7 +52,7 @@ std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& 
     return out;
 }
 
-ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
     ResultRow row(kResultColumns);
@@ -69,30 +69,22 @@ ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long doub
     row[7] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
 
     const std::vector<GroupStake> stakes = groupStakes(rec, events, fund);
-    rec.groupCount = static_cast<std::uint8_t>(stakes.size());
     if (8 + stakes.size() > row.size()) row.resize(8 + stakes.size());
     for (std::size_t g = 0; g < stakes.size(); ++g) row[8 + g] = formatFixed(stakes[g].stake, 4, 2, sep);
     return row;
 }
 
-ResultsDisplay showResults(Engine& engine, int key, std::string_view sep, int maxRows)
+ResultsDisplay showResults(const Engine& engine, std::string_view sep, int maxRows)
 {
     ResultsDisplay out;
     out.counterText = std::to_string(engine.state.variantsTried);
     if (!engine.state.resultsReady) return out;
     out.shown = true;
-    VariantTable& table = engine.table();
+    const VariantTable& table = engine.table();
     const std::uint32_t count = table.variantCount;
-    sortVariants(table, key, count);
-
     out.gridDataRows = count > kMaxResultRows  ? kMaxResultRows
                        : count < kMinResultRows ? kMinResultRows
                                                 : static_cast<int>(count);
-    if (key == kSortReliableRounds && count > 0) {
-        std::uint32_t run = 1;
-        while (run < count && table[run + 1].reliableRounds == table[1].reliableRounds) ++run;
-        sortVariants(table, kSortAverageGrowth, run);
-    }
     std::uint32_t fill = count < static_cast<std::uint32_t>(maxRows < 0 ? 0 : maxRows)
                              ? count
                              : static_cast<std::uint32_t>(maxRows);

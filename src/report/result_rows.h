@@ -16,7 +16,7 @@ constexpr int kResultColumns = 13;
 constexpr int kMaxResultRows = 100;
 constexpr int kMinResultRows = 6;
 
-using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + groupCount
+using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + the number of groups
 
 // The header row; column 2 is the reliable-rounds header ("  R95" at start).
 ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
@@ -45,8 +45,11 @@ std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& 
 // The amount kept aside: fund * asidePortion.
 inline long double asideAmount(const VariantRecord& rec, long double fund) { return fund * rec.asidePortion; }
 
-// The cells of the row of a record; sets the record's groupCount.
-ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+// The number of groups of a record's label.
+inline int groupCount(const VariantRecord& rec) { return static_cast<int>(labelGroups(rec.label).size()); }
+
+// The cells of the row of a record.
+ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view separator);
 
 // What a display puts into the grid.
@@ -57,10 +60,10 @@ struct ResultsDisplay {
     std::vector<ResultRow> rows; // the filled rows, row r from record r
 };
 
-// showResults(key): the counter, then (with resultsReady) the sort by key,
-// the key-1 tie-break by average growth and the rows of the first records.
-// maxRows bounds the filled rows (100 for the window).
-ResultsDisplay showResults(Engine& engine, int key, std::string_view separator,
+// The counter, then (with resultsReady) the rows of the first records in
+// the table's order (Engine::sortResults puts them in order); reads the
+// engine only. maxRows bounds the filled rows (100 for the window).
+ResultsDisplay showResults(const Engine& engine, std::string_view separator,
                            int maxRows = kMaxResultRows);
 
 }  // namespace bexorel

@@ -294,7 +294,7 @@ GraphPrintData TForm1::currentPrintData() const
     if (const VariantRecord* rec = Results->shownRecord(r)) {
         d.plottable = plottable(rec);
         d.plot = plotInput(*rec, engine_->params);
-        d.groupCount = rec->groupCount;
+        d.groupCount = groupCount(*rec);
     }
     const EventTable& events = engine_->events;
     d.eventLineProb.assign(events.lineProb + 1, events.lineProb + 1 + events.eventCount);

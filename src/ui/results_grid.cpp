@@ -20,7 +20,8 @@ namespace bexorel {
 ShownResults takeResults(Engine& engine, int key, std::string_view separator)
 {
     ShownResults out;
-    out.display = showResults(engine, key, separator);
+    engine.sortResults(static_cast<SortKey>(key));
+    out.display = showResults(engine, separator);
     if (out.display.shown) {
         const VariantTable& table = engine.table();
         for (std::size_t r = 1; r <= out.display.rows.size(); ++r) out.records.push_back(table[r]);

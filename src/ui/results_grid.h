@@ -29,7 +29,8 @@ struct ShownResults {
     std::vector<VariantRecord> records;  // record r at index r - 1
 };
 
-// showResults(key) on the engine, with the records of the rows it built.
+// The engine's table sorted by key and shown, with the records of the rows
+// built.
 ShownResults takeResults(Engine& engine, int key, std::string_view separator);
 
 class ResultsGrid : public TextGrid {

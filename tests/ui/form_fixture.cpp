@@ -107,7 +107,8 @@ std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const
 {
     auto engine = std::make_unique<Engine>();
     engine->runAnalysis(windowTexts(), mode, {});
-    return showResults(*engine, key < 0 ? engine->state.sortKey : key, ".").rows;
+    engine->sortResults(static_cast<SortKey>(key < 0 ? engine->state.sortKey : key));
+    return showResults(*engine, ".").rows;
 }
 
 void FormTest::expectGridShows(const std::vector<ResultRow>& rows) const
