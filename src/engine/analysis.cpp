@@ -92,7 +92,7 @@ void Engine::beginRun(StakingMode mode)
 void Engine::sortResults(SortKey key)
 {
     if (!state.resultsReady) return;
-    VariantTable& table = *table_;
+    VariantTable& table = this->table();
     const std::uint32_t count = table.variantCount;
     sortVariants(table, key, count);
     if (key == kSortReliableRounds && count > 0) {
