@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace bexorel {
+#include "engine/engine_state.h"
 
-constexpr int kMaxFileEvents = 12;
+namespace bexorel {
 
 // The texts of the inputs as the window holds them.
 struct InputDocument {

@@ -86,7 +86,7 @@ void Engine::beginRun(StakingMode mode)
     params.mode = mode;
     state.sortKey = defaultSortKey(mode);
     params.minStakeRatio = minStake_ / params.fund;
-    state.lastEventLetter = static_cast<char>(64 + events.eventCount);
+    state.lastEventLetter = eventLetter(events.eventCount);
 }
 
 void Engine::sortResults(SortKey key)

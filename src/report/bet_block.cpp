@@ -36,9 +36,9 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
         group.letters = text.substr(start, end - start);
         long double combined = 1;
         for (const char letter : group.letters) {
-            const std::size_t e = static_cast<std::size_t>(letter - 'A');
-            if (letter < 'A' || e >= data.eventLineProb.size()) continue;
-            const long double odds = 1 / data.eventLineProb[e];
+            const int e = eventNumber(letter);
+            if (e < 1 || static_cast<std::size_t>(e) > data.eventLineProb.size()) continue;
+            const long double odds = 1 / data.eventLineProb[static_cast<std::size_t>(e - 1)];
             combined *= odds;
             group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(odds, separator));
         }

@@ -23,8 +23,8 @@ float groupLineProduct(std::string_view letters, const EventTable& events)
 {
     float product = 1;
     for (const char letter : letters) {
-        const int e = letter - 64;
-        if (e >= 1 && e <= kMaxEvents) product = static_cast<float>(product * events.lineProb[e]);
+        const int e = eventNumber(letter);
+        if (isEventNumber(e)) product = static_cast<float>(product * events.lineProb[e]);
     }
     return product;
 }

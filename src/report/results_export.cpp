@@ -61,8 +61,8 @@ float combinedLineOdds(std::string_view letters, const EventTable& events)
 {
     long double odds = 1;
     for (const char letter : letters) {
-        const int e = letter - 64;
-        if (e >= 1 && e <= kMaxEvents) odds *= 1 / events.lineProb[e];
+        const int e = eventNumber(letter);
+        if (isEventNumber(e)) odds *= 1 / events.lineProb[e];
     }
     return static_cast<float>(odds);
 }

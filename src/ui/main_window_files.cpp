@@ -236,7 +236,7 @@ int TForm1::saveTo(const QString& path)
     doc.fund = FundEd->text().toStdString();
     doc.minStake = MinStakeEd->text().toStdString();
     doc.target = TargetEd->text().toStdString();
-    for (int c = 1; c <= kEventColumns && Events->fairFilled(c); ++c)
+    for (int c = 1; c <= kMaxEvents && Events->fairFilled(c); ++c)
         doc.events.emplace_back(Events->cellText(c, 1).toStdString(),
                                 Events->cellText(c, 2).toStdString());
     std::string error;
@@ -278,7 +278,7 @@ bool TForm1::saveWithDialog()
 QStringList TForm1::shownInputTexts() const
 {
     QStringList texts{ConfEd->text(), FundEd->text(), MinStakeEd->text(), TargetEd->text()};
-    for (int c = 1; c <= kEventColumns; ++c) texts << Events->cellText(c, 1) << Events->cellText(c, 2);
+    for (int c = 1; c <= kMaxEvents; ++c) texts << Events->cellText(c, 1) << Events->cellText(c, 2);
     return texts;
 }
 

@@ -24,7 +24,7 @@ InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const
                       const QLineEdit& target, const QLineEdit& confidence)
 {
     InputTexts t;
-    for (int c = 1; c <= kEventColumns; ++c) {
+    for (int c = 1; c <= kMaxEvents; ++c) {
         t.fair[c] = events.cellText(c, 1).toStdString();
         t.line[c] = events.cellText(c, 2).toStdString();
     }

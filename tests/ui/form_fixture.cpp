@@ -92,7 +92,7 @@ void FormTest::setLongRunInputs()
 InputTexts FormTest::windowTexts() const
 {
     InputTexts t;
-    for (int c = 1; c <= kEventColumns; ++c) {
+    for (int c = 1; c <= kMaxEvents; ++c) {
         t.fair[c] = events().cellText(c, 1).toStdString();
         t.line[c] = events().cellText(c, 2).toStdString();
     }
