@@ -9,6 +9,12 @@ namespace bexorel {
 
 constexpr int kLabelMax = 24;
 
+// The evaluation searches no further than this many rounds: a variant's
+// reliable or average rounds at the cap or above it are past it, shown as
+// ">1E4" and never plotted.
+constexpr long double kRoundCap = 10000;
+constexpr bool pastRoundCap(float rounds) { return rounds >= kRoundCap; }
+
 struct VariantRecord {
     char label[kLabelMax + 1] = {};  // NUL-terminated, at most 24 characters
     float winProb = 0;

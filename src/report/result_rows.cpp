@@ -7,6 +7,10 @@
 
 namespace bexorel {
 
+namespace {
+constexpr const char* kPastRoundCapText = ">1E4";
+}  // namespace
+
 ResultRow resultsHeader(const std::string& reliableRoundsHeader)
 {
     ResultRow h = {"   Results", "    p", reliableRoundsHeader, " R ave", " Z suc", " Z ave", "    L"};
@@ -58,11 +62,11 @@ ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, lon
     ResultRow row(kResultColumns);
     row[0] = std::string(" ") + rec.label;
     row[1] = formatFixed(rec.winProb, 3, 3, sep);
-    row[2] = rec.reliableRounds >= 10000 ? ">1E4" : formatGeneral(rec.reliableRounds, 4, sep);
+    row[2] = pastRoundCap(rec.reliableRounds) ? kPastRoundCapText : formatGeneral(rec.reliableRounds, 4, sep);
     if (rec.averageRounds < 0)
         row[3] = "";
     else
-        row[3] = rec.averageRounds >= 10000 ? ">1E4" : formatGeneral(rec.averageRounds, 4, sep);
+        row[3] = pastRoundCap(rec.averageRounds) ? kPastRoundCapText : formatGeneral(rec.averageRounds, 4, sep);
     row[4] = formatGeneral(rec.successGrowth, 4, sep);
     row[5] = formatGeneral(rec.averageGrowth, 4, sep);
     row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);

@@ -264,7 +264,7 @@ PlotInput plotInput(const VariantRecord& rec, const AnalysisParams& params)
     return p;
 }
 
-bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 10000; }
+bool plottable(const VariantRecord* rec) { return rec && !pastRoundCap(rec->reliableRounds); }
 
 }  // namespace
 
