@@ -14,35 +14,13 @@ constexpr const char* kPastRoundCapText = ">1E4";
 ResultRow resultsHeader(const std::string& reliableRoundsHeader)
 {
     ResultRow h = {"   Results", "    p", reliableRoundsHeader, " R ave", " Z suc", " Z ave", "    L"};
-    for (int c = 7; c < kResultColumns; ++c) h.push_back("   x" + std::to_string(c - 7));
+    for (int c = kAsideColumn; c < kResultColumns; ++c) h.push_back("   x" + std::to_string(c - kAsideColumn));
     return h;
 }
 
 float stakeUnit(const VariantRecord& rec, long double fund)
 {
     return static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund / rec.lineSum);
-}
-
-float groupLineProduct(std::string_view letters, const EventTable& events)
-{
-    float product = 1;
-    for (const char letter : letters) {
-        const int e = eventNumber(letter);
-        if (isEventNumber(e)) product = static_cast<float>(product * events.lineProb[e]);
-    }
-    return product;
-}
-
-std::vector<std::string> labelGroups(std::string_view label)
-{
-    std::vector<std::string> groups;
-    while (!label.empty()) {
-        const std::size_t plus = label.find('+');
-        groups.emplace_back(label.substr(0, plus));
-        if (plus == std::string_view::npos) break;
-        label.remove_prefix(plus + 1);
-    }
-    return groups;
 }
 
 std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund)
@@ -70,11 +48,12 @@ ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, lon
     row[4] = formatGeneral(rec.successGrowth, 4, sep);
     row[5] = formatGeneral(rec.averageGrowth, 4, sep);
     row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);
-    row[7] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
+    row[kAsideColumn] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
 
     const std::vector<GroupStake> stakes = groupStakes(rec, events, fund);
-    if (8 + stakes.size() > row.size()) row.resize(8 + stakes.size());
-    for (std::size_t g = 0; g < stakes.size(); ++g) row[8 + g] = formatFixed(stakes[g].stake, 4, 2, sep);
+    if (kFirstStakeColumn + stakes.size() > row.size()) row.resize(kFirstStakeColumn + stakes.size());
+    for (std::size_t g = 0; g < stakes.size(); ++g)
+        row[kFirstStakeColumn + g] = formatFixed(stakes[g].stake, 4, 2, sep);
     return row;
 }
 

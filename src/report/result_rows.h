@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "report/label_groups.h"
 
 namespace bexorel {
 
+// The columns of a results row: the label, the six figures, the amount kept
+// aside (x0) and from kFirstStakeColumn on the stake on each group (x1,
+// x2, ...); at least kResultColumns cells.
 constexpr int kResultColumns = 13;
+constexpr int kAsideColumn = 7;
+constexpr int kFirstStakeColumn = 8;
 constexpr int kMaxResultRows = 100;
 constexpr int kMinResultRows = 6;
 
-using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + the number of groups
+using ResultRow = std::vector<std::string>;  // 13 cells, or kFirstStakeColumn + the number of groups
 
 // The header row; column 2 is the reliable-rounds header ("  R95" at start).
 ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
@@ -24,13 +30,6 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
 // The stake unit of a record: what every winning group returns, S = (1 -
 // asidePortion) x fund / lineSum, held as a single.
 float stakeUnit(const VariantRecord& rec, long double fund);
-
-// The product of the Line probabilities of a group's letters, formed as a
-// single from 1 in letter order; the stake on the group is S times it.
-float groupLineProduct(std::string_view letters, const EventTable& events);
-
-// The groups of a label, left to right: "C+AB" gives "C" and "AB".
-std::vector<std::string> labelGroups(std::string_view label);
 
 // One group of a record's label and the amount staked on it: the stake unit
 // times the group's Line product.

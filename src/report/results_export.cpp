@@ -9,7 +9,6 @@
 namespace bexorel {
 namespace {
 
-constexpr int kFirstStakeColumn = 8;
 // More digits than any amount has before its point: amounts are written in
 // full, never in the E-form of the grid's narrow columns.
 constexpr int kAllDigits = 99;
@@ -54,18 +53,6 @@ void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
 }
 
 std::string amountText(long double amount) { return formatFixed(amount, kAllDigits, 2, "."); }
-
-// The odds of a combined bet: the product of its events' Line odds, each the
-// reciprocal of its Line probability. Odds typed as 7 and 7 give 49.
-float combinedLineOdds(std::string_view letters, const EventTable& events)
-{
-    long double odds = 1;
-    for (const char letter : letters) {
-        const int e = eventNumber(letter);
-        if (isEventNumber(e)) odds *= 1 / events.lineProb[e];
-    }
-    return static_cast<float>(odds);
-}
 
 }  // namespace
 
@@ -164,7 +151,7 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
         };
         for (const GroupStake& g : groupStakes(rec, events, fund)) {
             f.push_back(g.letters);
-            f.push_back(roundTripText(combinedLineOdds(g.letters, events)));
+            f.push_back(roundTripText(static_cast<float>(combinedLineOdds(g.letters, events))));
             f.push_back(amountText(g.stake));
         }
         f.resize(header.size());

@@ -194,7 +194,7 @@ QString ResultsGrid::cellToolTip(int row, int column) const
     tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
     const std::vector<std::string> groups = labelGroups(label);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::size_t cell = 8 + g;
+        const std::size_t cell = kFirstStakeColumn + g;
         tip += QString("<tr><td>x%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td></tr>")
                    .arg(g + 1)
                    .arg(html(groups[g]), cell < cells.size() ? html(cells[cell]) : QString());
