@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
+
 namespace bexorel {
 
 enum class OutputFormat { Table, Tsv, Csv, Json };
 
 struct CliOptions {
     bool kelly = false;
-    std::optional<int> sortKey;
+    std::optional<SortKey> sortKey;
     int top = 100;
     OutputFormat format = OutputFormat::Table;
     bool all = false;  // every stored variant, as the window's Export writes it

@@ -138,8 +138,8 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         if (localeSep && *localeSep) sep = localeSep;
     }
     // The run's own order first, as the window ends a run, then the one asked for.
-    engine->sortResults(static_cast<SortKey>(engine->state.sortKey));
-    if (options->sortKey) engine->sortResults(static_cast<SortKey>(*options->sortKey));
+    engine->sortResults(engine->state.sortKey);
+    if (options->sortKey) engine->sortResults(*options->sortKey);
     const ResultsDisplay display = showResults(*engine, sep, options->top);
 
     const RunStats s = engine->stats();

@@ -19,6 +19,17 @@ constexpr bool isEventNumber(int event) { return event >= 1 && event <= kMaxEven
 
 enum class StakingMode : std::uint8_t { Regular = 0, Kelly = 1 };
 
+// The orders of the results table, by the field that leads; the runner's
+// --sort takes these numbers.
+enum SortKey : std::uint8_t {
+    kSortWinProb = 0,         // largest first
+    kSortReliableRounds = 1,  // smallest first
+    kSortSuccessGrowth = 2,   // largest first
+    kSortAverageGrowth = 3,   // largest first
+    kSortLineSum = 4,         // smallest first
+    kSortAsidePortion = 5,    // largest first
+};
+
 // The events of the last run; entries are 1-based, entry 0 is unused.
 struct EventTable {
     std::uint8_t eventCount = 0;
@@ -38,7 +49,7 @@ struct RunState {
     std::uint32_t variantsTried = 0;
     char lastEventLetter = eventLetter(0);
     bool resultsReady = false;
-    std::uint8_t sortKey = 1;
+    SortKey sortKey = kSortReliableRounds;
     // Read at every step by every thread of a run: a cache line of its own,
     // so that the count the committing thread keeps does not share it.
     alignas(64) std::atomic<bool> running{false};

@@ -6,7 +6,7 @@
 
 namespace bexorel {
 
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, int key)
+bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key)
 {
     switch (key) {
     case kSortWinProb: return b.winProb > a.winProb;
@@ -24,7 +24,7 @@ namespace {
 // The sort key of a record, oriented so that "b before a" is always b < a:
 // keys ordered largest first are negated, which reverses their order
 // exactly and keeps ties (0 and -0 included) ties.
-float orientedKey(const VariantRecord& r, int key)
+float orientedKey(const VariantRecord& r, SortKey key)
 {
     switch (key) {
     case kSortWinProb: return -r.winProb;
@@ -65,7 +65,7 @@ void shellSort(KeyIndex* e, std::uint32_t n)
 
 }  // namespace
 
-void sortVariants(VariantTable& table, int key, std::uint32_t n)
+void sortVariants(VariantTable& table, SortKey key, std::uint32_t n)
 {
     if (n < 2) return;
     if (n > kTableCapacity) n = kTableCapacity;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/engine_state.h"
+
 namespace bexorel {
 
 constexpr int kLabelMax = 24;
@@ -27,15 +29,6 @@ struct VariantRecord {
     float asidePortion = 0;
 };
 
-enum SortKey : std::uint8_t {
-    kSortWinProb = 0,         // largest first
-    kSortReliableRounds = 1,  // smallest first
-    kSortSuccessGrowth = 2,   // largest first
-    kSortAverageGrowth = 3,   // largest first
-    kSortLineSum = 4,         // smallest first
-    kSortAsidePortion = 5,    // largest first
-};
-
 constexpr std::uint32_t kTableCapacity = 65535;
 constexpr std::uint32_t kOverflowKeep = kTableCapacity / 2;  // 32767
 
@@ -49,9 +42,9 @@ struct VariantTable {
 };
 
 // True when record b comes strictly before record a in the key's order.
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, int key);
+bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key);
 
 // Shell sort of records 1..n in place with gaps 2^k-1, ..., 7, 3, 1.
-void sortVariants(VariantTable& table, int key, std::uint32_t n);
+void sortVariants(VariantTable& table, SortKey key, std::uint32_t n);
 
 }  // namespace bexorel

@@ -119,7 +119,7 @@ private:
     // Checks the radio button and the Sort menu item of a choice, and only that.
     void checkSortChoice(int index);
     int checkedSortChoice() const;
-    void showResults(int key);
+    void showResults(SortKey key);
     void applyResults(const ShownResults& shown);
     void clearResults();
     void onRunFinished(const QString& error);

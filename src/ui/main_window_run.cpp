@@ -105,7 +105,7 @@ void TForm1::onRunFinished(const QString& error)
     if (engine_->table().variantCount > kBeepAbove) dialogs_.beep();
     // The run ends in its own order, whatever was chosen during it: the
     // checked choice names that order.
-    const int key = engine_->state.sortKey;
+    const SortKey key = engine_->state.sortKey;
     if (kSortChoices[checkedSortChoice()].key != key)
         checkSortChoice(modeSortChoice(engine_->params.mode == StakingMode::Regular));
     showResults(key);
@@ -143,7 +143,7 @@ void TForm1::UpdateRunControls()
     Results->setToolTip(ready ? kResultsHint : "");
 }
 
-void TForm1::showResults(int key)
+void TForm1::showResults(SortKey key)
 {
     // During a run the table is the engine's: it is sorted at the next progress point.
     if (run_->isActive()) {

@@ -17,10 +17,10 @@
 
 namespace bexorel {
 
-ShownResults takeResults(Engine& engine, int key, std::string_view separator)
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
 {
     ShownResults out;
-    engine.sortResults(static_cast<SortKey>(key));
+    engine.sortResults(key);
     out.display = showResults(engine, separator);
     if (out.display.shown) {
         const VariantTable& table = engine.table();

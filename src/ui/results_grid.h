@@ -31,7 +31,7 @@ struct ShownResults {
 
 // The engine's table sorted by key and shown, with the records of the rows
 // built.
-ShownResults takeResults(Engine& engine, int key, std::string_view separator);
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator);
 
 class ResultsGrid : public TextGrid {
     Q_OBJECT

@@ -26,7 +26,7 @@ void RunController::start(std::unique_ptr<RunSession> session, unsigned threads,
 {
     session_ = std::move(session);
     separator_ = std::move(separator);
-    pendingKey_.store(-1);
+    pendingKey_.store(kNoSortPending);
     counterPosted_.store(false);
     ended_.store(false);
     error_.clear();
@@ -69,9 +69,10 @@ void RunController::onProgress(std::uint32_t tried)
 {
     waitWhileHeld();
     latestTried_.store(tried);
-    const int key = pendingKey_.exchange(-1);
-    if (key >= 0) {
-        auto shown = std::make_shared<const ShownResults>(takeResults(engine_, key, separator_));
+    const int key = pendingKey_.exchange(kNoSortPending);
+    if (key != kNoSortPending) {
+        auto shown =
+            std::make_shared<const ShownResults>(takeResults(engine_, static_cast<SortKey>(key), separator_));
         {
             std::lock_guard lock(handOverMutex_);
             sortedShown_ = std::move(shown);

@@ -37,7 +37,7 @@ public:
 
     // A display by key, made at the run's next progress point, when the
     // table may be read; the latest request wins.
-    void requestSort(int key) { pendingKey_.store(key); }
+    void requestSort(SortKey key) { pendingKey_.store(key); }
 
     // While held, the run waits at its next progress point (a question
     // about ending the run is open).
@@ -69,7 +69,8 @@ private:
     std::string separator_;
     std::thread worker_;
     bool active_ = false;  // read and written on the window's thread only
-    std::atomic<int> pendingKey_{-1};
+    std::atomic<int> pendingKey_{kNoSortPending};
+    static constexpr int kNoSortPending = -1;
     std::atomic<std::uint32_t> latestTried_{0};
     std::atomic<bool> counterPosted_{false};
     std::atomic<bool> ended_{false};

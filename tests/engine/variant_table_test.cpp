@@ -69,7 +69,7 @@ TEST(SortVariants, KeysAndBounds)
 namespace {
 
 // The plain form of the sort: whole records exchanged in place.
-void referenceSort(VariantTable& t, int key, std::uint32_t n)
+void referenceSort(VariantTable& t, SortKey key, std::uint32_t n)
 {
     if (n < 2) return;
     std::uint32_t gap = 1;
@@ -100,8 +100,8 @@ TEST(SortVariants, SameOrderAsExchangingWholeRecords)
                     v == 0 && (next() & 1) ? -0.0f : v;
             }
             auto b = std::make_unique<VariantTable>(*a);
-            sortVariants(*a, key, n);
-            referenceSort(*b, key, n);
+            sortVariants(*a, static_cast<SortKey>(key), n);
+            referenceSort(*b, static_cast<SortKey>(key), n);
             for (std::uint32_t i = 1; i <= kTableCapacity; ++i)
                 ASSERT_STREQ(a->records[i].label, b->records[i].label) << "key " << key << " n " << n << " at " << i;
         }
