@@ -14,6 +14,7 @@ FileIdentity identityOf(const struct stat& st)
 {
     FileIdentity id;
     id.known = true;
+    id.regular = S_ISREG(st.st_mode);
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.size = st.st_size;

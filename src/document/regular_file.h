@@ -19,6 +19,7 @@ inline constexpr const char* kNotRegularFile = "Not a regular file";
 // inode), its size and its modification time to the nanosecond.
 struct FileIdentity {
     bool known = false;  // false: no file, or not looked at
+    bool regular = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
