@@ -423,17 +423,17 @@ TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
         SCOPED_TRACE(target.toStdString());
         dialogs.calls.clear();
         // The dialog, then its question whether the existing file is to be replaced.
+        QTimer::singleShot(0, [this, target = target] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(path(target));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
         QTimer timer;
         timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, target = target] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(QMessageBox::Yes)->click();
-            else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectFile(path(target));
-                // Queued: the question it asks is answered by the next tick.
-                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
-            }
         });
         timer.start();
         results().exportAction()->trigger();
