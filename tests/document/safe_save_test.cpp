@@ -37,12 +37,14 @@ void put(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A scratch folder that other users can enter (mkdtemp gives 0700).
+// A scratch folder that other users can enter (mkdtemp gives 0700): in
+// /tmp, since TMPDIR may name a folder of the user's alone.
 class Scratch {
 public:
     explicit Scratch(mode_t mode = 0755)
     {
-        std::string name = (fs::temp_directory_path() / "bexorel-safe-XXXXXX").string();
+        const fs::path base = fs::is_directory("/tmp") ? fs::path("/tmp") : fs::temp_directory_path();
+        std::string name = (base / "bexorel-safe-XXXXXX").string();
         if (!::mkdtemp(name.data())) std::abort();
         dir_ = name;
         ::chmod(dir_.c_str(), mode);
