@@ -29,22 +29,41 @@ FileIdentity fileIdentity(const std::string& path)
     return identityOf(st);
 }
 
+namespace {
+
+// Why a file of this kind is not read; empty for a regular file.
+const char* refusal(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode)) return "";
+    return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotRegularFile;
+}
+
+}  // namespace
+
 RegularFile::RegularFile(const std::string& path)
 {
+    // The kind is looked at before opening too, since opening a device may
+    // act on it (a tape rewinds, a modem line hangs up).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && *refusal(st)) {
+        reason_ = refusal(st);
+        notRegular_ = true;
+        return;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         reason_ = std::strerror(errno);
         notRegular_ = errno == EISDIR;
         return;
     }
-    struct stat st {};
+    // What was opened is what counts: the name may name another file by now.
     if (::fstat(fd, &st) != 0) {
         reason_ = std::strerror(errno);
         ::close(fd);
         return;
     }
-    if (!S_ISREG(st.st_mode)) {
-        reason_ = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotRegularFile;
+    if (*refusal(st)) {
+        reason_ = refusal(st);
         notRegular_ = true;
         ::close(fd);
         return;

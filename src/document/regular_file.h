@@ -41,7 +41,8 @@ FileIdentity identityOf(const struct stat& st);
 FileIdentity fileIdentity(const std::string& path);
 
 // A file opened for reading. Opening never waits: a FIFO without a writer
-// or a device would hold the reader for ever, so the file is opened with
+// or a device would hold the reader for ever, so a name that is not a
+// regular file is not opened at all, and the file is opened with
 // O_NONBLOCK, looked at with fstat, and kept only when it is a regular file
 // (then reads block as usual again). The descriptor is closed with the object.
 class RegularFile {
