@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/input_file.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
+#include <cstring>
 
 #include "report/number_format.h"
 #include "engine/number_text.h"
@@ -165,19 +166,35 @@ InputValues readInputValues(std::string_view data)
     return readValues(src);
 }
 
-bool readInputFile(const std::string& path, InputValues& values)
+bool readInputFile(const std::string& path, InputValues& values, std::string* reason,
+                   FileIdentity* identity)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    // Only a regular file has an end: anything else reads as empty.
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        values = InputValues{};
-        return true;
+    values = InputValues{};
+    if (reason) reason->clear();
+    if (identity) *identity = {};
+    RegularFile file(path);
+    if (!file.isOpen()) {
+        if (reason) *reason = file.reason();
+        // Only a regular file has an end: anything else reads as empty.
+        return file.notRegular();
     }
+    std::FILE* f = ::fdopen(file.fd(), "rb");
+    if (!f) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
+    file.release();
+    errno = 0;
     values = readInputStream(f);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno ? errno : EIO;
     std::fclose(f);
+    if (failed) {
+        values = InputValues{};
+        if (reason) *reason = std::strerror(err);
+        return false;
+    }
+    if (identity) *identity = file.identity();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/regular_file.h"
 #include "engine/engine_state.h"
 
 namespace bexorel {
@@ -44,8 +45,13 @@ InputValues readInputValues(std::string_view data);
 InputDocument loadedTexts(const InputValues& values, std::string_view separator);
 
 // Reads a file by the same rules, taking only the bytes it needs, so a huge
-// file costs no memory. False when the file cannot be opened.
-bool readInputFile(const std::string& path, InputValues& values);
+// file costs no memory. The file is opened as RegularFile opens it, so a
+// FIFO or a device never makes the reader wait: anything but a regular file
+// reads as an empty file. False when the file cannot be opened or read.
+// `reason` (when given) says why the file was not read, empty when it was;
+// `identity` is that of the file read.
+bool readInputFile(const std::string& path, InputValues& values, std::string* reason = nullptr,
+                   FileIdentity* identity = nullptr);
 
 // Reads an open stream (standard input, a pipe) by the same rules, up to the
 // end of the data; the caller checks ferror.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace bexorel {
@@ -73,6 +74,20 @@ Dialogs::Unsaved QtDialogs::askUnsaved(QWidget* parent, const QString& text, con
     case QMessageBox::Discard: return Unsaved::Discard;
     default: return Unsaved::Cancel;
     }
+}
+
+bool QtDialogs::askOverwrite(QWidget* parent, const QString& text, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Warning, kBoxTitle, text, QMessageBox::NoButton, parent);
+    box.setObjectName("OverwriteBox");
+    box.setInformativeText(detail);
+    QPushButton* overwrite = box.addButton("&Overwrite", QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // The safe answer is the one that Return and Esc give.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite;
 }
 
 }  // namespace bexorel

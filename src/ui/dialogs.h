@@ -28,6 +28,9 @@ public:
     enum class Unsaved { Save, Discard, Cancel };
     // The standard Save / Discard / Cancel question, with a warning icon.
     virtual Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) = 0;
+    // Asks before a file that has changed since it was loaded or saved is
+    // written over, with the buttons Overwrite and Cancel; true for Overwrite.
+    virtual bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) = 0;
     // Folders the file dialogs offer beside their starting folder.
     virtual void setPlaces(const QStringList& folders) { (void)folders; }
 };
@@ -41,6 +44,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     void beep() override;
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
+    bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;
     void setPlaces(const QStringList& folders) override { places_ = folders; }
 
 private:

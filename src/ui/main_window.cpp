@@ -22,6 +22,7 @@
 #include "help/help_viewer.h"
 #include "document/file_save.h"
 #include "document/input_file.h"
+#include "document/regular_file.h"
 #include "graph/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
@@ -119,9 +120,12 @@ void TForm1::FormCreate()
     QDir::setCurrent(programDir_);
     QString remembered;
     // The settings file of the last exit, else the one beside the program.
-    QFile ini(resolveInputFile(kSettingsFileName));
-    if (!ini.fileName().isEmpty() && ini.open(QIODevice::ReadOnly))
-        remembered = QString::fromStdString(settingsLine(ini.read(1024).toStdString()));
+    // Read without waiting, and only when it is a regular file: a FIFO of
+    // that name must not keep the window from appearing.
+    const QString ini = resolveInputFile(kSettingsFileName);
+    std::string bytes, reason;
+    if (!ini.isEmpty() && readRegularFile(QFile::encodeName(ini).toStdString(), 1024, bytes, reason))
+        remembered = QString::fromStdString(settingsLine(bytes));
     // A file opened from another folder is remembered with its whole path;
     // no item of the list is that name, so the default input file is loaded.
     const bool bareName = QFileInfo(remembered).fileName() == remembered;

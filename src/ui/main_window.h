@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "document/regular_file.h"
 #include "report/graph_types.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
@@ -136,11 +137,18 @@ private:
     bool saveCurrent();
     // The count of events written, -1 when the file could not be written.
     int saveTo(const QString& path);
+    // Asks before the current file is written over when it has changed since
+    // it was loaded or saved; false when the user cancels.
+    bool mayOverwriteCurrent();
+    // What the unsaved-inputs question says of events behind an empty Fair
+    // cell, which a save does not write; empty when there are none.
+    QString eventsNotSaved() const;
     // Files.
     QString resolveInputFile(const QString& name) const;
     bool isListedFolder(const QString& dir) const;
     void addFileBoxItem(const QString& name);
     QString loadFile(const QString& path);
+    void forgetCurrentFile();
     struct BoxState {
         QString text;
         bool item = false;
@@ -154,6 +162,7 @@ private:
     QString saveDir_;
     QString defaultInputName_;
     QString currentFile_;
+    FileIdentity currentIdentity_;  // of currentFile_ as last loaded or saved
     QStringList cleanTexts_;
     BoxState cleanBox_;
     Dialogs& dialogs_;

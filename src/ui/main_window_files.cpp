@@ -14,6 +14,7 @@
 #include "document/file_save.h"
 #include "ui/events_grid.h"
 #include "document/input_file.h"
+#include "document/regular_file.h"
 #include "ui/main_window.h"
 #include "ui/program_dir.h"
 #include "document/settings_file.h"
@@ -100,17 +101,14 @@ void TForm1::selectFileBoxItem(const QString& name)
 QString TForm1::loadFile(const QString& path)
 {
     InputValues values;  // a file that cannot be read loads as an empty one
+    std::string reason;
+    // A pipe or a device may never end, or wait for a writer: the reader
+    // opens without waiting and reads regular files only.
+    const bool opened = readInputFile(localPath(path), values, &reason, &currentIdentity_);
     QString error;
-    const QFileInfo info(path);
-    // A pipe or a device may never end, or wait for a writer: only regular
-    // files are opened.
-    if (!info.isFile())
-        error = "it is not a regular file";
-    else if (!readInputFile(localPath(path), values)) {
-        error = qs(std::strerror(errno));
-        values = {};
-    }
-    currentFile_ = info.absoluteFilePath();
+    if (!reason.empty())
+        error = opened ? QString("it is not a regular file") : qs(reason);
+    currentFile_ = QFileInfo(path).absoluteFilePath();
     const InputDocument texts = loadedTexts(values, decimalSeparator());
     ConfEd->setText(qs(texts.confidence));
     FundEd->setText(qs(texts.fund));
@@ -125,10 +123,16 @@ QString TForm1::loadFile(const QString& path)
     return error;
 }
 
+void TForm1::forgetCurrentFile()
+{
+    currentFile_.clear();
+    currentIdentity_ = {};
+}
+
 void TForm1::LoadInputFile()
 {
     const QString path = resolveInputFile(FileBox->currentText());
-    currentFile_.clear();
+    forgetCurrentFile();
     if (path.isEmpty()) return;
     loadFile(path);
 }
@@ -169,7 +173,7 @@ void TForm1::NewButtonClick()
     ClearEventsAndResults();
     FileBox->setCurrentIndex(-1);
     FileBox->setEditText({});
-    currentFile_.clear();
+    forgetCurrentFile();
     markClean();
 }
 
@@ -222,6 +226,7 @@ bool TForm1::saveCurrent()
     // where the file goes.
     if (currentFile_.isEmpty() || !canWriteIn(QFileInfo(currentFile_).absolutePath()))
         return saveWithDialog();
+    if (!mayOverwriteCurrent()) return false;
     const int saved = saveTo(currentFile_);
     if (saved < 0) return false;
     markClean(saved);
@@ -240,7 +245,8 @@ int TForm1::saveTo(const QString& path)
         doc.events.emplace_back(Events->cellText(c, 1).toStdString(),
                                 Events->cellText(c, 2).toStdString());
     std::string error;
-    if (!writeFileAtomically(localPath(path), writeInputFile(doc), error)) {
+    FileIdentity saved;
+    if (!writeFileAtomically(localPath(path), writeInputFile(doc), error, &saved)) {
         QString text = QString("Cannot save %1: %2").arg(native(path), qs(error));
         // Beside a program that cannot be written, say where saving works.
         if (!sameDirectory(QFileInfo(path).absolutePath(), saveDir_))
@@ -249,7 +255,20 @@ int TForm1::saveTo(const QString& path)
         return -1;
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();
+    currentIdentity_ = saved;
     return static_cast<int>(doc.events.size());
+}
+
+bool TForm1::mayOverwriteCurrent()
+{
+    // Another window, another program or a copy made meanwhile: what is in
+    // the file now would be lost without a word. What is not a regular file
+    // is not replaced at all: the save says why.
+    const FileIdentity now = fileIdentity(localPath(currentFile_));
+    if (!now.regular || now == currentIdentity_) return true;
+    return dialogs_.askOverwrite(
+        this, QString("%1 has changed since it was loaded or saved.").arg(native(currentFile_)),
+        "Overwrite it with the inputs shown here, or cancel and keep it?");
 }
 
 bool TForm1::saveWithDialog()
@@ -319,13 +338,33 @@ bool TForm1::confirmDiscard()
     const QString name = FileBox->currentText();
     const QString text = name.isEmpty() ? QString("Save the changes to the inputs?")
                                         : QString("Save the changes to %1?").arg(name);
-    switch (dialogs_.askUnsaved(this, text,
-                                "The events or fields differ from what was last loaded or saved.")) {
+    QString detail = "The events or fields differ from what was last loaded or saved.";
+    const QString unsaved = eventsNotSaved();
+    if (!unsaved.isEmpty()) detail += "\n\n" + unsaved;
+    switch (dialogs_.askUnsaved(this, text, detail)) {
     case Dialogs::Unsaved::Save: return saveCurrent();
     case Dialogs::Unsaved::Discard: return true;
     case Dialogs::Unsaved::Cancel: break;
     }
     return false;
+}
+
+QString TForm1::eventsNotSaved() const
+{
+    // A save writes the events up to the first empty Fair cell.
+    int end = 1;
+    while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
+    QStringList lost;
+    for (int c = end; c <= kMaxEvents; ++c)
+        if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty())
+            lost << QString(QChar('A' + c - 1));
+    if (lost.isEmpty()) return {};
+    const QString last = lost.takeLast();
+    const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
+    return QString("The empty Fair cell of %1 ends the events that are saved: the odds of %2 "
+                   "will not be saved.")
+        .arg(QChar('A' + end - 1))
+        .arg(letters);
 }
 
 TForm1::BoxState TForm1::fileBoxState() const

@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 
+#include "document/file_save.h"
 #include "engine/analysis.h"
 #include "report/results_export.h"
 #include "ui/dialogs.h"
@@ -59,12 +60,11 @@ void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engin
 
     const std::string csv = storedVariantsCsv(engine.table(), engine.events, engine.params.fund,
                                               grid.headerCells()[2]);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
+    // Saved as input files are: only a plain file of the user's is replaced.
+    std::string error;
+    if (!writeFileAtomically(QFile::encodeName(path).toStdString(), csv, error)) {
         dialogs.warning(parent, QString("The results could not be written to %1: %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                    .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
     }
 }
 

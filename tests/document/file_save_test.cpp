@@ -109,7 +109,8 @@ TEST(SaveAtomically, KeepsThePermissionsOfTheReplacedFile)
     const fs::path dir = freshFolder("bexorel-save-mode");
     const fs::path path = dir / "A.BXR";
     std::string error;
-    for (unsigned mode : {0400u, 0640u, 0755u, 0600u, 0444u}) {
+    // A file without the owner's write bit is not replaced (see the refusals).
+    for (unsigned mode : {0640u, 0755u, 0600u, 0200u, 0660u}) {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(writeFileAtomically(path, "old\r\n", error)) << error;
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -134,14 +135,12 @@ TEST(SaveAtomically, WritesThroughSymbolicLinks)
     ASSERT_TRUE(writeFileAtomically(dir / "sub" / "REAL.BXR", "old\r\n", error));
     fs::create_symlink("sub/REAL.BXR", dir / "REL.BXR");           // relative
     fs::create_symlink(dir / "REL.BXR", dir / "CHAIN.BXR");        // absolute, to a link
-    fs::create_symlink("sub/LATER.BXR", dir / "DANGLING.BXR");     // to a file not there yet
     struct Case {
         const char* link;
         fs::path target;
     } cases[] = {
         {"REL.BXR", dir / "sub" / "REAL.BXR"},
         {"CHAIN.BXR", dir / "sub" / "REAL.BXR"},
-        {"DANGLING.BXR", dir / "sub" / "LATER.BXR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -150,8 +149,8 @@ TEST(SaveAtomically, WritesThroughSymbolicLinks)
         EXPECT_TRUE(fs::is_symlink(dir / c.link));
         EXPECT_EQ(contents(c.target), text);
     }
-    EXPECT_EQ(entries(dir), 4);  // sub and the three links
-    EXPECT_EQ(entries(dir / "sub"), 2);
+    EXPECT_EQ(entries(dir), 3);  // sub and the two links
+    EXPECT_EQ(entries(dir / "sub"), 1);
 
     fs::create_symlink("LOOP2", dir / "LOOP1");
     fs::create_symlink("LOOP1", dir / "LOOP2");

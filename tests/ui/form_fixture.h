@@ -32,9 +32,10 @@ namespace bexorel::test {
 
 struct StubDialogs : Dialogs {
     struct Call {
-        std::string kind;  // "question", "warning", "open", "save", "unsaved"
+        std::string kind;  // "question", "warning", "open", "save", "unsaved", "overwrite"
         QString text;      // the message, or the initial file name of a dialog
         QString dir;       // the initial directory of a dialog
+        QString detail;    // the informative text of a question
     };
     std::vector<Call> calls;
     std::deque<bool> answers;  // for questions; Yes when none is left
@@ -44,35 +45,44 @@ struct StubDialogs : Dialogs {
 
     bool question(QWidget*, const QString& text) override
     {
-        calls.push_back({"question", text, {}});
+        calls.push_back({"question", text, {}, {}});
         if (onQuestion) onQuestion(text);
         if (answers.empty()) return true;
         const bool a = answers.front();
         answers.pop_front();
         return a;
     }
-    void warning(QWidget*, const QString& text) override { calls.push_back({"warning", text, {}}); }
+    void warning(QWidget*, const QString& text) override { calls.push_back({"warning", text, {}, {}}); }
     QString openFileName(QWidget*, const QString& dir, const QString& name) override
     {
-        calls.push_back({"open", name, dir});
+        calls.push_back({"open", name, dir, {}});
         return openResult;
     }
     QString saveFileName(QWidget*, const QString& dir, const QString& name) override
     {
-        calls.push_back({"save", name, dir});
+        calls.push_back({"save", name, dir, {}});
         return saveResult;
     }
     void beep() override { ++beeps; }
     std::deque<Unsaved> unsavedAnswers;  // Discard when none is left
     // Runs when the unsaved-inputs question is asked, before it is answered.
     std::function<void()> onUnsaved;
-    Unsaved askUnsaved(QWidget*, const QString& text, const QString&) override
+    Unsaved askUnsaved(QWidget*, const QString& text, const QString& detail) override
     {
-        calls.push_back({"unsaved", text, {}});
+        calls.push_back({"unsaved", text, {}, detail});
         if (onUnsaved) onUnsaved();
         if (unsavedAnswers.empty()) return Unsaved::Discard;
         const Unsaved a = unsavedAnswers.front();
         unsavedAnswers.pop_front();
+        return a;
+    }
+    std::deque<bool> overwriteAnswers;  // Cancel when none is left
+    bool askOverwrite(QWidget*, const QString& text, const QString& detail) override
+    {
+        calls.push_back({"overwrite", text, {}, detail});
+        if (overwriteAnswers.empty()) return false;
+        const bool a = overwriteAnswers.front();
+        overwriteAnswers.pop_front();
         return a;
     }
     QStringList places;

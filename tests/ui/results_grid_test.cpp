@@ -9,12 +9,16 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "ui/form_fixture.h"
 #include "graph/graph_window.h"
@@ -410,16 +414,37 @@ TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)
 TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
 {
     showTable({sampleRecord("A+BC", 0.6875f, 12)});
-    QTimer::singleShot(0, [this] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            dialog->selectFile(path("no-such-folder/plan.csv"));
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    results().exportAction()->trigger();
-    const std::vector<QString> warnings = dialogs.messages("warning");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(warnings[0].startsWith("The results could not be written to ")) << warnings[0].toStdString();
+    // No folder, or a FIFO: the export replaces only a plain file of the user's.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.csv")).constData(), 0644), 0);
+    const std::pair<QString, QString> targets[] = {
+        {"no-such-folder/plan.csv", "No such file or directory"},
+        {"pipe.csv", "Is a FIFO, not a regular file"}};
+    for (const auto& [target, reason] : targets) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.calls.clear();
+        // The dialog, then its question whether the existing file is to be replaced.
+        QTimer::singleShot(0, [this, target = target] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(path(target));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        timer.start();
+        results().exportAction()->trigger();
+        timer.stop();
+        const std::vector<QString> warnings = dialogs.messages("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].startsWith("The results could not be written to ")) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].endsWith(": " + reason)) << warnings[0].toStdString();
+    }
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(path("pipe.csv")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
