@@ -33,11 +33,11 @@ struct InputValues {
 };
 
 // Reads by the reading rules: a UTF-8 byte-order mark at the very start is
-// passed over, blanks and control characters crossed, code 26
-// ends the data, tokens of at most 64 characters, a short file reads as zeros,
-// a token that is not a number reads as 0, one beyond the float range as the
-// largest float of its sign, a bare
-// LF also ends a line, and only the first 12 events are taken.
+// passed over, blanks and control characters crossed, code 26 ends the data,
+// tokens of at most 64 characters, a short file reads as zeros, a token that
+// is not a number reads as 0, one beyond the float range as the largest
+// float of its sign, a bare LF also ends a line, and only the first
+// kMaxEvents events are taken.
 InputValues readInputValues(std::string_view data);
 
 // The texts after loading: formatGeneral with precision 6 for the fields and

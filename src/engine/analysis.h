@@ -15,8 +15,6 @@
 
 namespace bexorel {
 
-// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
-// unused; a column past the last reads as empty) and the four fields.
 // The order a run of the mode ends in: reliable rounds in Regular mode,
 // average growth in Kelly mode.
 constexpr SortKey defaultSortKey(StakingMode mode)
@@ -24,6 +22,8 @@ constexpr SortKey defaultSortKey(StakingMode mode)
     return mode == StakingMode::Regular ? kSortReliableRounds : kSortAverageGrowth;
 }
 
+// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
+// unused; a column past the last reads as empty) and the four fields.
 struct InputTexts {
     std::array<std::string, kMaxEvents + 1> fair;
     std::array<std::string, kMaxEvents + 1> line;

@@ -6,19 +6,6 @@
 
 namespace bexorel {
 
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key)
-{
-    switch (key) {
-    case kSortWinProb: return b.winProb > a.winProb;
-    case kSortReliableRounds: return b.reliableRounds < a.reliableRounds;
-    case kSortSuccessGrowth: return b.successGrowth > a.successGrowth;
-    case kSortAverageGrowth: return b.averageGrowth > a.averageGrowth;
-    case kSortLineSum: return b.lineSum < a.lineSum;
-    case kSortAsidePortion: return b.asidePortion > a.asidePortion;
-    default: return false;
-    }
-}
-
 namespace {
 
 // The sort key of a record, oriented so that "b before a" is always b < a:

@@ -41,9 +41,6 @@ struct VariantTable {
     const VariantRecord& operator[](std::uint32_t i) const { return records[i]; }
 };
 
-// True when record b comes strictly before record a in the key's order.
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key);
-
 // Shell sort of records 1..n in place with gaps 2^k-1, ..., 7, 3, 1.
 void sortVariants(VariantTable& table, SortKey key, std::uint32_t n);
 

@@ -1,6 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window TForm1: the inputs, the run control, the results and the
 // file commands of Bexorel 2.
+//
+// The windows and controls keep the names of the program's first design,
+// which its users' guide, its tests and its object names share:
+//   TForm1        the main window            TForm2      the graph window
+//   TForm4        the About box              Events      the events grid
+//   Results       the results grid           FileBox     the input file box
+//   ConfEd, FundEd, MinStakeEd, TargetEd     the four input fields
+//   NewBut, OpenBut, SaveBut, PrintBut       the file and print buttons
+//   StartBut, StopBut                        Start and Stop
+//   VarCounter    the count of variants tried
+//   StatusBar1    the status bar (mode, file, notes)
+//   File1, Sort1, MenuMode, Run1, Help1      the menus
+//   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
+//   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit
+//                                            their items
+// A handler is named for the control and the event it answers
+// (StartButtonClick, ResultsDblClick, FormCloseQuery).
 #pragma once
 
 #include <QMainWindow>

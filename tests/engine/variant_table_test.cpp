@@ -68,6 +68,20 @@ TEST(SortVariants, KeysAndBounds)
 
 namespace {
 
+// True when record b comes strictly before record a in the key's order.
+bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key)
+{
+    switch (key) {
+    case kSortWinProb: return b.winProb > a.winProb;
+    case kSortReliableRounds: return b.reliableRounds < a.reliableRounds;
+    case kSortSuccessGrowth: return b.successGrowth > a.successGrowth;
+    case kSortAverageGrowth: return b.averageGrowth > a.averageGrowth;
+    case kSortLineSum: return b.lineSum < a.lineSum;
+    case kSortAsidePortion: return b.asidePortion > a.asidePortion;
+    default: return false;
+    }
+}
+
 // The plain form of the sort: whole records exchanged in place.
 void referenceSort(VariantTable& t, SortKey key, std::uint32_t n)
 {
