@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Stop, the running and idle states and the results display of TForm1.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,8 +42,8 @@ void TForm1::StartButtonClick()
 {
     if (run_->isActive()) return;
     Events->commitEdit();
-    const InputCheck check =
-        engine_->checkInputs(inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd));
+    const InputTexts texts = inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd);
+    const InputCheck check = engine_->checkInputs(texts);
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
         if (check.field == InputField::OddsCell) {
@@ -62,6 +63,9 @@ void TForm1::StartButtonClick()
     const bool regular = MenuRegular->isChecked();
     engine_->beginRun(regular ? StakingMode::Regular : StakingMode::Kelly);
     clearResults();
+    resultsRun_ = runInputsOf(*engine_, texts, FileBox->currentText().toStdString(),
+                              QDateTime::currentSecsSinceEpoch());
+    stopRequested_ = false;
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.
     const int choice = modeSortChoice(regular);
@@ -87,6 +91,7 @@ void TForm1::StopButClick()
     // stopped before the warning shows, so that it cannot end meanwhile.
     if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
+        stopRequested_ = true;
         dialogs_.warning(this, "Set of results will be incomplete");
     }
     run_->release();
@@ -95,6 +100,8 @@ void TForm1::StopButClick()
 void TForm1::onRunFinished(const QString& error)
 {
     engine_->finishRun();
+    if (resultsRun_)
+        resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
     UpdateRunControls();
     if (exitConfirmed_) {
         close();
@@ -149,6 +156,7 @@ void TForm1::showResults(int key)
         return;
     }
     applyResults(takeResults(*engine_, key, decimalSeparator()));
+    if (resultsRun_ && engine_->state.resultsReady) resultsRun_->sortKey = key;
 }
 
 void TForm1::applyResults(const ShownResults& shown)
@@ -160,6 +168,7 @@ void TForm1::applyResults(const ShownResults& shown)
 void TForm1::clearResults()
 {
     Results->clearRows();
+    resultsRun_.reset();
     engine_->clearResults();
     VarCounter->clear();
 }
