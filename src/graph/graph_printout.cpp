@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include "graph/graph_picture.h"
 #include "graph/plot_painter.h"
 #include "report/bet_block.h"
+#include "report/date_text.h"
 #include "report/graph_page_layout.h"
 
 namespace bexorel {
@@ -51,8 +51,8 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     const int PW = page.width();
     const int dpiY = printer.logicalDpiY();
     const std::string separator = QLocale().decimalPoint().toStdString();
-    const std::string printedAt =
-        QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+    // The same in every locale: a four-digit year and the offset from UTC.
+    const std::string printedAt = printedDateTime(localTimeNow());
 
     const QFont reportFont = fontOf("Arial", 10);
     const QFontMetrics reportMetrics(reportFont, &printer);

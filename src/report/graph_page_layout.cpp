@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "report/number_format.h"
+#include "report/result_rows.h"
+#include "report/run_inputs.h"
 
 namespace bexorel {
 
@@ -127,8 +129,13 @@ std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view
         {12, "Optimal static portion: " + formatFixed(data.plot.asidePortion, 3, 3, separator)},
         {14, "Optimal stake:"},
     };
-    for (int j = 1; j <= data.groupCount; ++j)
-        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + data.cell(7 + j)});
+    // The stakes to the cent, as the bets below them and the export give them.
+    for (int j = 1; j <= data.groupCount; ++j) {
+        const std::size_t g = static_cast<std::size_t>(j - 1);
+        const std::string stake = g < data.stakes.size() ? centAmount(data.stakes[g], separator) : std::string();
+        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + stake});
+    }
+    if (data.inputsChanged) lines.push_back({17 + data.groupCount, kInputsChangedNote});
     return lines;
 }
 

@@ -61,7 +61,9 @@ struct ReportLine {
     friend bool operator==(const ReportLine&, const ReportLine&) = default;
 };
 
-// The report's lines; the static portion is written with the separator given.
+// The report's lines; the static portion and the stakes (to the cent) are
+// written with the separator given. Where the inputs have changed since the
+// run, a line under the last stake says so.
 std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view separator);
 
 // The variant label as printed: the label cell, at most its first 24 characters.

@@ -13,6 +13,10 @@
 
 namespace bexorel {
 
+// Said on the screen and on paper where the results shown are not those of
+// the inputs typed now.
+inline constexpr const char* kInputsChangedNote = "The inputs have changed since this run.";
+
 // How the run came to its end.
 enum class RunEnd : std::uint8_t {
     Running,    // still going

@@ -66,6 +66,8 @@ public:
     // results with their inputs reads these, never the engine's parameters,
     // which a refused Start has partly overwritten.
     const RunInputs* resultsRun() const { return resultsRun_ ? &*resultsRun_ : nullptr; }
+    // The inputs typed (or the mode) differ from those of the results shown.
+    bool runInputsChanged() const;
 
 public slots:
     // Run control.
@@ -130,6 +132,9 @@ private:
     void showResults(int key);
     void applyResults(const ShownResults& shown);
     void clearResults();
+    // The third panel of the status bar says whether runInputsChanged().
+    void watchRunInputs();
+    void showRunInputsMark();
     void onRunFinished(const QString& error);
     void selectFileBoxItem(const QString& name);
     // Unsaved inputs.

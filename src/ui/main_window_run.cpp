@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"
+#include "ui/status_bar.h"
 
 namespace bexorel {
 
@@ -37,6 +38,26 @@ InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const
 }
 
 }  // namespace
+
+bool TForm1::runInputsChanged() const
+{
+    if (!resultsRun_ || resultsRun_->end == RunEnd::Running) return false;
+    const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
+    return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
+}
+
+void TForm1::showRunInputsMark()
+{
+    StatusBar1->setPanelText(2, runInputsChanged() ? QString(" ") + kInputsChangedNote : QString());
+}
+
+void TForm1::watchRunInputs()
+{
+    for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
+        connect(field, &QLineEdit::textChanged, this, &TForm1::showRunInputsMark);
+    connect(Events, &QTableWidget::itemChanged, this, &TForm1::showRunInputsMark);
+    connect(MenuRegular, &QAction::toggled, this, &TForm1::showRunInputsMark);
+}
 
 void TForm1::StartButtonClick()
 {
@@ -102,6 +123,7 @@ void TForm1::onRunFinished(const QString& error)
     engine_->finishRun();
     if (resultsRun_)
         resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
+    showRunInputsMark();
     UpdateRunControls();
     if (exitConfirmed_) {
         close();
@@ -155,8 +177,14 @@ void TForm1::showResults(int key)
         run_->requestSort(key);
         return;
     }
-    applyResults(takeResults(*engine_, key, decimalSeparator()));
-    if (resultsRun_ && engine_->state.resultsReady) resultsRun_->sortKey = key;
+    // The amounts from the run that made the table: a refused Start since
+    // has overwritten some of the engine's parameters.
+    if (!resultsRun_) {
+        applyResults(takeResults(*engine_, key, decimalSeparator()));
+        return;
+    }
+    applyResults(takeResults(*engine_, key, decimalSeparator(), *resultsRun_));
+    if (engine_->state.resultsReady) resultsRun_->sortKey = key;
 }
 
 void TForm1::applyResults(const ShownResults& shown)
@@ -169,6 +197,7 @@ void TForm1::clearResults()
 {
     Results->clearRows();
     resultsRun_.reset();
+    showRunInputsMark();
     engine_->clearResults();
     VarCounter->clear();
 }

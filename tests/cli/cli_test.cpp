@@ -258,13 +258,13 @@ TEST(Cli, AllWritesEveryStoredVariantInTheTablesOrder)
     const std::string file = fixture("six-groups.bxr");
     CliResult csv = runCli("--format csv --all --sort 4 " + file);
     ASSERT_EQ(csv.status, 0);
-    const auto rows = test::readCsv(csv.out);
+    const auto rows = test::exportRecords(csv.out);
     const std::size_t stored = std::stoul(csv.err.substr(csv.err.find("stored: ") + 8));
     ASSERT_GT(stored, 100u);
     ASSERT_EQ(rows.size(), stored + 1);
     EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 11),
-              (std::vector<std::string>{"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0", "Group 1",
-                                        "Line odds 1", "x1"}));
+              (std::vector<std::string>{"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L (1/line sum)", "x0",
+                                        "Group 1", "Line odds 1 (product)", "x1"}));
     EXPECT_EQ(rows[0].size(), 8u + 3 * 6);
 
     // The same variants in the same order as every row of the table, with

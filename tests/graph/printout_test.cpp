@@ -101,6 +101,8 @@ GraphPrintData twelveGroupRow()
     data.groupCount = 12;
     data.cells.resize(20);
     for (int j = 1; j <= 12; ++j) data.cells[7 + j] = std::to_string(j) + ",25";
+    data.stakes.clear();
+    for (int j = 1; j <= 12; ++j) data.stakes.push_back(j + 0.25L);
     for (int e = 0; e < 12; ++e) data.eventLineProb.push_back(1 / (1.5L + e / 4.0L));
     return data;
 }
@@ -135,7 +137,8 @@ TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)
     source.data.plot.label = "A+B+CD";
     source.data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
     source.data.mode = StakingMode::Kelly;
-    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // The date reads the same in every locale: the year first, in four digits.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
     printGraph();
     const QString text = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
     if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not available";

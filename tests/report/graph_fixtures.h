@@ -53,6 +53,8 @@ inline GraphPrintData threeGroupRow()
     data.groupCount = 3;
     data.cells = {" A+B+CD", "0,688", "12", "20,5", "1,25", "1,063", "1,25", "20,00",
                   "50,00", "30,00", "10,00", "", ""};
+    data.aside = 20;
+    data.stakes = {50, 30, 10};
     data.fileBoxText = "DEMO.BXR";
     data.confText = "0,95";
     data.fundText = "100";
