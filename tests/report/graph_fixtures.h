@@ -3,7 +3,9 @@
 // results row to print.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "report/graph_types.h"
 
@@ -60,6 +62,26 @@ inline GraphPrintData threeGroupRow()
     data.fundText = "100";
     data.minStakeText = "1";
     data.targetText = "1000";
+    return data;
+}
+
+// A row of n groups of one event each, over the events A, B, ...: the
+// stake on group j is j + 0.25 (its cell "j,25"), event e at Line odds
+// 1.5 + e / 4.
+inline GraphPrintData singleGroupsRow(int n)
+{
+    GraphPrintData data = threeGroupRow();
+    data.plot.label.clear();
+    data.cells.resize(static_cast<std::size_t>(std::max(13, 8 + n)));
+    data.stakes.clear();
+    for (int j = 1; j <= n; ++j) {
+        data.plot.label += (j > 1 ? "+" : "") + std::string(1, static_cast<char>('A' + j - 1));
+        data.cells[static_cast<std::size_t>(7 + j)] = std::to_string(j) + ",25";
+        data.stakes.push_back(j + 0.25L);
+        data.eventLineProb.push_back(1 / (1.5L + (j - 1) / 4.0L));
+    }
+    data.cells[0] = " " + data.plot.label;
+    data.groupCount = n;
     return data;
 }
 
