@@ -253,6 +253,30 @@ TEST(Cli, FiguresDoNotDependOnTheLocale)
     EXPECT_EQ(c, de);
 }
 
+TEST(Cli, AllStartsWithTheRunItWritesAndTheTablesAreUnchanged)
+{
+    const std::string demo = DEMO_FILE;
+    // SOURCE_DATE_EPOCH fixes the date, for output that can be compared.
+    const CliResult csv = runCli("--format csv --all --sort 4 " + demo, "SOURCE_DATE_EPOCH=1766700000 TZ=UTC");
+    ASSERT_EQ(csv.status, 0);
+    const auto records = test::readCsv(csv.out);
+    ASSERT_GT(records.size(), 5u);
+    const std::vector<std::vector<std::string>> comments(records.begin(), records.begin() + 4);
+    EXPECT_EQ(comments, (std::vector<std::vector<std::string>>{
+                            {"# Bexorel 2 results of the input file " + demo},
+                            {"# Run: Regular mode; started 2025-12-25T22:00:00+00:00; completed; 81 variants tried; "
+                             "40 stored; rows in the order of L (largest first; sort key 4)"},
+                            {"# Inputs: confidence 0.95; fund 100; minimum stake 1; target 1000"},
+                            {"# Events (Fair odds / Line odds): A 2.2 / 2.4; B 1.9 / 2.05; C 3.1 / 3.4; D 1.6 / "
+                             "1.7; E 2.7 / 2.9"}}));
+    EXPECT_EQ(records[4][0], "Results");
+    EXPECT_EQ(runCli("--format csv --all --sort 4 " + demo, "SOURCE_DATE_EPOCH=1766700000 TZ=UTC").out, csv.out);
+    // The table's own csv and tsv hold only the cells, as before.
+    for (const char* format : {"csv", "tsv"})
+        EXPECT_EQ(runCli(std::string("--format ") + format + " " + demo, "SOURCE_DATE_EPOCH=1766700000").out.rfind("   Results", 0), 0u)
+            << format;
+}
+
 TEST(Cli, AllWritesEveryStoredVariantInTheTablesOrder)
 {
     const std::string file = fixture("six-groups.bxr");
