@@ -90,6 +90,9 @@ std::optional<GraphPagePlan> besideGraph(int PW, int PH, int dpiY, const GraphPa
     const int blockMin = t.textWidth(std::string(36, '0'));
     const int graphWidth = s * kGraphWidth;
     std::vector<ReportLine> report = reportLines(t.data, t.separator);
+    // Only the file's name may be cut, never a figure.
+    for (const ReportLine& line : report)
+        if (line.k != 0 && t.textWidth(line.text) > PW - gap - blockMin) return std::nullopt;
     fitToRoom(report, PW - gap - blockMin, t);
     const int leftWidth = std::max(graphWidth, widest(report, t.textWidth));
     const int room = PW - leftWidth - gap;

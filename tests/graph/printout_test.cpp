@@ -206,7 +206,8 @@ TEST_F(PrintoutTest, TheGraphStaysReadableAndNoTextCoversAnotherOnEveryPaper)
              {std::tuple{"A4", QPageSize::A4, QPageLayout::Portrait},
               std::tuple{"Letter", QPageSize::Letter, QPageLayout::Portrait},
               std::tuple{"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
-              std::tuple{"Letter landscape", QPageSize::Letter, QPageLayout::Landscape}})
+              std::tuple{"Letter landscape", QPageSize::Letter, QPageLayout::Landscape},
+              std::tuple{"A5", QPageSize::A5, QPageLayout::Portrait}})
             cases.push_back({name, size, orientation, groups});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", " << c.groups << " groups");
@@ -255,8 +256,15 @@ TEST_F(PrintoutTest, TheGraphStaysReadableAndNoTextCoversAnotherOnEveryPaper)
         const QString all = texts.join(' ');
         EXPECT_TRUE(all.contains(QString("x%1 : ").arg(std::abs(c.groups)))) << all.toStdString();
         EXPECT_TRUE(all.contains("mode, printed"));
-        if (c.groups < 12) {
+        // No figure's line is cut to make room.
+        EXPECT_TRUE(all.contains("Probability of success in a single round: 0,688")) << all.toStdString();
+        // A4 and Letter hold up to seven groups on one page; a page too
+        // small for the block prints it on a second one.
+        if (c.size != QPageSize::A5 && c.groups < 12) {
             EXPECT_EQ(pages, 1);
+        }
+        if (c.size == QPageSize::A5 && c.groups == 12) {
+            EXPECT_EQ(pages, 2);
         }
     }
 }
