@@ -172,7 +172,8 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         text = writeJsonResults(json, *engine);
     } else if (options->all) {
         RunInputs run = runInputsOf(*engine, runTexts(doc), options->file, startedAt);
-        run.sortKey = options->sortKey.value_or(engine->state.sortKey);
+        run.params.mode = mode;  // also where no events left the run unbegun
+        run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
         run.end = stopped ? RunEnd::Stopped : RunEnd::Completed;
         run.reliableRoundsHeader = rHeader;
         text = exportCsv(engine->table(), run, s, localTime(startedAt));

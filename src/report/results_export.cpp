@@ -228,7 +228,7 @@ std::string runCommentLines(const RunInputs& run, const RunStats& counts, const 
             orderText(run.sortKey, run.reliableRoundsHeader),
         "# Inputs: confidence " + readText(t.confidence) + "; fund " + readText(t.fund) + "; minimum stake " +
             readText(t.minStake) + "; target " + readText(t.target),
-        "# Events (Fair odds / Line odds): " + events,
+        "# Events (Fair odds / Line odds): " + (events.empty() ? std::string("none") : events),
     };
     std::string out;
     for (const std::string& line : lines) appendCsvLine(out, {line});

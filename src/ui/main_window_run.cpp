@@ -41,7 +41,7 @@ InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const
 
 bool TForm1::runInputsChanged() const
 {
-    if (!resultsRun_ || resultsRun_->end == RunEnd::Running) return false;
+    if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
     const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
     return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
 }
