@@ -2,6 +2,7 @@
 #include "report/bet_block.h"
 
 #include "report/number_format.h"
+#include "report/result_rows.h"
 
 namespace bexorel {
 
@@ -43,7 +44,7 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
             group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(odds, separator));
         }
         group.combinedOdds = oddsText(combined, separator);
-        group.stake = data.cell(8 + groups.size());
+        if (groups.size() < data.stakes.size()) group.stake = centAmount(data.stakes[groups.size()], separator);
         groups.push_back(group);
         start = end + 1;
     }
@@ -78,9 +79,10 @@ std::vector<std::string> betBlockLines(const GraphPrintData& data, std::string_v
         }
         lines.push_back(line);
     }
+    lines.push_back("x0 kept aside: " + centAmount(data.aside, separator));
     lines.push_back("");
-    lines.push_back(std::string(data.mode == StakingMode::Kelly ? "Kelly" : "Regular") +
-                    " mode, printed " + printedAt);
+    lines.push_back(std::string(data.mode == StakingMode::Kelly ? "Kelly" : "Regular") + " mode, " +
+                    (data.runStopped ? "a stopped run, " : "") + "printed " + printedAt);
     return lines;
 }
 

@@ -52,6 +52,13 @@ std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& 
     return out;
 }
 
+std::string centAmount(long double amount, std::string_view separator)
+{
+    // More digits than any amount has before its point.
+    constexpr int kAllDigits = 99;
+    return formatFixed(amount, kAllDigits, 2, separator);
+}
+
 ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
@@ -77,6 +84,12 @@ ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long doub
 
 ResultsDisplay showResults(Engine& engine, int key, std::string_view sep, int maxRows)
 {
+    return showResults(engine, key, engine.events, engine.params.fund, sep, maxRows);
+}
+
+ResultsDisplay showResults(Engine& engine, int key, const EventTable& events, long double fund,
+                           std::string_view sep, int maxRows)
+{
     ResultsDisplay out;
     out.counterText = std::to_string(engine.state.variantsTried);
     if (!engine.state.resultsReady) return out;
@@ -98,7 +111,7 @@ ResultsDisplay showResults(Engine& engine, int key, std::string_view sep, int ma
                              : static_cast<std::uint32_t>(maxRows);
     out.rows.reserve(fill);
     for (std::uint32_t r = 1; r <= fill; ++r)
-        out.rows.push_back(buildResultRow(table[r], engine.events, engine.params.fund, sep));
+        out.rows.push_back(buildResultRow(table[r], events, fund, sep));
     return out;
 }
 

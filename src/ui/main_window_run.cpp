@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Stop, the running and idle states and the results display of TForm1.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"
+#include "ui/status_bar.h"
 
 namespace bexorel {
 
@@ -37,12 +39,32 @@ InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const
 
 }  // namespace
 
+bool TForm1::runInputsChanged() const
+{
+    if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
+    const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
+    return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
+}
+
+void TForm1::showRunInputsMark()
+{
+    StatusBar1->setPanelText(2, runInputsChanged() ? QString(" ") + kInputsChangedNote : QString());
+}
+
+void TForm1::watchRunInputs()
+{
+    for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
+        connect(field, &QLineEdit::textChanged, this, &TForm1::showRunInputsMark);
+    connect(Events, &QTableWidget::itemChanged, this, &TForm1::showRunInputsMark);
+    connect(MenuRegular, &QAction::toggled, this, &TForm1::showRunInputsMark);
+}
+
 void TForm1::StartButtonClick()
 {
     if (run_->isActive()) return;
     Events->commitEdit();
-    const InputCheck check =
-        engine_->checkInputs(inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd));
+    const InputTexts texts = inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd);
+    const InputCheck check = engine_->checkInputs(texts);
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
         if (check.field == InputField::OddsCell) {
@@ -62,6 +84,9 @@ void TForm1::StartButtonClick()
     const bool regular = MenuRegular->isChecked();
     engine_->beginRun(regular ? StakingMode::Regular : StakingMode::Kelly);
     clearResults();
+    resultsRun_ = runInputsOf(*engine_, texts, FileBox->currentText().toStdString(),
+                              QDateTime::currentSecsSinceEpoch());
+    stopRequested_ = false;
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.
     const int choice = modeSortChoice(regular);
@@ -87,6 +112,7 @@ void TForm1::StopButClick()
     // stopped before the warning shows, so that it cannot end meanwhile.
     if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
+        stopRequested_ = true;
         dialogs_.warning(this, "Set of results will be incomplete");
     }
     run_->release();
@@ -95,6 +121,9 @@ void TForm1::StopButClick()
 void TForm1::onRunFinished(const QString& error)
 {
     engine_->finishRun();
+    if (resultsRun_)
+        resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
+    showRunInputsMark();
     UpdateRunControls();
     if (exitConfirmed_) {
         close();
@@ -148,7 +177,14 @@ void TForm1::showResults(int key)
         run_->requestSort(key);
         return;
     }
-    applyResults(takeResults(*engine_, key, decimalSeparator()));
+    // The amounts from the run that made the table: a refused Start since
+    // has overwritten some of the engine's parameters.
+    if (!resultsRun_) {
+        applyResults(takeResults(*engine_, key, decimalSeparator()));
+        return;
+    }
+    applyResults(takeResults(*engine_, key, decimalSeparator(), *resultsRun_));
+    if (engine_->state.resultsReady) resultsRun_->sortKey = key;
 }
 
 void TForm1::applyResults(const ShownResults& shown)
@@ -160,6 +196,8 @@ void TForm1::applyResults(const ShownResults& shown)
 void TForm1::clearResults()
 {
     Results->clearRows();
+    resultsRun_.reset();
+    showRunInputsMark();
     engine_->clearResults();
     VarCounter->clear();
 }
