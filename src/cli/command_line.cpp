@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 
@@ -24,6 +27,19 @@ namespace bexorel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// When the run started: now, or SOURCE_DATE_EPOCH (seconds since 1970) where
+// it is set, so that a script or a test can make the output reproducible.
+std::int64_t runStartTime()
+{
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        errno = 0;
+        const long long seconds = std::strtoll(fixed, &end, 10);
+        if (*fixed && end && *end == '\0' && errno == 0) return seconds;
+    }
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 InputTexts runTexts(const InputDocument& doc)
 {
@@ -106,6 +122,7 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         if (interrupted()) engine->stop();
     };
     const auto started = Clock::now();
+    const std::int64_t startedAt = runStartTime();
     InputCheck check;
     watchInterrupts(*engine);
     try {
@@ -156,7 +173,12 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         json.rows = &display.rows;
         text = writeJsonResults(json, *engine);
     } else if (options->all) {
-        text = storedVariantsCsv(engine->table(), engine->events, engine->params.fund, rHeader);
+        RunInputs run = runInputsOf(*engine, runTexts(doc), options->file, startedAt);
+        run.params.mode = mode;  // also where no events left the run unbegun
+        run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
+        run.end = stopped ? RunEnd::Stopped : RunEnd::Completed;
+        run.reliableRoundsHeader = rHeader;
+        text = exportCsv(engine->table(), run, s, localTime(startedAt));
     } else {
         text = writeResults(options->format, resultsHeader(rHeader), display.rows);
     }

@@ -38,7 +38,7 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
         }
         group.letters = std::move(letters);
         group.combinedOdds = oddsText(combinedLineOdds(group.letters, data.eventLineProb), separator);
-        group.stake = data.cell(kFirstStakeColumn + groups.size());
+        if (groups.size() < data.stakes.size()) group.stake = centAmount(data.stakes[groups.size()], separator);
         groups.push_back(group);
     }
     return groups;
@@ -72,9 +72,10 @@ std::vector<std::string> betBlockLines(const GraphPrintData& data, std::string_v
         }
         lines.push_back(line);
     }
+    lines.push_back("x0 kept aside: " + centAmount(data.aside, separator));
     lines.push_back("");
-    lines.push_back(std::string(data.mode == StakingMode::Kelly ? "Kelly" : "Regular") +
-                    " mode, printed " + printedAt);
+    lines.push_back(std::string(data.mode == StakingMode::Kelly ? "Kelly" : "Regular") + " mode, " +
+                    (data.runStopped ? "a stopped run, " : "") + "printed " + printedAt);
     return lines;
 }
 

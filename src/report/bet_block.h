@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The block of the graph print-out that a bet can be placed from: each group
-// with its events' Line odds, its combined Line odds and its stake, then the
-// mode and when the page was printed. Plain C++.
+// with its events' Line odds, its combined Line odds and its stake, the
+// amount kept aside, then the mode and when the page was printed. The
+// amounts are those of the run that made the table, to the cent. Plain C++.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,7 @@ struct BetGroup {
     std::string letters;                 // "BD"
     std::vector<std::string> eventOdds;  // "B 2,05", "D 1,7"
     std::string combinedOdds;            // "3,485"
-    std::string stake;                   // the stake cell of the results row
+    std::string stake;                   // to the cent: "920,34"
 };
 
 // The groups of the current row, in the order of the label and of the

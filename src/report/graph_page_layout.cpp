@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "report/number_format.h"
+#include "report/result_rows.h"
+#include "report/run_inputs.h"
 
 namespace bexorel {
 
@@ -86,8 +88,29 @@ GraphPageLayout graphPageLayout(int PW, int dpiY, const PlotInput& input)
     return layoutAt({s, m, m}, dpiY, input);
 }
 
+int graphWidthScale(int PW) { return widthScale(PW); }
+
+int readableGraphScale(int PW, int dpiY)
+{
+    // Labels 30 s pixels apart, at least 14 points (dpiY 14 / 72 pixels):
+    // s >= 14 dpiY / 2160, a plot area of about two inches.
+    const int readable = (14 * dpiY + 2159) / 2160;
+    return std::max(1, std::min(readable, widthScale(PW)));
+}
+
+GraphPageLayout graphLayoutAt(int s, int left, int top, int y0, int dpiY, const PlotInput& input)
+{
+    GraphPageLayout layout = layoutAt({s, left, top}, dpiY, input);
+    layout.y0 = y0;
+    return layout;
+}
+
+int titleRoom(int dpiY) { return 4 * linePitch(14, dpiY); }
+int graphImageHeight(int s, int dpiY) { return graphExtent(s, dpiY); }
+int reportPitch(int dpiY) { return linePitch(10, dpiY); }
+
 GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input,
-                                const ReportLineCount& lineCount)
+                                const ReportLineCount& lineCount, int minScale)
 {
     const int h = linePitch(10, dpiY);
     const int s0 = widthScale(PW);
@@ -98,14 +121,15 @@ GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input
         return layoutAt(at, dpiY, input);
     // Room for the title and the label above the graph: the label at 3/4 of
     // the top margin leaves a quarter of it, one line of 14 points.
-    const int minTop = 4 * linePitch(14, dpiY);
-    for (int s = s0; s >= 1; --s) {
+    const int minTop = titleRoom(dpiY);
+    for (int s = s0; s >= std::max(1, minScale); --s) {
         const int left = leftMargin(PW, s);
         const int room = PH - textHeight(left);
         const int top = std::min({left, room * 10 / 27, room - graphExtent(s, dpiY)});
         if (top >= minTop) return layoutAt({s, left, top}, dpiY, input);
     }
-    GraphPageLayout smallest = layoutAt({1, leftMargin(PW, 1), minTop}, dpiY, input);
+    const int smallestScale = std::max(1, std::min(s0, minScale));
+    GraphPageLayout smallest = layoutAt({smallestScale, leftMargin(PW, smallestScale), minTop}, dpiY, input);
     smallest.fitsPage = false;
     return smallest;
 }
@@ -127,8 +151,13 @@ std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view
         {12, "Optimal static portion: " + formatFixed(data.plot.asidePortion, 3, 3, separator)},
         {14, "Optimal stake:"},
     };
-    for (int j = 1; j <= data.groupCount; ++j)
-        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + data.cell(7 + j)});
+    // The stakes to the cent, as the bets below them and the export give them.
+    for (int j = 1; j <= data.groupCount; ++j) {
+        const std::size_t g = static_cast<std::size_t>(j - 1);
+        const std::string stake = g < data.stakes.size() ? centAmount(data.stakes[g], separator) : std::string();
+        lines.push_back({15 + j, "x" + std::to_string(j) + " : " + stake});
+    }
+    if (data.inputsChanged) lines.push_back({17 + data.groupCount, kInputsChangedNote});
     return lines;
 }
 

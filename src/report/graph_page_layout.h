@@ -38,9 +38,30 @@ using ReportLineCount = std::function<int(int left)>;
 // lines whole. Where the placement above leaves too little room below the
 // graph (a short page, landscape, many lines), the graph moves up with the
 // title and label above it, at top/2 and 3 top/4, and if that is not enough
-// it is drawn at a smaller scale, centred as before.
+// it is drawn at a smaller scale, centred as before, down to minScale;
+// fitsPage is false when even that is not enough.
 GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input,
-                                const ReportLineCount& lineCount);
+                                const ReportLineCount& lineCount, int minScale = 1);
+
+// The scale of the graph on a printable width alone: the graph about half
+// as wide as the page.
+int graphWidthScale(int PW);
+
+// The smallest scale at which the graph stays readable: its axis labels (8
+// points) at least 14 points apart, a plot area of about two inches; the
+// scale of the width where the page is narrower than that.
+int readableGraphScale(int PW, int dpiY);
+
+// The graph's layout at a scale, its image's top-left corner at (left, top),
+// the report's first line at y0.
+GraphPageLayout graphLayoutAt(int s, int left, int top, int y0, int dpiY, const PlotInput& input);
+
+// Room above the graph for the title and the variant label.
+int titleRoom(int dpiY);
+// Height of the graph's image at a scale, its axis labels included.
+int graphImageHeight(int s, int dpiY);
+// Pitch of the report's lines.
+int reportPitch(int dpiY);
 
 // The page point of a graph point, the graph's top-left corner at (left, top).
 Pixel onPage(Pixel graphPoint, int s, int left, int top);
@@ -61,7 +82,9 @@ struct ReportLine {
     friend bool operator==(const ReportLine&, const ReportLine&) = default;
 };
 
-// The report's lines; the static portion is written with the separator given.
+// The report's lines; the static portion and the stakes (to the cent) are
+// written with the separator given. Where the inputs have changed since the
+// run, a line under the last stake says so.
 std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view separator);
 
 // The variant label as printed: the label cell, at most its first 24 characters.

@@ -32,6 +32,14 @@ struct GraphPrintData {
     // The run's line probabilities of the events A, B, ... and its mode.
     std::vector<long double> eventLineProb;
     StakingMode mode = StakingMode::Regular;
+    // The amounts to bet, from the run's fund: the amount aside and the
+    // stake on each group of the label (x1, x2, ...).
+    long double aside = 0;
+    std::vector<long double> stakes;
+    // The run was stopped or ended by an error: its table is not complete.
+    bool runStopped = false;
+    // The fields or the events differ from the inputs of the run.
+    bool inputsChanged = false;
 
     // A cell of the row, empty past its end.
     std::string cell(std::size_t column) const { return column < cells.size() ? cells[column] : std::string(); }

@@ -34,6 +34,13 @@ std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& 
     return out;
 }
 
+std::string centAmount(long double amount, std::string_view separator)
+{
+    // More digits than any amount has before its point.
+    constexpr int kAllDigits = 99;
+    return formatFixed(amount, kAllDigits, 2, separator);
+}
+
 ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
@@ -59,6 +66,12 @@ ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, lon
 
 ResultsDisplay showResults(const Engine& engine, std::string_view sep, int maxRows)
 {
+    return showResults(engine, engine.events, engine.params.fund, sep, maxRows);
+}
+
+ResultsDisplay showResults(const Engine& engine, const EventTable& events, long double fund,
+                           std::string_view sep, int maxRows)
+{
     ResultsDisplay out;
     out.counterText = std::to_string(engine.state.variantsTried);
     if (!engine.state.resultsReady) return out;
@@ -73,7 +86,7 @@ ResultsDisplay showResults(const Engine& engine, std::string_view sep, int maxRo
                              : static_cast<std::uint32_t>(maxRows);
     out.rows.reserve(fill);
     for (std::uint32_t r = 1; r <= fill; ++r)
-        out.rows.push_back(buildResultRow(table[r], engine.events, engine.params.fund, sep));
+        out.rows.push_back(buildResultRow(table[r], events, fund, sep));
     return out;
 }
 

@@ -44,6 +44,11 @@ std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& 
 // The amount kept aside: fund * asidePortion.
 inline long double asideAmount(const VariantRecord& rec, long double fund) { return fund * rec.asidePortion; }
 
+// An amount of money to the cent, written in full ("1035.10", "103509.94"):
+// how every place that a user bets from gives the amount aside and each
+// stake, where the table's cells keep four significant digits.
+std::string centAmount(long double amount, std::string_view separator = ".");
+
 // The number of groups of a record's label.
 inline int groupCount(const VariantRecord& rec) { return static_cast<int>(labelGroups(rec.label).size()); }
 
@@ -64,5 +69,9 @@ struct ResultsDisplay {
 // engine only. maxRows bounds the filled rows (100 for the window).
 ResultsDisplay showResults(const Engine& engine, std::string_view separator,
                            int maxRows = kMaxResultRows);
+// The same with the amounts from the events and the fund given: those of
+// the run that made the table, where the engine's may be a refused Start's.
+ResultsDisplay showResults(const Engine& engine, const EventTable& events, long double fund,
+                           std::string_view separator, int maxRows = kMaxResultRows);
 
 }  // namespace bexorel

@@ -9,9 +9,6 @@
 namespace bexorel {
 namespace {
 
-// More digits than any amount has before its point: amounts are written in
-// full, never in the E-form of the grid's narrow columns.
-constexpr int kAllDigits = 99;
 
 std::string trimmed(std::string_view cell)
 {
@@ -52,7 +49,6 @@ void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
     out += "\r\n";
 }
 
-std::string amountText(long double amount) { return formatFixed(amount, kAllDigits, 2, "."); }
 
 }  // namespace
 
@@ -129,10 +125,10 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
         groups = std::max(groups, labelGroups(table[r].label).size());
 
     std::vector<std::string> header = {"Results", "p", trimmed(reliableRoundsHeader), "R ave",
-                                       "Z suc", "Z ave", "L", "x0"};
+                                       "Z suc", "Z ave", "L (1/line sum)", "x0"};
     for (std::size_t g = 1; g <= groups; ++g) {
         const std::string n = std::to_string(g);
-        header.insert(header.end(), {"Group " + n, "Line odds " + n, "x" + n});
+        header.insert(header.end(), {"Group " + n, "Line odds " + n + " (product)", "x" + n});
     }
     std::string out;
     appendCsvLine(out, header);
@@ -147,17 +143,91 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
             roundTripText(rec.successGrowth),
             roundTripText(rec.averageGrowth),
             roundTripText(static_cast<float>(1 / static_cast<long double>(rec.lineSum))),
-            amountText(asideAmount(rec, fund)),
+            centAmount(asideAmount(rec, fund)),
         };
         for (const GroupStake& g : groupStakes(rec, events, fund)) {
             f.push_back(g.letters);
             f.push_back(roundTripText(static_cast<float>(combinedLineOdds(g.letters, events))));
-            f.push_back(amountText(g.stake));
+            f.push_back(centAmount(g.stake));
         }
         f.resize(header.size());
         appendCsvLine(out, f);
     }
     return out;
+}
+
+namespace {
+
+// The column that the order of the rows follows, which end comes first,
+// and the runner's sort key for it; no comma, so that the line stays one
+// CSV field.
+std::string orderText(SortKey key, const std::string& reliableRoundsHeader)
+{
+    std::string column;
+    switch (key) {
+    case kSortWinProb: column = "p (largest first"; break;
+    case kSortReliableRounds: column = trimmed(reliableRoundsHeader) + " (smallest first"; break;
+    case kSortSuccessGrowth: column = "Z suc (largest first"; break;
+    case kSortAverageGrowth: column = "Z ave (largest first"; break;
+    case kSortLineSum: column = "L (largest first"; break;
+    case kSortAsidePortion: column = "x0 (largest first"; break;
+    default: break;
+    }
+    return column.empty() ? "sort key " + std::to_string(key) : column + "; sort key " + std::to_string(key) + ")";
+}
+
+std::string endText(RunEnd end)
+{
+    switch (end) {
+    case RunEnd::Running: return "still running";
+    case RunEnd::Completed: return "completed";
+    case RunEnd::Stopped: return "stopped before its end: the variants stored until then";
+    case RunEnd::Failed: return "ended by an error: the variants stored until then";
+    }
+    return {};
+}
+
+// A file's name on one line: control characters become "?".
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+}  // namespace
+
+std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt)
+{
+    const InputTexts& t = run.texts;
+    std::string events;
+    for (int c = 1; c <= run.events.eventCount; ++c) {
+        if (c > 1) events += "; ";
+        events += std::string(1, eventLetter(c)) + " " + readText(t.fair[c]) + " / " +
+                  readText(t.line[c]);
+    }
+    std::string counted = std::to_string(counts.variantsTried) + " variants tried; " +
+                          std::to_string(counts.variantsStored) + " stored";
+    if (counts.variantsSkipped) counted += "; " + std::to_string(counts.variantsSkipped) + " left out after an arithmetic error";
+    const std::vector<std::string> lines = {
+        "# Bexorel 2 results of the input file " + oneLine(run.inputFile.empty() ? "(none)" : run.inputFile),
+        "# Run: " + std::string(run.mode() == StakingMode::Kelly ? "Kelly" : "Regular") + " mode; started " +
+            isoDateTime(startedAt) + "; " + endText(run.end) + "; " + counted + "; rows in the order of " +
+            orderText(run.sortKey, run.reliableRoundsHeader),
+        "# Inputs: confidence " + readText(t.confidence) + "; fund " + readText(t.fund) + "; minimum stake " +
+            readText(t.minStake) + "; target " + readText(t.target),
+        "# Events (Fair odds / Line odds): " + (events.empty() ? std::string("none") : events),
+    };
+    std::string out;
+    for (const std::string& line : lines) appendCsvLine(out, {line});
+    return out;
+}
+
+std::string exportCsv(const VariantTable& table, const RunInputs& run, const RunStats& counts,
+                      const ZonedTime& startedAt)
+{
+    return runCommentLines(run, counts, startedAt) +
+           storedVariantsCsv(table, run.events, run.fund(), run.reliableRoundsHeader);
 }
 
 }  // namespace bexorel

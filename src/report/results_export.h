@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "report/date_text.h"
 #include "report/result_rows.h"
+#include "report/run_inputs.h"
 
 namespace bexorel {
 
@@ -29,12 +31,27 @@ std::string htmlTable(const CopiedRows& copied);
 // CSV (RFC 4180: CR LF line ends, fields quoted where they need it) with a
 // header row. Per variant: the label; p, R, R ave, Z suc, Z ave and L as
 // the single values, in the shortest text that reads back to the same float
-// (R ave empty when it is undefined, L the single nearest 1 / lineSum); the
-// amount aside with two decimals; then per group its letters, its combined
-// Line odds (the product of its events' Line odds, as a single) and its
-// stake with two decimals. Rows with fewer groups end in empty fields.
+// (R ave empty when it is undefined, L the single nearest 1 / lineSum, as
+// the header says: "L (1/line sum)"); the amount aside to the cent; then per
+// group its letters, its combined Line odds (the product of its events'
+// Line odds, as a single: "Line odds 1 (product)") and its stake to the
+// cent. Rows with fewer groups end in empty fields. For a variant of one
+// group the two odds differ in the last digits (3.4850001 and 3.485).
 std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
                               long double fund, std::string_view reliableRoundsHeader);
+
+// What the export says of its run, before the header row: four lines that
+// begin with "# " (the input file; the mode, start, end, counts and order of
+// the rows; the four inputs; the events' Fair and Line odds), each one CSV
+// field, quoted only where the file's name holds a comma or a quote, so
+// that a reader can skip them as comments or as the first four records.
+std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt);
+
+// The export: the run's comment lines, then storedVariantsCsv of the table
+// with the run's events, fund and R header.
+std::string exportCsv(const VariantTable& table, const RunInputs& run, const RunStats& counts,
+                      const ZonedTime& startedAt);
+inline constexpr int kCsvCommentLines = 4;
 
 // A CSV field (RFC 4180): quoted, its quotes doubled, when it holds a comma,
 // a quote or a line end.

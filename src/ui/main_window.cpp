@@ -4,6 +4,7 @@
 #include "ui/menu_shortcut_guard.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,12 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
             [this](std::shared_ptr<const ShownResults> shown) { applyResults(*shown); });
     connect(run_, &RunController::finished, this, &TForm1::onRunFinished);
     connect(Results, &ResultsGrid::exportRequested, this, [this] {
-        exportStoredVariants(this, dialogs_, *engine_, *Results, FileBox->currentText());
+        // Results come from a run; a table filled without one (a test's)
+        // is written with the engine's inputs.
+        exportStoredVariants(this, dialogs_, *engine_,
+                             resultsRun_ ? *resultsRun_
+                                         : runInputsOf(*engine_, {}, FileBox->currentText().toStdString(),
+                                                       QDateTime::currentSecsSinceEpoch()));
     });
 
     // The graph window has no parent window, or it would be kept over this
@@ -100,6 +106,7 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
     FormCreate();
+    watchRunInputs();
 }
 
 TForm1::~TForm1()
@@ -284,7 +291,7 @@ void TForm1::ResultsDblClick(QPoint pos)
     }
     const int r = at.row() + 1;
     Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
-    graphForm_->plotVariant(plotInput(*rec, engine_->params));
+    graphForm_->plotVariant(plotInput(*rec, resultsRun_ ? resultsRun_->params : engine_->params));
     graphForm_->show();
     graphForm_->raise();
     graphForm_->activateWindow();
@@ -293,16 +300,23 @@ void TForm1::ResultsDblClick(QPoint pos)
 GraphPrintData TForm1::currentPrintData() const
 {
     GraphPrintData d;
+    // The run that made the table, not the engine's parameters that a
+    // refused Start has partly overwritten.
+    const EventTable& events = resultsRun_ ? resultsRun_->events : engine_->events;
+    const AnalysisParams& params = resultsRun_ ? resultsRun_->params : engine_->params;
     const int r = Results->currentDataRow();
     d.cells = Results->rowCells(r);
     if (const VariantRecord* rec = Results->shownRecord(r)) {
         d.plottable = plottable(rec);
-        d.plot = plotInput(*rec, engine_->params);
+        d.plot = plotInput(*rec, params);
         d.groupCount = groupCount(*rec);
+        d.aside = asideAmount(*rec, params.fund);
+        for (const GroupStake& g : groupStakes(*rec, events, params.fund)) d.stakes.push_back(g.stake);
     }
-    const EventTable& events = engine_->events;
     d.eventLineProb.assign(events.lineProb + 1, events.lineProb + 1 + events.eventCount);
-    d.mode = engine_->params.mode;
+    d.mode = params.mode;
+    d.runStopped = resultsRun_ && resultsRun_->stopped();
+    d.inputsChanged = runInputsChanged();
     d.fileBoxText = FileBox->currentText().toStdString();
     d.confText = ConfEd->text().toStdString();
     d.fundText = FundEd->text().toStdString();

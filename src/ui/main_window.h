@@ -23,10 +23,12 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/regular_file.h"
 #include "report/graph_types.h"
+#include "report/run_inputs.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
 
@@ -76,6 +78,14 @@ public:
     TForm2& graphWindow() { return *graphForm_; }
 
     GraphPrintData currentPrintData() const override;
+
+    // The inputs of the run whose results the table shows (that run's while
+    // it goes); null while the table shows none. Everything that reads the
+    // results with their inputs reads these, never the engine's parameters,
+    // which a refused Start has partly overwritten.
+    const RunInputs* resultsRun() const { return resultsRun_ ? &*resultsRun_ : nullptr; }
+    // The inputs typed (or the mode) differ from those of the results shown.
+    bool runInputsChanged() const;
 
 public slots:
     // Run control.
@@ -140,6 +150,9 @@ private:
     void showResults(SortKey key);
     void applyResults(const ShownResults& shown);
     void clearResults();
+    // The third panel of the status bar says whether runInputsChanged().
+    void watchRunInputs();
+    void showRunInputsMark();
     void onRunFinished(const QString& error);
     void selectFileBoxItem(const QString& name);
     // Unsaved inputs.
@@ -190,6 +203,8 @@ private:
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
     bool exitConfirmed_ = false;
+    std::optional<RunInputs> resultsRun_;
+    bool stopRequested_ = false;  // the user stopped the run going
 
     // Controls, named as the window's design names them.
     QToolButton *NewBut = nullptr, *OpenBut = nullptr, *SaveBut = nullptr, *PrintBut = nullptr,

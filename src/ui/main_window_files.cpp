@@ -357,13 +357,13 @@ QString TForm1::eventsNotSaved() const
     QStringList lost;
     for (int c = end; c <= kMaxEvents; ++c)
         if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty())
-            lost << QString(QChar('A' + c - 1));
+            lost << QString(QChar(eventLetter(c)));
     if (lost.isEmpty()) return {};
     const QString last = lost.takeLast();
     const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
     return QString("The empty Fair cell of %1 ends the events that are saved: the odds of %2 "
                    "will not be saved.")
-        .arg(QChar('A' + end - 1))
+        .arg(QChar(eventLetter(end)))
         .arg(letters);
 }
 

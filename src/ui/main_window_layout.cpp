@@ -140,7 +140,8 @@ void TForm1::buildSortChoices(QWidget* client)
 
 void TForm1::buildStatusBar(QWidget* client)
 {
-    StatusBar1 = new StatusPanels({110, 50}, client);
+    // A third panel says when the inputs differ from those of the results.
+    StatusBar1 = new StatusPanels({110, 190, 50}, client);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setGeometry(0, 386, 730, 24);
     StatusBar1->setPanelText(0, " Mode: Regular");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start, Stop, the running and idle states and the results display of TForm1.
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"
+#include "ui/status_bar.h"
 
 namespace bexorel {
 
@@ -37,14 +39,34 @@ InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const
 
 }  // namespace
 
+bool TForm1::runInputsChanged() const
+{
+    if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
+    const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
+    return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
+}
+
+void TForm1::showRunInputsMark()
+{
+    StatusBar1->setPanelText(2, runInputsChanged() ? QString(" ") + kInputsChangedNote : QString());
+}
+
+void TForm1::watchRunInputs()
+{
+    for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
+        connect(field, &QLineEdit::textChanged, this, &TForm1::showRunInputsMark);
+    connect(Events, &QTableWidget::itemChanged, this, &TForm1::showRunInputsMark);
+    connect(MenuRegular, &QAction::toggled, this, &TForm1::showRunInputsMark);
+}
+
 void TForm1::StartButtonClick()
 {
     if (run_->isActive()) return;
     Events->commitEdit();
     const bool regular = MenuRegular->isChecked();
-    auto session = std::make_unique<RunSession>(
-        *engine_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd),
-        regular ? StakingMode::Regular : StakingMode::Kelly);
+    const InputTexts texts = inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd);
+    auto session =
+        std::make_unique<RunSession>(*engine_, texts, regular ? StakingMode::Regular : StakingMode::Kelly);
     const InputCheck& check = session->check();
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
@@ -64,6 +86,9 @@ void TForm1::StartButtonClick()
     // The run has begun.
     Events->finishEdit();
     clearResults();
+    resultsRun_ = runInputsOf(*engine_, texts, FileBox->currentText().toStdString(),
+                              QDateTime::currentSecsSinceEpoch());
+    stopRequested_ = false;
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.
     const int choice = modeSortChoice(regular);
@@ -89,6 +114,7 @@ void TForm1::StopButClick()
     // stopped before the warning shows, so that it cannot end meanwhile.
     if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
+        stopRequested_ = true;
         dialogs_.warning(this, "Set of results will be incomplete");
     }
     run_->release();
@@ -97,6 +123,9 @@ void TForm1::StopButClick()
 void TForm1::onRunFinished(const QString& error)
 {
     // The run controller has closed the run.
+    if (resultsRun_)
+        resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
+    showRunInputsMark();
     UpdateRunControls();
     if (exitConfirmed_) {
         close();
@@ -150,7 +179,14 @@ void TForm1::showResults(SortKey key)
         run_->requestSort(key);
         return;
     }
-    applyResults(takeResults(*engine_, key, decimalSeparator()));
+    // The amounts from the run that made the table: a refused Start since
+    // has overwritten some of the engine's parameters.
+    if (!resultsRun_) {
+        applyResults(takeResults(*engine_, key, decimalSeparator()));
+        return;
+    }
+    applyResults(takeResults(*engine_, key, decimalSeparator(), *resultsRun_));
+    if (engine_->state.resultsReady) resultsRun_->sortKey = key;
 }
 
 void TForm1::applyResults(const ShownResults& shown)
@@ -162,6 +198,8 @@ void TForm1::applyResults(const ShownResults& shown)
 void TForm1::clearResults()
 {
     Results->clearRows();
+    resultsRun_.reset();
+    showRunInputsMark();
     engine_->clearResults();
     VarCounter->clear();
 }

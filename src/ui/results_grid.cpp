@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -17,16 +18,33 @@
 
 namespace bexorel {
 
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
+namespace {
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const EventTable& events,
+                         long double fund)
 {
     ShownResults out;
     engine.sortResults(key);
-    out.display = showResults(engine, separator);
+    out.display = showResults(engine, events, fund, separator);
+    out.events = events;
+    out.fund = fund;
     if (out.display.shown) {
         const VariantTable& table = engine.table();
         for (std::size_t r = 1; r <= out.display.rows.size(); ++r) out.records.push_back(table[r]);
     }
     return out;
+}
+
+}  // namespace
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
+{
+    return takeResults(engine, key, separator, engine.events, engine.params.fund);
+}
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run)
+{
+    return takeResults(engine, key, separator, run.events, run.fund());
 }
 
 ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColumns, parent)
@@ -91,6 +109,8 @@ void ResultsGrid::showRows(const ShownResults& shown)
     }
     records_ = shown.records;
     rows_ = d.rows;
+    events_ = shown.events;
+    fund_ = shown.fund;
     clearCellSelection();
     updateMenuItems();
 }
@@ -190,15 +210,19 @@ QString ResultsGrid::cellToolTip(int row, int column) const
     if (column > 0 && !whole.isEmpty())
         tip += "<br>" + horizontalHeaderItem(column)->text().trimmed().toHtmlEscaped() + ": " +
                whole.toHtmlEscaped();
-    // Every group with its stake, those past x5 too.
+    // The amount aside and every group with its stake, those past x5 too,
+    // to the cent: the amounts to bet, where the cells keep four digits.
+    const std::string sep = QLocale().decimalPoint().toStdString();
+    const VariantRecord& rec = records_[static_cast<std::size_t>(r - 1)];
+    const auto amountRow = [&](const QString& name, const QString& letters, long double amount) {
+        return QString("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td></tr>")
+            .arg(name, letters, html(centAmount(amount, sep)));
+    };
     tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
-    const std::vector<std::string> groups = labelGroups(label);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::size_t cell = kFirstStakeColumn + g;
-        tip += QString("<tr><td>x%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td></tr>")
-                   .arg(g + 1)
-                   .arg(html(groups[g]), cell < cells.size() ? html(cells[cell]) : QString());
-    }
+    tip += amountRow("x0", "aside", asideAmount(rec, fund_));
+    const std::vector<GroupStake> stakes = groupStakes(rec, events_, fund_);
+    for (std::size_t g = 0; g < stakes.size(); ++g)
+        tip += amountRow(QString("x%1").arg(g + 1), html(stakes[g].letters), stakes[g].stake);
     tip += "</table>";
     if (!toolTip().isEmpty()) tip += "<p style=\"margin-top:4px\">" + toolTip().toHtmlEscaped() + "</p>";
     return tip + "</qt>";

@@ -2,7 +2,8 @@
 // The results grid Results: one row per variant shown, data row r (model row
 // r - 1) from record r of the table as it was displayed. Selected rows are
 // copied by Ctrl+C and by the popup menu, which also exports every stored
-// variant; a row's tooltip lists every group of its variant with its stake.
+// variant; a row's tooltip lists the amount aside and every group of its
+// variant with its stake, to the cent.
 #pragma once
 
 #include <QItemSelection>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "report/result_rows.h"
+#include "report/run_inputs.h"
 #include "ui/text_grid.h"
 
 class QAction;
@@ -27,11 +29,17 @@ inline constexpr const char* kResultsHint = "Double-click to see graph";
 struct ShownResults {
     ResultsDisplay display;
     std::vector<VariantRecord> records;  // record r at index r - 1
+    // The events and the fund that the amounts of the rows come from.
+    EventTable events;
+    long double fund = 0;
 };
 
 // The engine's table sorted by key and shown, with the records of the rows
-// built.
+// built; the amounts from the engine's events and fund (those of the run
+// going).
 ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator);
+// The same with the amounts from the events and fund of the run given.
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run);
 
 class ResultsGrid : public TextGrid {
     Q_OBJECT
@@ -85,7 +93,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // A filled row lists every group of its variant with its stake.
+    // A filled row lists the amount aside and every group of its variant
+    // with its stake, to the cent.
     QString cellToolTip(int row, int column) const override;
 
 private:
@@ -111,6 +120,8 @@ private:
     bool undoOnRelease_ = false;
     std::vector<VariantRecord> records_;
     std::vector<ResultRow> rows_;
+    EventTable events_;
+    long double fund_ = 0;
 };
 
 }  // namespace bexorel

@@ -11,7 +11,6 @@
 #include "engine/analysis.h"
 #include "report/results_export.h"
 #include "ui/dialogs.h"
-#include "ui/results_grid.h"
 
 namespace bexorel {
 namespace {
@@ -48,18 +47,16 @@ QString askFileName(QWidget* parent, const QString& proposed)
 
 }  // namespace
 
-void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine,
-                          const ResultsGrid& grid, const QString& inputName)
+void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run)
 {
     // The table is the run's while one goes.
     if (engine.state.running.load()) return;
-    const QString base = QFileInfo(inputName).completeBaseName();
+    const QString base = QFileInfo(QString::fromStdString(run.inputFile)).completeBaseName();
     const QString path = askFileName(parent, (base.isEmpty() ? QString("Results") : base) + ".csv");
     if (path.isEmpty()) return;
     lastFolder() = QFileInfo(path).absolutePath();
 
-    const std::string csv = storedVariantsCsv(engine.table(), engine.events, engine.params.fund,
-                                              grid.headerCells()[2]);
+    const std::string csv = exportCsv(engine.table(), run, engine.stats(), localTime(run.startedAt));
     // Saved as input files are: only a plain file of the user's is replaced.
     std::string error;
     if (!writeFileAtomically(QFile::encodeName(path).toStdString(), csv, error)) {

@@ -12,13 +12,14 @@ namespace bexorel {
 class Dialogs;
 class Engine;
 class ResultsGrid;
+struct RunInputs;
 
 // The object name of the export's save dialog.
 inline constexpr const char* kExportDialogName = "ExportDialog";
 
-// Asks for the file (proposing the input file's name with ".csv") and writes
-// it atomically; a file that cannot be written is reported in a warning.
-void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine,
-                          const ResultsGrid& grid, const QString& inputName);
+// Asks for the file (proposing the run's input file's name with ".csv") and writes
+// it atomically, with the amounts and the comment lines of the run that
+// made the table; a file that cannot be written is reported in a warning.
+void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run);
 
 }  // namespace bexorel

@@ -253,18 +253,42 @@ TEST(Cli, FiguresDoNotDependOnTheLocale)
     EXPECT_EQ(c, de);
 }
 
+TEST(Cli, AllStartsWithTheRunItWritesAndTheTablesAreUnchanged)
+{
+    const std::string demo = DEMO_FILE;
+    // SOURCE_DATE_EPOCH fixes the date, for output that can be compared.
+    const CliResult csv = runCli("--format csv --all --sort 4 " + demo, "SOURCE_DATE_EPOCH=1766700000 TZ=UTC");
+    ASSERT_EQ(csv.status, 0);
+    const auto records = test::readCsv(csv.out);
+    ASSERT_GT(records.size(), 5u);
+    const std::vector<std::vector<std::string>> comments(records.begin(), records.begin() + 4);
+    EXPECT_EQ(comments, (std::vector<std::vector<std::string>>{
+                            {"# Bexorel 2 results of the input file " + demo},
+                            {"# Run: Regular mode; started 2025-12-25T22:00:00+00:00; completed; 81 variants tried; "
+                             "40 stored; rows in the order of L (largest first; sort key 4)"},
+                            {"# Inputs: confidence 0.95; fund 100; minimum stake 1; target 1000"},
+                            {"# Events (Fair odds / Line odds): A 2.2 / 2.4; B 1.9 / 2.05; C 3.1 / 3.4; D 1.6 / "
+                             "1.7; E 2.7 / 2.9"}}));
+    EXPECT_EQ(records[4][0], "Results");
+    EXPECT_EQ(runCli("--format csv --all --sort 4 " + demo, "SOURCE_DATE_EPOCH=1766700000 TZ=UTC").out, csv.out);
+    // The table's own csv and tsv hold only the cells, as before.
+    for (const char* format : {"csv", "tsv"})
+        EXPECT_EQ(runCli(std::string("--format ") + format + " " + demo, "SOURCE_DATE_EPOCH=1766700000").out.rfind("   Results", 0), 0u)
+            << format;
+}
+
 TEST(Cli, AllWritesEveryStoredVariantInTheTablesOrder)
 {
     const std::string file = fixture("six-groups.bxr");
     CliResult csv = runCli("--format csv --all --sort 4 " + file);
     ASSERT_EQ(csv.status, 0);
-    const auto rows = test::readCsv(csv.out);
+    const auto rows = test::exportRecords(csv.out);
     const std::size_t stored = std::stoul(csv.err.substr(csv.err.find("stored: ") + 8));
     ASSERT_GT(stored, 100u);
     ASSERT_EQ(rows.size(), stored + 1);
     EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 11),
-              (std::vector<std::string>{"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0", "Group 1",
-                                        "Line odds 1", "x1"}));
+              (std::vector<std::string>{"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L (1/line sum)", "x0",
+                                        "Group 1", "Line odds 1 (product)", "x1"}));
     EXPECT_EQ(rows[0].size(), 8u + 3 * 6);
 
     // The same variants in the same order as every row of the table, with

@@ -15,6 +15,10 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
 #include "graph/graph_window.h"
 #include "report/graph_fixtures.h"
 #include "graph/print_service.h"
@@ -27,6 +31,7 @@ using test::near;
 using test::printToPdf;
 using test::RenderedArea;
 using test::runTool;
+using test::singleGroupsRow;
 using test::threeGroupRow;
 
 class FakeSource : public GraphPrintSource {
@@ -92,38 +97,29 @@ TEST_F(PrintoutTest, GraphPageThroughTheRealDialogHoldsTitleLabelAndReport)
     EXPECT_FALSE(text.contains("x4"));
 }
 
-// A row of twelve groups, one event each, over the events A to L.
-GraphPrintData twelveGroupRow()
-{
-    GraphPrintData data = threeGroupRow();
-    data.plot.label = "A+B+C+D+E+F+G+H+I+J+K+L";
-    data.cells[0] = " " + data.plot.label;
-    data.groupCount = 12;
-    data.cells.resize(20);
-    for (int j = 1; j <= 12; ++j) data.cells[7 + j] = std::to_string(j) + ",25";
-    for (int e = 0; e < 12; ++e) data.eventLineProb.push_back(1 / (1.5L + e / 4.0L));
-    return data;
-}
-
 struct Word {
     QString text;
     QRectF box;  // in points, the page's top-left corner at (0, 0)
+    int page = 1;
 };
 
-// The words of the first page with their boxes, and the page's size.
-std::vector<Word> wordsOf(const QString& pdf, QSizeF* pageSize)
+// The words of every page with their boxes, and the page's size.
+std::vector<Word> wordsOf(const QString& pdf, QSizeF* pageSize, int* pages = nullptr)
 {
     std::vector<Word> words;
     QXmlStreamReader xml(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    int page = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("page")) {
             *pageSize = {a.value("width").toDouble(), a.value("height").toDouble()};
+            ++page;
+            if (pages) *pages = page;
         } else if (xml.name() == QLatin1String("word")) {
             const QRectF box(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
                              QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()));
-            words.push_back({xml.readElementText(), box});
+            words.push_back({xml.readElementText(), box, page});
         }
     }
     return words;
@@ -135,7 +131,8 @@ TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)
     source.data.plot.label = "A+B+CD";
     source.data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
     source.data.mode = StakingMode::Kelly;
-    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // The date reads the same in every locale: the year first, in four digits.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
     printGraph();
     const QString text = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
     if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
@@ -158,7 +155,7 @@ TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)
 TEST_F(PrintoutTest, TheWholeReportStandsBelowTheGraphOnEveryPage)
 {
     answerDialog(true);
-    source.data = twelveGroupRow();
+    source.data = singleGroupsRow(12);
     struct Case {
         const char* name;
         QPageSize::PageSizeId size;
@@ -191,6 +188,84 @@ TEST_F(PrintoutTest, TheWholeReportStandsBelowTheGraphOnEveryPage)
         const QString all = texts.join(' ');
         for (const char* wanted : {"x12 : 12,25", "x12 L: L 4,25 = 4,25, stake 12,25", "Regular mode, printed"})
             EXPECT_TRUE(all.contains(QString::fromUtf8(wanted))) << wanted;
+    }
+}
+
+TEST_F(PrintoutTest, TheGraphStaysReadableAndNoTextCoversAnotherOnEveryPaper)
+{
+    answerDialog(true);
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+        int groups;
+    };
+    std::vector<Case> cases;
+    for (const int groups : {1, 7, 12, -7})
+        for (const auto& [name, size, orientation] :
+             {std::tuple{"A4", QPageSize::A4, QPageLayout::Portrait},
+              std::tuple{"Letter", QPageSize::Letter, QPageLayout::Portrait},
+              std::tuple{"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+              std::tuple{"Letter landscape", QPageSize::Letter, QPageLayout::Landscape},
+              std::tuple{"A5", QPageSize::A5, QPageLayout::Portrait}})
+            cases.push_back({name, size, orientation, groups});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.groups << " groups");
+        // -7: seven groups from a file named with its whole path.
+        source.data = singleGroupsRow(std::abs(c.groups));
+        if (c.groups < 0)
+            source.data.fileBoxText = "/home/someone/Documents/betting plans/two thousand and twenty-six/"
+                                      "december/the second weekend of the month/saturday-evening-matches.bxr";
+        QFile::remove(pdf);
+        service.printer().setPageSize(QPageSize(c.size));
+        service.printer().setPageOrientation(c.orientation);
+        printGraph();
+        if (const char* keep = std::getenv("BEXOREL_KEEP_PAGES"))
+            QFile::copy(pdf, QString("%1/%2-%3.pdf").arg(keep, QString(c.name).replace(' ', '-')).arg(c.groups));
+        QSizeF page;
+        int pages = 0;
+        const std::vector<Word> words = wordsOf(pdf, &page, &pages);
+        if (words.empty()) GTEST_SKIP() << "pdftotext is not available";
+        // The horizontal axis labels (the lowest row of "0,1" to "0,9")
+        // stand 0.8 of the plot's width apart: at least 1.6 inches for a
+        // plot of two, and apart from each other.
+        double axisY = 0;
+        QStringList texts;
+        for (const Word& w : words) {
+            texts << w.text;
+            if (w.page == 1 && w.text == "0,1") axisY = std::max(axisY, w.box.top());
+            EXPECT_LE(w.box.right(), page.width() - 9) << w.text.toStdString();
+            EXPECT_LE(w.box.bottom(), page.height() - 9) << w.text.toStdString();
+        }
+        std::vector<QRectF> axis;
+        for (const Word& w : words)
+            if (w.page == 1 && w.text.startsWith("0,") && w.text.size() == 3 && w.box.top() == axisY)
+                axis.push_back(w.box);
+        ASSERT_EQ(axis.size(), 9u);
+        std::sort(axis.begin(), axis.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        EXPECT_GE(axis.back().left() - axis.front().left(), 1.59 * 72);
+        // No word covers another: labels, report and block all stand apart.
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            for (std::size_t j = i + 1; j < words.size(); ++j) {
+                if (words[i].page != words[j].page) continue;
+                EXPECT_FALSE(words[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[j].box))
+                    << words[i].text.toStdString() << " / " << words[j].text.toStdString();
+            }
+        }
+        // Every stake and the block's last line are printed.
+        const QString all = texts.join(' ');
+        EXPECT_TRUE(all.contains(QString("x%1 : ").arg(std::abs(c.groups)))) << all.toStdString();
+        EXPECT_TRUE(all.contains("mode, printed"));
+        // No figure's line is cut to make room.
+        EXPECT_TRUE(all.contains("Probability of success in a single round: 0,688")) << all.toStdString();
+        // A4 and Letter hold up to seven groups on one page; a page too
+        // small for the block prints it on a second one.
+        if (c.size != QPageSize::A5 && c.groups < 12) {
+            EXPECT_EQ(pages, 1);
+        }
+        if (c.size == QPageSize::A5 && c.groups == 12) {
+            EXPECT_EQ(pages, 2);
+        }
     }
 }
 

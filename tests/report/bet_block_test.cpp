@@ -50,6 +50,8 @@ TEST(BetGroups, TheLabelCellServesWhenNoLabelIsGivenAndStakesPastTheFifthCount)
     data.eventLineProb.resize(7, 0.5L);
     data.cells.resize(15, "");
     data.cells[14] = "2,50";
+    data.stakes.resize(7);
+    data.stakes[6] = 2.5L;
     const std::vector<BetGroup> groups = betGroups(data, ",");
     ASSERT_EQ(groups.size(), 7u);
     EXPECT_EQ(groups[6].letters, "G");
@@ -67,6 +69,7 @@ TEST(BetBlockLines, OneLinePerGroupThenTheModeAndTheTimeOfPrinting)
         "x1 A: A 2,4 = 2,4, stake 50,00",
         "x2 B: B 2,05 = 2,05, stake 30,00",
         "x3 CD: C 3,4 \u00d7 D 1,7 = 5,78, stake 10,00",
+        "x0 kept aside: 20,00",
         "",
         "Kelly mode, printed 22.12.26 07:30",
     };
@@ -82,10 +85,10 @@ TEST(BetBlockLines, AWideGroupBreaksBetweenEventsWithinTheWidth)
     data.groupCount = 1;
     const int width = 260;  // 26 characters
     const std::vector<std::string> lines = betBlockLines(data, ".", "now", width, tenPerCharacter);
-    const std::vector<std::string> groupLines(lines.begin() + 2, lines.end() - 2);
+    const std::vector<std::string> groupLines(lines.begin() + 2, lines.end() - 3);
     ASSERT_GT(groupLines.size(), 1u);
     EXPECT_EQ(groupLines.front(), "x1 ABCD: A 2.4 \u00d7 B 2.05 \u00d7");
-    EXPECT_EQ(groupLines.back(), "    = 28.4376, stake 50,00");
+    EXPECT_EQ(groupLines.back(), "    = 28.4376, stake 50.00");
     std::string all;
     for (const std::string& line : groupLines) {
         EXPECT_LE(tenPerCharacter(line), width) << line;
@@ -103,8 +106,8 @@ TEST(BetBlockPlacement, UnderTheReportOrBesideItWhereThePageIsWide)
     const BetBlockPlacement below = betBlockBelow(page, 600);
     EXPECT_EQ(below.x, 600);
     EXPECT_EQ(below.firstLine, 19);
-    EXPECT_EQ(below.lines.size(), 7u);
-    EXPECT_EQ(below.lineCount(19), 26);
+    EXPECT_EQ(below.lines.size(), 8u);
+    EXPECT_EQ(below.lineCount(19), 27);
 
     // Beside: 600 + 500 + two letters; 36 digits need 360 pixels.
     page.PW = 1120 + 359;

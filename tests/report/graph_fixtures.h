@@ -3,7 +3,9 @@
 // results row to print.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "report/graph_types.h"
 
@@ -53,11 +55,33 @@ inline GraphPrintData threeGroupRow()
     data.groupCount = 3;
     data.cells = {" A+B+CD", "0,688", "12", "20,5", "1,25", "1,063", "1,25", "20,00",
                   "50,00", "30,00", "10,00", "", ""};
+    data.aside = 20;
+    data.stakes = {50, 30, 10};
     data.fileBoxText = "DEMO.BXR";
     data.confText = "0,95";
     data.fundText = "100";
     data.minStakeText = "1";
     data.targetText = "1000";
+    return data;
+}
+
+// A row of n groups of one event each, over the events A, B, ...: the
+// stake on group j is j + 0.25 (its cell "j,25"), event e at Line odds
+// 1.5 + e / 4.
+inline GraphPrintData singleGroupsRow(int n)
+{
+    GraphPrintData data = threeGroupRow();
+    data.plot.label.clear();
+    data.cells.resize(static_cast<std::size_t>(std::max(13, 8 + n)));
+    data.stakes.clear();
+    for (int j = 1; j <= n; ++j) {
+        data.plot.label += (j > 1 ? "+" : "") + std::string(1, static_cast<char>('A' + j - 1));
+        data.cells[static_cast<std::size_t>(7 + j)] = std::to_string(j) + ",25";
+        data.stakes.push_back(j + 0.25L);
+        data.eventLineProb.push_back(1 / (1.5L + (j - 1) / 4.0L));
+    }
+    data.cells[0] = " " + data.plot.label;
+    data.groupCount = n;
     return data;
 }
 

@@ -175,13 +175,15 @@ TEST(ReportLines, StaticPortionInThreeDecimals)
     }
 }
 
-TEST(ReportLines, StakesPastTheFifthGroupComeFromTheHiddenCells)
+TEST(ReportLines, StakesPastTheFifthGroupArePrintedToo)
 {
     GraphPrintData data = threeGroupRow();
     data.groupCount = 7;
     data.cells.resize(15, "");
     data.cells[14] = "2,50";
-    EXPECT_EQ(reportLines(data, ".").back(), (ReportLine{22, "x7 : 2,50"}));
+    data.stakes.resize(7);
+    data.stakes[6] = 2.5L;
+    EXPECT_EQ(reportLines(data, ",").back(), (ReportLine{22, "x7 : 2,50"}));
 }
 
 TEST(PrintedVariantLabel, KeepsTheLeadingBlankAndAtMost24Characters)

@@ -104,10 +104,12 @@ TEST(StoredVariantsCsv, FieldsOfEachVariantInTableOrder)
 
     const Rows rows = readCsv(storedVariantsCsv(*t.table, t.events, 100, "  R95"));
     ASSERT_EQ(rows.size(), 5u);
-    std::vector<std::string> header = {"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L", "x0"};
+    // Which of the two odds is which: L is 1 / the stored line sum, a group's
+    // Line odds the product of its events' odds.
+    std::vector<std::string> header = {"Results", "p", "R95", "R ave", "Z suc", "Z ave", "L (1/line sum)", "x0"};
     for (int g = 1; g <= 12; ++g) {
         const std::string n = std::to_string(g);
-        header.insert(header.end(), {"Group " + n, "Line odds " + n, "x" + n});
+        header.insert(header.end(), {"Group " + n, "Line odds " + n + " (product)", "x" + n});
     }
     EXPECT_EQ(rows[0], header);
     for (const auto& r : rows) EXPECT_EQ(r.size(), 8u + 3 * 12) << "every record as wide as the header";
@@ -179,5 +181,5 @@ TEST(StoredVariantsCsv, HeaderOnlyWithoutVariantsAndQuotedWhereNeeded)
     Table t;
     const Rows rows = readCsv(storedVariantsCsv(*t.table, t.events, 100, "R9,5 \"x\""));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"Results", "p", "R9,5 \"x\"", "R ave", "Z suc", "Z ave", "L", "x0"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Results", "p", "R9,5 \"x\"", "R ave", "Z suc", "Z ave", "L (1/line sum)", "x0"}));
 }

@@ -63,6 +63,19 @@ inline Rows readCsv(const std::string& text)
     return rows;
 }
 
+// The records of an export after the comment lines of its run: the first
+// records whose one field begins with "#". Fails the test unless there are
+// exactly `comments` of them.
+inline Rows exportRecords(const std::string& text, std::size_t comments = 4)
+{
+    Rows rows = readCsv(text);
+    std::size_t n = 0;
+    while (n < rows.size() && rows[n].size() == 1 && rows[n][0].rfind("# ", 0) == 0) ++n;
+    EXPECT_EQ(n, comments) << "comment lines before the header";
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n));
+    return rows;
+}
+
 inline Rows readTsv(const std::string& text)
 {
     Rows rows;

@@ -386,7 +386,7 @@ TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)
     EXPECT_EQ(QFileInfo(proposed).fileName(), "Results.csv");
 
     answer(file);
-    const Rows rows = readCsv(readFile("plan.csv"));
+    const Rows rows = exportRecords(readFile("plan.csv"));
     ASSERT_EQ(rows.size(), stored + 1);
     EXPECT_EQ(rows[0][2], "R95");
     // The hundred rows shown are the first of the file, with the same figures.

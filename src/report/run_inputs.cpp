@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/run_inputs.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/number_text.h"
+
+namespace bexorel {
+
+namespace {
+
+std::optional<long double> valueOf(const std::string& text) { return parseNumber(normaliseNumberText(text)); }
+
+// What a Start reads of the texts, value by value, in the check's order.
+struct Reading {
+    std::vector<std::optional<long double>> odds;  // Fair then Line of each event read
+    std::optional<long double> minStake, fund, target, confidence;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+Reading reading(const InputTexts& t)
+{
+    Reading r;
+    for (int c = 1; c <= kMaxEvents && !t.fair[c].empty(); ++c) {
+        r.odds.push_back(valueOf(t.fair[c]));
+        r.odds.push_back(valueOf(t.line[c]));
+    }
+    r.minStake = valueOf(t.minStake);
+    // The run treats every minimum stake below 1e-7 as 1e-7.
+    if (r.minStake && *r.minStake >= 0 && *r.minStake < 1e-7L) r.minStake = 1e-7L;
+    r.fund = valueOf(t.fund);
+    r.target = valueOf(t.target);
+    r.confidence = valueOf(t.confidence);
+    return r;
+}
+
+}  // namespace
+
+RunInputs runInputsOf(const Engine& engine, const InputTexts& texts, std::string inputFile,
+                      std::int64_t startedAt)
+{
+    RunInputs run;
+    run.texts = texts;
+    run.inputFile = std::move(inputFile);
+    run.events = engine.events;
+    run.params = engine.params;
+    const long double minStake = valueOf(texts.minStake).value_or(0);
+    run.minStake = minStake < 1e-7L ? 1e-7L : minStake;
+    run.target = valueOf(texts.target).value_or(0);
+    run.sortKey = engine.state.sortKey;
+    run.end = engine.state.running.load() ? RunEnd::Running : RunEnd::Completed;
+    run.startedAt = startedAt;
+    run.reliableRoundsHeader = engine.reliableRoundsHeader();
+    return run;
+}
+
+bool inputsDifferFrom(const RunInputs& run, const InputTexts& texts, StakingMode mode)
+{
+    return mode != run.params.mode || !(reading(texts) == reading(run.texts));
+}
+
+std::string readText(const std::string& text)
+{
+    std::string t = normaliseNumberText(text);
+    const std::size_t first = t.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : t.substr(first);
+}
+
+}  // namespace bexorel

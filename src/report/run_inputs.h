@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The inputs of the run that made a results table, kept with its results:
+// what the copy, the export, the tooltip, the print-out and the plan check
+// read, so that a later Start that is refused (its check has already
+// overwritten some of the engine's parameters) changes none of them.
+// Plain C++.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/analysis.h"
+
+namespace bexorel {
+
+// Said on the screen and on paper where the results shown are not those of
+// the inputs typed now.
+inline constexpr const char* kInputsChangedNote = "The inputs have changed since this run.";
+
+// How the run came to its end.
+enum class RunEnd : std::uint8_t {
+    Running,    // still going
+    Completed,  // every variant was evaluated
+    Stopped,    // stopped by the user: the variants stored so far
+    Failed,     // ended by an error: the variants stored before it
+};
+
+struct RunInputs {
+    InputTexts texts;       // the cells and fields as Start read them
+    std::string inputFile;  // the input file as named when Start was given
+    EventTable events;      // the events the run read, 1-based
+    AnalysisParams params;  // fund, confidence, minStakeRatio, logTargetRatio, mode
+    long double minStake = 0;  // after its floor of 1e-7
+    long double target = 0;
+    // The order of the table's rows: the run's own key at its end, then the
+    // key of each later display.
+    SortKey sortKey = kSortReliableRounds;
+    RunEnd end = RunEnd::Running;
+    std::int64_t startedAt = 0;        // when Start was accepted: seconds since 1970 UTC
+    std::string reliableRoundsHeader;  // "  R95"
+
+    StakingMode mode() const { return params.mode; }
+    long double fund() const { return params.fund; }
+    // The results hold only the variants stored before the run was cut short.
+    bool stopped() const { return end == RunEnd::Stopped || end == RunEnd::Failed; }
+};
+
+// The inputs of a run that has begun (its check accepted, Engine::beginRun
+// called): the engine's events and parameters as the run reads them.
+RunInputs runInputsOf(const Engine& engine, const InputTexts& texts, std::string inputFile,
+                      std::int64_t startedAt);
+
+// Whether a Start with these texts and this mode would run on other inputs
+// than the run did: another value (or a text that does not read as one) in
+// an event the run reads or in a field, another set of events, or another
+// mode. Texts that read as the same values ("2,2" and "2.2") are the same.
+bool inputsDifferFrom(const RunInputs& run, const InputTexts& texts, StakingMode mode);
+
+// A number text as the run read it: normalised, without its leading blanks.
+std::string readText(const std::string& text);
+
+}  // namespace bexorel

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The inputs kept with the results: when other texts make another run,
+// the dates written with them, and the comment lines that start the export.
+#include "report/run_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "report/date_text.h"
+#include "report/results_export.h"
+#include "report/sample_record.h"
+#include "report/table_readers.h"
+
+namespace bexorel {
+namespace {
+
+InputTexts demoTexts()
+{
+    InputTexts t;
+    const char* odds[][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}};
+    for (int c = 1; c <= 3; ++c) {
+        t.fair[c] = odds[c - 1][0];
+        t.line[c] = odds[c - 1][1];
+    }
+    t.confidence = "0.95";
+    t.fund = "100";
+    t.minStake = "1";
+    t.target = "1000";
+    return t;
+}
+
+// The inputs of a run of the texts that has begun.
+RunInputs begunRun(const InputTexts& texts, Engine& engine, StakingMode mode = StakingMode::Regular)
+{
+    EXPECT_EQ(engine.checkInputs(texts).outcome, CheckOutcome::Accepted);
+    engine.beginRun(mode);
+    RunInputs run = runInputsOf(engine, texts, "DEMO.BXR", 1766700000);
+    engine.finishRun();
+    return run;
+}
+
+TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
+{
+    Engine engine;
+    const RunInputs run = begunRun(demoTexts(), engine, StakingMode::Kelly);
+    EXPECT_EQ(run.fund(), 100);
+    EXPECT_EQ(run.target, 1000);
+    EXPECT_EQ(run.minStake, 1);
+    EXPECT_EQ(run.mode(), StakingMode::Kelly);
+    EXPECT_EQ(run.sortKey, kSortAverageGrowth);
+    EXPECT_EQ(run.events.eventCount, 3);
+    EXPECT_EQ(run.events.lineProb[1], 1 / 2.4L);
+    EXPECT_EQ(run.reliableRoundsHeader, "  R95");
+    EXPECT_EQ(run.startedAt, 1766700000);
+    EXPECT_EQ(run.end, RunEnd::Running);
+
+    // A refused check overwrites the engine's fund and odds, not the run's.
+    InputTexts refused = demoTexts();
+    refused.line[1] = "4";
+    refused.fund = "2000";
+    EXPECT_EQ(engine.checkInputs(refused).outcome, CheckOutcome::Refused);
+    EXPECT_EQ(engine.params.fund, 2000);
+    EXPECT_EQ(run.fund(), 100);
+    EXPECT_EQ(run.events.lineProb[1], 1 / 2.4L);
+}
+
+TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
+{
+    Engine engine;
+    const RunInputs run = begunRun(demoTexts(), engine);
+    struct Case {
+        const char* name;
+        void (*edit)(InputTexts&);
+        bool differs;
+    };
+    const Case cases[] = {
+        {"the same texts", [](InputTexts&) {}, false},
+        {"a decimal comma", [](InputTexts& t) { t.fair[1] = "2,2"; }, false},
+        {"the same value written otherwise", [](InputTexts& t) { t.fund = " 1e2"; }, false},
+        {"a minimum stake of 0", [](InputTexts& t) { t.minStake = "0"; }, true},
+        {"another fund", [](InputTexts& t) { t.fund = "101"; }, true},
+        {"another Line odds", [](InputTexts& t) { t.line[3] = "3.5"; }, true},
+        {"a text that does not read", [](InputTexts& t) { t.target = "1000 "; }, true},
+        {"an event more", [](InputTexts& t) { t.fair[4] = "2"; }, true},
+        {"an event less", [](InputTexts& t) { t.fair[3].clear(); }, true},
+        {"an event behind a gap", [](InputTexts& t) { t.fair[5] = "2"; }, false},
+        {"a Line text of a column the run does not read", [](InputTexts& t) { t.line[7] = "9"; }, false},
+    };
+    for (const Case& c : cases) {
+        InputTexts t = demoTexts();
+        c.edit(t);
+        EXPECT_EQ(inputsDifferFrom(run, t, StakingMode::Regular), c.differs) << c.name;
+    }
+    EXPECT_TRUE(inputsDifferFrom(run, demoTexts(), StakingMode::Kelly)) << "another mode";
+
+    // Minimum stakes of 0 and 1e-8 both run as 1e-7.
+    InputTexts zero = demoTexts();
+    zero.minStake = "0";
+    const RunInputs floored = begunRun(zero, engine);
+    InputTexts tiny = demoTexts();
+    tiny.minStake = "1e-8";
+    EXPECT_FALSE(inputsDifferFrom(floored, tiny, StakingMode::Regular));
+    EXPECT_EQ(floored.minStake, 1e-7L);
+}
+
+TEST(DateText, AFourDigitYearFirstAndTheOffsetFromUtc)
+{
+    const std::int64_t t = 1766700000;  // 2025-12-25 22:00:00 UTC
+    EXPECT_EQ(isoDateTime({t, 0}), "2025-12-25T22:00:00+00:00");
+    EXPECT_EQ(isoDateTime({t, 3600}), "2025-12-25T23:00:00+01:00");
+    EXPECT_EQ(isoDateTime({t, -12600}), "2025-12-25T18:30:00-03:30");
+    EXPECT_EQ(isoDateTime({t + 7200, 0}), "2025-12-26T00:00:00+00:00");
+    EXPECT_EQ(isoDateTime({-1, 0}), "1969-12-31T23:59:59+00:00");
+    EXPECT_EQ(printedDateTime({t, 0}), "2025-12-25 22:00 UTC");
+    EXPECT_EQ(printedDateTime({t, 19800}), "2025-12-26 03:30 UTC+05:30");
+    EXPECT_EQ(printedDateTime({t, -18000}), "2025-12-25 17:00 UTC-05:00");
+}
+
+TEST(DateText, TheLocalOffsetFollowsTheZoneAndItsSummerTime)
+{
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    // A zone written out, so that no time zone database is needed.
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    EXPECT_EQ(localTime(1766700000).utcOffset, 3600);
+    EXPECT_EQ(localTime(1750000000).utcOffset, 7200);  // June 2025
+    EXPECT_EQ(printedDateTime(localTime(1766700000)), "2025-12-25 23:00 UTC+01:00");
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
+{
+    Engine engine;
+    RunInputs run = begunRun(demoTexts(), engine);
+    run.sortKey = kSortLineSum;
+    run.end = RunEnd::Stopped;
+    run.texts.fair[1] = " 2,2";  // as typed: the run read 2.2
+    std::unique_ptr<VariantTable> table = std::make_unique<VariantTable>();
+    (*table)[++table->variantCount] = test::sampleRecord("A+BC");
+    const RunStats counts{81, 1, 0};
+
+    const std::string csv = exportCsv(*table, run, counts, {run.startedAt, 3600});
+    const test::Rows records = test::readCsv(csv);
+    ASSERT_EQ(records.size(), 4u + 2);
+    EXPECT_EQ(records[0], std::vector<std::string>{"# Bexorel 2 results of the input file DEMO.BXR"});
+    EXPECT_EQ(records[1], std::vector<std::string>{
+                              "# Run: Regular mode; started 2025-12-25T23:00:00+01:00; stopped before its end: the "
+                              "variants stored until then; 81 variants tried; 1 stored; rows in the order of L "
+                              "(largest first; sort key 4)"});
+    EXPECT_EQ(records[2], std::vector<std::string>{"# Inputs: confidence 0.95; fund 100; minimum stake 1; target 1000"});
+    EXPECT_EQ(records[3], std::vector<std::string>{
+                              "# Events (Fair odds / Line odds): A 2.2 / 2.4; B 1.9 / 2.05; C 3.1 / 3.4"});
+    // Then the table as storedVariantsCsv writes it, with the run's fund.
+    EXPECT_EQ(csv.substr(runCommentLines(run, counts, {run.startedAt, 3600}).size()),
+              storedVariantsCsv(*table, run.events, 100, "  R95"));
+    EXPECT_EQ(test::exportRecords(csv).front().front(), "Results");
+
+    // A file named with a comma: its line is one quoted field.
+    run.inputFile = "plans, \"final\".bxr";
+    const test::Rows quoted = test::readCsv(runCommentLines(run, counts, {run.startedAt, 0}));
+    ASSERT_EQ(quoted.size(), 4u);
+    EXPECT_EQ(quoted[0], std::vector<std::string>{"# Bexorel 2 results of the input file plans, \"final\".bxr"});
+}
+
+}  // namespace
+}  // namespace bexorel
