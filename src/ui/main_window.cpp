@@ -216,7 +216,8 @@ void TForm1::PrintButClick()
     if (!printService_.exec(this)) return;
     // The client area as the user sees it, now that the dialog has closed.
     const QImage picture = centralWidget()->grab().toImage();
-    printWindowImage(printService_.printer(), picture);
+    if (!printWindowImage(printService_.printer(), picture))
+        dialogs_.warning(this, printFailedMessage(printService_.printer()));
 }
 
 void TForm1::checkSortChoice(int index)
