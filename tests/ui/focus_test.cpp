@@ -57,6 +57,20 @@ protected:
     }
     int focusedBoxes = 0;
 
+    // The popup menu that a key opens, closed by Esc once it is open: its name.
+    QString menuOpenedBy(QKeyCombination key)
+    {
+        QString opened;
+        QTimer::singleShot(50, [this, &opened] {
+            if (QWidget* menu = QApplication::activePopupWidget()) opened = menu->objectName();
+            keys({Qt::Key_Escape});
+        });
+        keys({key});
+        // A menu that did not block closes here.
+        if (QApplication::activePopupWidget()) QTest::qWait(100);
+        return opened;
+    }
+
     // Keys pressed one after the other, each where it goes: to the popup
     // menu that is open, else to the control that has the focus.
     void keys(std::initializer_list<QKeyCombination> pressed)
@@ -248,9 +262,10 @@ TEST_F(FocusTest, MenusAndDialogsReachedInAnyWayKeepTheChosenRow)
              QTest::mouseClick(bar, Qt::LeftButton, {}, menuTitle("Help1"));
              keys({Qt::Key_Up, Qt::Key_Return});
          }},
-        {"the popup menu from the keyboard, then Esc",
-         [this] { keys({Qt::Key_F10 | Qt::ShiftModifier, Qt::Key_Escape}); }},
-        {"the Menu key, then Esc", [this] { keys({Qt::Key_Menu, Qt::Key_Escape}); }},
+        {"the popup menu by Shift+F10, then Esc",
+         [this] { EXPECT_EQ(menuOpenedBy(Qt::Key_F10 | Qt::ShiftModifier), "ResultsMenu"); }},
+        {"the popup menu by the Menu key, then Esc",
+         [this] { EXPECT_EQ(menuOpenedBy(Qt::Key_Menu), "ResultsMenu"); }},
     };
     for (const auto& [name, go] : ways) {
         SCOPED_TRACE(name);
