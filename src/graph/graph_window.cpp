@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "graph/graph_picture.h"
 #include "graph/graph_printout.h"
 #include "help/help_viewer.h"
+#include "help/menu_keys.h"
 #include "report/plot_geometry.h"
 #include "graph/plot_painter.h"
 #include "graph/print_service.h"
@@ -69,7 +71,6 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     setObjectName("TForm2");
     setWindowTitle(graphCaption(std::nullopt));
     setFixedSize(kGraphWidth, kGraphHeight);
-    move(261, 248);
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
@@ -161,8 +162,25 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         Button1->click();
         return;
     }
+    if (isMenuKey(*event)) {
+        PopupMenu1->popup(keyboardMenuPos());
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
+
+void TForm2::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the picture is the picture's own; the Menu key comes
+    // to the window.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    PopupMenu1->popup(keyboardMenuPos());
+}
+
+QPoint TForm2::keyboardMenuPos() const { return Image1->mapToGlobal(Image1->rect().center()); }
 
 void TForm2::closeEvent(QCloseEvent* event)
 {

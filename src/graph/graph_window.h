@@ -47,12 +47,16 @@ public slots:
     void SaveImage1Click();
 
 protected:
+    // Esc hides the window; Shift+F10 and the Menu key open its popup menu.
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void showImage();
+    // Where the popup menu opened from the keyboard appears.
+    QPoint keyboardMenuPos() const;
 
     PrintService& printService_;
     GraphPrintSource* printSource_ = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
+#include "ui/number_field.h"
 #include "graph/graph_window.h"
 #include "help/help_viewer.h"
 #include "document/file_save.h"
@@ -31,6 +32,7 @@
 #include "document/settings_file.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
+#include "ui/window_placement.h"
 #include "ui/window_printout.h"
 
 namespace bexorel {
@@ -281,20 +283,24 @@ bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 1
 
 void TForm1::ResultsDblClick(QPoint pos)
 {
-    const QModelIndex at = Results->indexAt(pos);
-    const VariantRecord* rec = at.isValid() ? Results->shownRecord(at.row() + 1) : nullptr;
-    if (!plottable(rec)) {
-        // Nothing changes: not even the current cell that the double
-        // click's first click moved.
-        Results->undoDoubleClickPresses();
-        return;
-    }
-    const int r = at.row() + 1;
-    Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
+    // Nothing changes when the cell shows no graph: not even the current
+    // cell that the double click's first click moved.
+    if (!showGraphOf(Results->indexAt(pos))) Results->undoDoubleClickPresses();
+}
+
+void TForm1::ResultsReturnPressed() { showGraphOf(Results->currentIndex()); }
+
+bool TForm1::showGraphOf(const QModelIndex& cell)
+{
+    const VariantRecord* rec = cell.isValid() ? Results->shownRecord(cell.row() + 1) : nullptr;
+    if (!plottable(rec)) return false;
+    Results->setCurrentCell(cell.row(), cell.column() == 0 ? 1 : cell.column());
     graphForm_->plotVariant(plotInput(*rec, resultsRun_ ? resultsRun_->params : engine_->params));
+    if (!graphForm_->isVisible()) placeBesideWindow(*graphForm_, *this);
     graphForm_->show();
     graphForm_->raise();
     graphForm_->activateWindow();
+    return true;
 }
 
 GraphPrintData TForm1::currentPrintData() const

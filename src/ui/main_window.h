@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QRadioButton;
 class QToolButton;
 
@@ -29,6 +30,7 @@ namespace bexorel {
 
 class Dialogs;
 class EventsGrid;
+class NumberField;
 class PrintService;
 class ResultsGrid;
 class StatusPanels;
@@ -105,6 +107,8 @@ public slots:
     void EventsExit();
     void ResultsExit();
     void ResultsDblClick(QPoint pos);
+    // Return on a cell of the results: its graph, as a double click on it.
+    void ResultsReturnPressed();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -125,6 +129,9 @@ private:
     void FormActivate();
     void FormDeactivate();
 
+    // Draws and shows the graph of the record of a cell of Results; false,
+    // and nothing changes, when the cell shows no record that has a graph.
+    bool showGraphOf(const QModelIndex& cell);
     void reportBadOdds(int column, int row);
     void chooseSort(int index);
     // Checks the radio button and the Sort menu item of a choice, and only that.
@@ -140,7 +147,9 @@ private:
     void selectFileBoxItem(const QString& name);
     // Unsaved inputs.
     void watchInputs();
-    QStringList shownInputTexts() const;
+    // The texts of the fields and the cells; typed: with the text of a cell's
+    // open editor in place of the cell's own.
+    QStringList shownInputTexts(bool typed = false) const;
     void markClean(int savedColumns = -1);
     void showModified();
     bool hasUnsavedInputs();
@@ -193,7 +202,7 @@ private:
     QToolButton *NewBut = nullptr, *OpenBut = nullptr, *SaveBut = nullptr, *PrintBut = nullptr,
                 *StartBut = nullptr, *StopBut = nullptr;
     QComboBox* FileBox = nullptr;
-    QLineEdit *ConfEd = nullptr, *FundEd = nullptr, *MinStakeEd = nullptr, *TargetEd = nullptr;
+    NumberField *ConfEd = nullptr, *FundEd = nullptr, *MinStakeEd = nullptr, *TargetEd = nullptr;
     EventsGrid* Events = nullptr;
     QGroupBox* SortGroup = nullptr;
     QRadioButton* sortButtons_[7] = {};

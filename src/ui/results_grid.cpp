@@ -15,6 +15,7 @@
 #include <set>
 
 #include "report/results_export.h"
+#include "help/menu_keys.h"
 
 namespace bexorel {
 
@@ -187,13 +188,38 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    if (isMenuKey(*event)) {
+        openMenu(keyboardMenuPos());
+        event->accept();
+        return;
+    }
     TextGrid::keyPressEvent(event);
 }
 
 void ResultsGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    openMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : keyboardMenuPos());
+}
+
+void ResultsGrid::openMenu(const QPoint& globalPos)
+{
     updateMenuItems();
-    menu_->exec(event->globalPos());
+    menu_->exec(globalPos);
+}
+
+QPoint ResultsGrid::keyboardMenuPos()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return viewport()->mapToGlobal(QPoint(0, 0));
+    scrollTo(current);
+    const QRect cell = visualRect(current) & viewport()->rect();
+    return viewport()->mapToGlobal(cell.bottomLeft());
 }
 
 QString ResultsGrid::cellToolTip(int row, int column) const

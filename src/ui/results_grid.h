@@ -83,6 +83,8 @@ public:
 signals:
     // A double click at a point of the viewport.
     void doubleClickedAt(QPoint pos);
+    // Return or Enter on the current cell.
+    void returnPressed();
     // "Export...": every stored variant to a file.
     void exportRequested();
 
@@ -91,6 +93,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The popup menu: at the mouse, or from the keyboard (Shift+F10, the Menu
+    // key) under the current cell.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A filled row lists the amount aside and every group of its variant
     // with its stake, to the cent.
@@ -106,6 +110,9 @@ private:
         QItemSelection selected;  // every selected cell, of one row or of several
         int scroll = 0;
     };
+    void openMenu(const QPoint& globalPos);
+    // Where a popup menu opened from the keyboard appears.
+    QPoint keyboardMenuPos();
     CellState cellState() const;
     void restore(const CellState& s);
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -40,6 +42,21 @@ TEST_F(HelpViewer, ContentsOpensTheGuideAtItsTop)
     EXPECT_EQ(w->documentTitle(), "Bexorel 2 Guide");
     EXPECT_EQ(w->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(w->verticalScrollBar()->maximum() > 0) << "the guide is longer than the window";
+}
+
+TEST_F(HelpViewer, EscClosesTheGuide)
+{
+    showHelpContents(&owner);
+    QTextBrowser* w = helpWindow();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    // It opens again where it was asked to.
+    showHelpContents(&owner);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
 }
 
 TEST_F(HelpViewer, GraphContextScrollsToTheGraphSection)
