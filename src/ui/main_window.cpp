@@ -15,6 +15,9 @@
 #include <QLocale>
 #include <QRadioButton>
 
+#include <cmath>
+
+#include "check/plan_check.h"
 #include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
@@ -98,6 +101,13 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     graphForm_->setAttribute(Qt::WA_QuitOnClose, false);
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
+    // The plan-check window stands beside the others, as the graph does.
+    checkForm_ = new PlanCheckWindow(nullptr);
+    checkForm_->setAttribute(Qt::WA_QuitOnClose, false);
+    checkForm_->setPrinterAsker(
+        [this](QWidget* parent) { return printService_.exec(parent) ? &printService_.printer() : nullptr; });
+    connect(Results, &ResultsGrid::checkPlanRequested, this, &TForm1::ResultsCheckPlan);
+    connect(graphForm_, &TForm2::checkPlanRequested, this, &TForm1::GraphCheckPlan);
     FormCreate();
 }
 
@@ -108,6 +118,9 @@ TForm1::~TForm1()
     run_ = nullptr;
     delete graphForm_;
     graphForm_ = nullptr;
+    // Stops a check still going and waits for its threads.
+    delete checkForm_;
+    checkForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
     for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
@@ -159,6 +172,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
         graphForm_->hide();
+        checkForm_->close();
         event->accept();
     } else
         event->ignore();
@@ -281,9 +295,42 @@ void TForm1::ResultsDblClick(QPoint pos)
     const int r = at.row() + 1;
     Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
     graphForm_->plotVariant(plotInput(*rec, engine_->params));
+    graphSubject_ = planCheckSubject();
     graphForm_->show();
     graphForm_->raise();
     graphForm_->activateWindow();
+}
+
+void TForm1::ResultsCheckPlan(int dataRow)
+{
+    if (!Results->shownRecord(dataRow)) return;
+    Results->setCurrentCell(dataRow - 1, 1);
+    checkForm_->checkPlan(planCheckSubject());
+}
+
+void TForm1::GraphCheckPlan()
+{
+    if (graphSubject_) checkForm_->checkPlan(*graphSubject_);
+}
+
+PlanCheckSubject TForm1::planCheckSubject() const
+{
+    PlanCheckSubject s;
+    s.page = currentPrintData();
+    const VariantRecord* rec = Results->shownRecord(Results->currentDataRow());
+    if (!rec) return s;
+    // The one place that gathers the run's values for the check. Until the
+    // results keep the inputs of their run, they are the engine's, which a
+    // refused Start after the run has partly overwritten.
+    const AnalysisParams& params = engine_->params;
+    CheckRun run;
+    run.fund = params.fund;
+    run.target = params.fund * expl(params.logTargetRatio);
+    run.minStake = params.fund * params.minStakeRatio;
+    run.confidence = params.confidence;
+    run.mode = params.mode;
+    s.input = checkInputFor(*rec, engine_->events, run);
+    return s;
 }
 
 GraphPrintData TForm1::currentPrintData() const

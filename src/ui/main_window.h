@@ -6,8 +6,10 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "planview/plan_check_window.h"
 #include "report/graph_types.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
@@ -56,6 +58,7 @@ public:
     // cannot be read loads as an empty one, and the user is told why; false then.
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
+    PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
     GraphPrintData currentPrintData() const override;
 
@@ -94,6 +97,11 @@ public slots:
     void EventsExit();
     void ResultsExit();
     void ResultsDblClick(QPoint pos);
+    // "Check Plan..." of the results' popup menu: the row becomes the
+    // current one, and the plan-check window checks it.
+    void ResultsCheckPlan(int dataRow);
+    // "Check Plan..." of the graph's popup menu: the variant plotted.
+    void GraphCheckPlan();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -120,6 +128,9 @@ private:
     void checkSortChoice(int index);
     int checkedSortChoice() const;
     void showResults(int key);
+    // What the plan check of the current row reads: the variant and the
+    // inputs of the run that made the table.
+    PlanCheckSubject planCheckSubject() const;
     void applyResults(const ShownResults& shown);
     void clearResults();
     void onRunFinished(const QString& error);
@@ -163,6 +174,8 @@ private:
     RunController* run_ = nullptr;
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
+    PlanCheckWindow* checkForm_ = nullptr;
+    std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     bool exitConfirmed_ = false;
 
     // Controls, named as the window's design names them.

@@ -55,9 +55,15 @@ ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColu
     copyAllAction_ = menu_->addAction("Copy All");
     menu_->addSeparator();
     exportAction_ = menu_->addAction("Export...");
+    menu_->addSeparator();
+    checkPlanAction_ = menu_->addAction("Check Plan...");
+    checkPlanAction_->setObjectName("CheckPlanItem");
     connect(copyAction_, &QAction::triggered, this, &ResultsGrid::copySelectedRows);
     connect(copyAllAction_, &QAction::triggered, this, &ResultsGrid::copyAllRows);
     connect(exportAction_, &QAction::triggered, this, &ResultsGrid::exportRequested);
+    connect(checkPlanAction_, &QAction::triggered, this, [this] {
+        if (shownRecord(menuRow_)) emit checkPlanRequested(menuRow_);
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsGrid::updateMenuItems);
     updateMenuItems();
 }
@@ -158,6 +164,7 @@ void ResultsGrid::updateMenuItems()
     copyAction_->setEnabled(!selectedDataRows().empty());
     copyAllAction_->setEnabled(filledRows() > 0);
     exportAction_->setEnabled(filledRows() > 0);
+    checkPlanAction_->setEnabled(shownRecord(menuRow_) != nullptr);
 }
 
 void ResultsGrid::keyPressEvent(QKeyEvent* event)
@@ -172,6 +179,10 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
 
 void ResultsGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The row under the mouse; from the keyboard, the current row.
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    menuRow_ = event->reason() == QContextMenuEvent::Mouse ? (at.isValid() ? at.row() + 1 : 0)
+                                                           : currentDataRow();
     updateMenuItems();
     menu_->exec(event->globalPos());
 }
