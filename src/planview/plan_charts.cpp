@@ -68,8 +68,17 @@ QLineSeries* roundLine(QChart& chart, const QString& name, double round, const Q
     return line;
 }
 
-void attach(QChart& chart, QAbstractAxis* x, QAbstractAxis* y)
+// The rounds from 0 to last below, the axis given on the left; every series
+// is drawn against both.
+void addAxes(QChart& chart, double last, QAbstractAxis* y)
 {
+    auto* x = new QValueAxis;
+    x->setTitleText(QStringLiteral("round"));
+    x->setLabelFormat(QStringLiteral("%d"));
+    x->setRange(0, last);
+    x->applyNiceNumbers();
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* s : chart.series()) {
         s->attachAxis(x);
         s->attachAxis(y);
@@ -142,20 +151,13 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
     if (data.minStakeFund > 0)
         levelLine(chart, QStringLiteral("minimum stake"), 0, last, data.minStakeFund, QColor(200, 0, 0));
 
-    auto* x = new QValueAxis;
-    x->setTitleText(QStringLiteral("round"));
-    x->setLabelFormat(QStringLiteral("%d"));
-    x->setRange(0, last);
-    x->applyNiceNumbers();
     auto* y = new QLogValueAxis;
     y->setTitleText(QStringLiteral("fund"));
     y->setBase(10);
     y->setLabelFormat(QStringLiteral("%g"));
     y->setMinorTickCount(8);
     y->setRange(low, high);
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addAxis(y, Qt::AlignLeft);
-    attach(chart, x, y);
+    addAxes(chart, last, y);
 }
 
 void fillRoundsChart(QChart& chart, const PlanChartData& data)
@@ -185,19 +187,12 @@ void fillRoundsChart(QChart& chart, const PlanChartData& data)
         roundLine(chart, QStringLiteral("exact %1").arg(number(data.exactRounds, 0)), data.exactRounds,
                   QColor(20, 50, 140));
 
-    auto* x = new QValueAxis;
-    x->setTitleText(QStringLiteral("round"));
-    x->setLabelFormat(QStringLiteral("%d"));
-    x->setRange(0, last);
-    x->applyNiceNumbers();
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("reached"));
     y->setRange(0, 1);
     y->setLabelFormat(QStringLiteral("%.1f"));
     y->setTickCount(6);
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addAxis(y, Qt::AlignLeft);
-    attach(chart, x, y);
+    addAxes(chart, last, y);
 }
 
 QString fanHoverText(const PlanChartData& data, double round)

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,8 @@ protected:
         showActive();
         runToEnd();
         ASSERT_EQ(results().filledRows(), 40);
+        // A short check: the test looks at what it reads, not at its figures.
+        form->planCheckWindow().findChild<QLineEdit*>("PathsEd")->setText("2000");
     }
     void TearDown() override
     {
