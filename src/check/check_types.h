@@ -99,7 +99,8 @@ struct RoundsEstimate {
 // first reaches the target.
 struct ExactFigures {
     // reachedBy[n]: the probability of having reached the target by round n,
-    // n = 0 .. horizon; firstPassage[n] = reachedBy[n] - reachedBy[n - 1].
+    // n = 0 .. horizon, and firstPassage[n], the probability of reaching it
+    // first at round n (reachedBy sums it).
     std::vector<long double> reachedBy;
     std::vector<long double> firstPassage;
     Rounds roundsForConfidence = -1;  // the first n with reachedBy[n] >= confidence

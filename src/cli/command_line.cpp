@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "cli/check_command.h"
 #include "cli/cli_options.h"
 #include "cli/input_source.h"
 #include "cli/interrupt.h"
@@ -142,7 +143,20 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
 
     const RunStats s = engine->stats();
     std::string text;
-    if (options->format == OutputFormat::Json) {
+    std::string rowMessage;
+    if (options->checkRow > 0 || options->curveRow > 0) {
+        if (stopped) {
+            std::fputs("bexorel-cli: stopped by Ctrl-C before the row was known\n", stderr);
+            return kExitStopped;
+        }
+        RowCommandOutput row = runRowCommand(*options, *engine, doc, display, mode);
+        if (row.status != kExitDone) {
+            std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
+            return row.status;
+        }
+        text = std::move(row.text);
+        rowMessage = std::move(row.message);
+    } else if (options->format == OutputFormat::Json) {
         JsonRun json;
         json.file = options->file;
         json.inputs = &doc;
@@ -165,6 +179,7 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
                  stopped ? "; stopped by Ctrl-C: the set of results is incomplete" : "");
+    if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
     return status;
 }
 
