@@ -15,6 +15,32 @@ int FanPoints::nearest(double at) const
     return static_cast<int>(after - round.begin());
 }
 
+namespace {
+
+// The first index where the values come within a thousandth of their last.
+int settledAt(const std::vector<double>& reached)
+{
+    if (reached.empty()) return 0;
+    const double end = reached.back() - 0.001;
+    const auto at = std::find_if(reached.begin(), reached.end(), [end](double v) { return v >= end; });
+    return static_cast<int>(at - reached.begin());
+}
+
+}  // namespace
+
+double shownLastRound(const PlanChartData& data)
+{
+    const double marked = std::max({static_cast<double>(settledAt(data.exactReached)),
+                                    static_cast<double>(settledAt(data.simulatedReached)), data.tableRounds,
+                                    data.exactRounds});
+    const double dataEnd = std::max({static_cast<double>(data.exactReached.size()),
+                                     static_cast<double>(data.simulatedReached.size()),
+                                     static_cast<double>(data.fan.lastRound() + 1)}) - 1;
+    double last = std::ceil(marked * 1.1);
+    if (dataEnd > 0) last = std::min(last, dataEnd);
+    return std::max(last, 1.0);
+}
+
 PlanChartData planChartData(const CheckInput& input, const CheckResults* results)
 {
     PlanChartData d;

@@ -37,6 +37,12 @@ struct PlanChartData {
     std::vector<double> simulatedReached;
 };
 
+// The last round the charts show: a tenth past the round by which all but a
+// thousandth of the paths that reach the target have reached it (exactly and
+// as simulated) and past the rounds marked, at most the last round of the
+// data; beyond it nothing changes that a chart could show. At least 1.
+double shownLastRound(const PlanChartData& data);
+
 // The charts' numbers of a check's results; only the run's levels and the
 // table's R before a check has ended (results null).
 PlanChartData planChartData(const CheckInput& input, const CheckResults* results);

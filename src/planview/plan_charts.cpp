@@ -76,7 +76,12 @@ void addAxes(QChart& chart, double last, QAbstractAxis* y)
     x->setTitleText(QStringLiteral("round"));
     x->setLabelFormat(QStringLiteral("%d"));
     x->setRange(0, last);
-    x->applyNiceNumbers();
+    // A tick at every multiple of a round step, 4 to 10 of them.
+    double step = std::pow(10.0, std::floor(std::log10(last)));
+    while (last / step < 4) step /= 2;
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(std::max(step, 1.0));
     chart.addAxis(x, Qt::AlignBottom);
     chart.addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* s : chart.series()) {
@@ -108,14 +113,14 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
     clear(chart);
     setUpChart(chart, QStringLiteral("Fund by round (simulated, log scale)"));
     const FanPoints& fan = data.fan;
-    const double last = std::max(fan.lastRound(), 1);
+    const double last = shownLastRound(data);
     // The scale holds the fan, the start, the target and the minimum-stake level.
     double low = data.fund, high = data.target;
-    for (const auto& level : data.fan.level)
-        for (const double v : level)
-            if (v > 0) {
-                low = std::min(low, v);
-                high = std::max(high, v);
+    for (const auto& level : fan.level)
+        for (std::size_t i = 0; i < level.size() && fan.round[i] <= last; ++i)
+            if (level[i] > 0) {
+                low = std::min(low, level[i]);
+                high = std::max(high, level[i]);
             }
     if (data.minStakeFund > 0) low = std::min(low, data.minStakeFund);
     low = low > 0 ? low / 1.5 : 1;
@@ -123,7 +128,8 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
     const auto clamp = [low](double v) { return std::max(v, low); };
 
     if (!fan.round.empty()) {
-        const std::vector<int> shown = shownIndices(static_cast<int>(fan.round.size()) - 1);
+        const auto beyond = std::upper_bound(fan.round.begin(), fan.round.end(), static_cast<int>(last));
+        const std::vector<int> shown = shownIndices(static_cast<int>(beyond - fan.round.begin()) - 1);
         const auto series = [&](std::size_t level) {
             auto* s = new QLineSeries;
             for (const int i : shown) {
@@ -163,28 +169,26 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
 void fillRoundsChart(QChart& chart, const PlanChartData& data)
 {
     clear(chart);
-    setUpChart(chart, QStringLiteral("Target reached by round"));
-    const int rounds = static_cast<int>(std::max(data.exactReached.size(), data.simulatedReached.size())) - 1;
-    double last = std::max(rounds, 1);
-    last = std::max(last, data.tableRounds * 1.05);
+    setUpChart(chart, QStringLiteral("Target reached by round (exact: the model's round; simulated: the real round)"));
+    const double last = shownLastRound(data);
     const auto curve = [&](const std::vector<double>& reached, const QString& name, const QPen& pen) {
         if (reached.empty()) return;
         auto* s = new QLineSeries;
         s->setName(name);
-        for (const int n : shownIndices(static_cast<int>(reached.size()) - 1))
+        for (const int n : shownIndices(std::min(static_cast<int>(reached.size()) - 1, static_cast<int>(last))))
             s->append(n, reached[static_cast<std::size_t>(n)]);
         s->setPen(pen);
         chart.addSeries(s);
     };
-    curve(data.exactReached, QStringLiteral("exact, model's round"), QPen(QColor(20, 50, 140), 2));
-    curve(data.simulatedReached, QStringLiteral("simulated, real round"), QPen(QColor(230, 120, 0), 2));
+    curve(data.exactReached, QStringLiteral("exact"), QPen(QColor(20, 50, 140), 2));
+    curve(data.simulatedReached, QStringLiteral("simulated"), QPen(QColor(230, 120, 0), 2));
     levelLine(chart, QStringLiteral("confidence %1").arg(percent(data.confidence)), 0, last, data.confidence,
               QColor(110, 110, 110));
     if (data.tableRounds > 0)
-        roundLine(chart, QStringLiteral("table's R %1").arg(number(data.tableRounds, 0)), data.tableRounds,
+        roundLine(chart, QStringLiteral("table's R %1").arg(std::lround(data.tableRounds)), data.tableRounds,
                   QColor(200, 0, 0));
     if (data.exactRounds > 0)
-        roundLine(chart, QStringLiteral("exact %1").arg(number(data.exactRounds, 0)), data.exactRounds,
+        roundLine(chart, QStringLiteral("exact %1").arg(std::lround(data.exactRounds)), data.exactRounds,
                   QColor(20, 50, 140));
 
     auto* y = new QValueAxis;
@@ -222,6 +226,7 @@ PlanChartView::PlanChartView(HoverText hoverText, QWidget* parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
 }
 
 QString PlanChartView::hoverTextAt(QPoint pos) const

@@ -177,15 +177,15 @@ void PlanCheckWindow::printPage(QPrinter& printer)
     }
     y = std::max(left, right) + bodyMetrics.lineSpacing();
 
-    // The figures across the page, the charts side by side under them.
+    // The figures across the page, in at most half of what is left; the
+    // charts under them, each as wide as the page.
     const double gap = dpi / 12.0;
-    const double chartHeight = paper.height() * 0.3;
-    const QRectF figures(0, y, paper.width(), paper.bottom() - y - chartHeight - gap);
-    drawFittedText(painter, figures, linesOf(figuresText()), 8);
+    const QRectF figures(0, y, paper.width(), (paper.bottom() - y) / 2);
+    y += drawFittedText(painter, figures, linesOf(figuresText()), 8) + gap;
     const double scale = dpi / kScreenDpi;
-    const double chartWidth = (paper.width() - gap) / 2;
-    const QRectF fan(0, paper.bottom() - chartHeight, chartWidth, chartHeight);
-    const QRectF rounds(fan.right() + gap, fan.top(), chartWidth, chartHeight);
+    const double chartHeight = std::min((paper.bottom() - y - gap) / 2, paper.width() * 0.45);
+    const QRectF fan(0, y, paper.width(), chartHeight);
+    const QRectF rounds(0, fan.bottom() + gap, paper.width(), chartHeight);
     drawChart(painter, fan, fillFanChart, charts_, fan.size() / scale);
     drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
     painter.end();

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -125,8 +126,9 @@ PlanCheckWindow::PlanCheckWindow(QWidget* parent)
         charts->addWidget(view);
     }
     split->addWidget(charts);
-    split->setStretchFactor(0, 1);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({600, 660});
     top->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -158,7 +160,7 @@ PlanCheckWindow::PlanCheckWindow(QWidget* parent)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { showHelpContext(kPlanCheckHelpContext, this); });
 
-    resize(1180, 780);
+    resize(1360, 820);
     fillFanChart(*FanChart->chart(), charts_);
     fillRoundsChart(*RoundsChart->chart(), charts_);
     updateControls();
@@ -331,6 +333,16 @@ void PlanCheckWindow::onCheckEnded(int check, bool stopped, const QString& error
 void PlanCheckWindow::showResults()
 {
     Figures->setPlainText(figuresText());
+    // The figures whole, the charts beside them in the rest.
+    const QFontMetrics metrics(Figures->font());
+    int widest = 0;
+    for (const QString& line : Figures->toPlainText().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int textWidth = widest + Figures->verticalScrollBar()->sizeHint().width() + 4 * Figures->frameWidth() + 8;
+    auto* split = qobject_cast<QSplitter*>(Figures->parentWidget());
+    if (split && split->sizes().value(0) < textWidth) {
+        const int total = split->sizes().value(0) + split->sizes().value(1);
+        split->setSizes({textWidth, std::max(total - textWidth, 360)});
+    }
     charts_ = planChartData(subject_->input, results_.get());
     fillFanChart(*FanChart->chart(), charts_);
     fillRoundsChart(*RoundsChart->chart(), charts_);

@@ -145,7 +145,7 @@ TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
 
 TEST_F(PlanCheckWindowTest, StopEndsTheCheckAndANewCheckReplacesTheOneGoing)
 {
-    type("PathsEd", "50000000");
+    type("PathsEd", "2000000");
     QSignalSpy ended(window.get(), &PlanCheckWindow::checkEnded);
     window->checkPlan(demoSubject());
     ASSERT_TRUE(window->checkRunning());
@@ -167,7 +167,7 @@ TEST_F(PlanCheckWindowTest, StopEndsTheCheckAndANewCheckReplacesTheOneGoing)
 
 TEST_F(PlanCheckWindowTest, ClosingOrDestroyingTheWindowDuringACheckIsSafe)
 {
-    type("PathsEd", "50000000");
+    type("PathsEd", "2000000");
     window->checkPlan(demoSubject());
     ASSERT_TRUE(window->checkRunning());
     QSignalSpy ended(window.get(), &PlanCheckWindow::checkEnded);
