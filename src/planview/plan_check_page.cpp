@@ -89,9 +89,16 @@ void PlanCheckWindow::paintPicture(QPainter& painter, const QRectF& area, int dp
     const QRectF text(area.left(), area.top(), area.width() * 0.48, area.height());
     const QRectF charts(text.right() + gap, area.top(), area.right() - text.right() - gap, area.height());
     painter.setPen(Qt::black);
-    drawFittedText(painter, text, linesOf(figuresText()), 9);
-    const QRectF fan(charts.left(), charts.top(), charts.width(), (charts.height() - gap) / 2);
-    const QRectF rounds(charts.left(), fan.bottom() + gap, charts.width(), fan.height());
+    const double used = drawFittedText(painter, text, linesOf(figuresText()), 9);
+    // The rounds chart under the figures where there is room, the fan then
+    // as high as the picture; else both beside the figures.
+    QRectF fan(charts.left(), charts.top(), charts.width(), (charts.height() - gap) / 2);
+    QRectF rounds(charts.left(), fan.bottom() + gap, charts.width(), fan.height());
+    const QRectF below(text.left(), text.top() + used + gap, text.width(), text.height() - used - gap);
+    if (below.height() >= 280 * scale) {
+        fan = charts;
+        rounds = below;
+    }
     drawChart(painter, fan, fillFanChart, charts_, fan.size() / scale);
     drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
 }
