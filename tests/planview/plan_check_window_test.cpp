@@ -71,7 +71,12 @@ PlanCheckSubject demoSubject(int row = 1)
 
 class PlanCheckWindowTest : public testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<PlanCheckWindow>(); }
+    void SetUp() override
+    {
+        window = std::make_unique<PlanCheckWindow>();
+        // Checks of a few paths: the tests look at the window, not the figures.
+        field("PathsEd").setText("5000");
+    }
     void TearDown() override { window.reset(); }
 
     QLineEdit& field(const char* name) { return *window->findChild<QLineEdit*>(name); }
