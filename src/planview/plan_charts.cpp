@@ -139,11 +139,16 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
             return s;
         };
         const auto band = [&](int lower, int upper, const QString& name, const QColor& colour) {
-            auto* area = new QAreaSeries(series(upper), series(lower));
+            QLineSeries* top = series(upper);
+            QLineSeries* bottom = series(lower);
+            auto* area = new QAreaSeries(top, bottom);
             area->setName(name);
             area->setColor(colour);
             area->setBorderColor(colour);
             chart.addSeries(area);
+            // The chart owns the area, which does not own its lines.
+            top->setParent(area);
+            bottom->setParent(area);
         };
         band(0, 4, QStringLiteral("5-95 %"), QColor(190, 210, 240));
         band(1, 3, QStringLiteral("25-75 %"), QColor(120, 160, 220));
