@@ -59,7 +59,7 @@ struct CheckInput {
 enum class AtMinimum : std::uint8_t { Stop, Raise };
 
 constexpr std::uint64_t kDefaultCheckPaths = 100000;
-constexpr std::uint64_t kMaxCheckPaths = 100000000;
+constexpr std::uint64_t kMaxCheckPaths = 10000000;
 constexpr std::uint64_t kDefaultCheckSeed = 20260101;
 constexpr int kMaxCheckHorizon = 10000;
 
@@ -71,7 +71,7 @@ struct CheckSettings {
     long double factor = 0.8L;      // the user's sensitivity row, in (0, 1]
     int horizon = 0;                // rounds; 0: chosen from the table's R
     // Paths of each sensitivity row other than "as typed" (which is the
-    // main simulation); 0 leaves their simulation out.
+    // main simulation), never more than `paths`; 0 leaves their simulation out.
     std::uint64_t sensitivityPaths = 10000;
     unsigned threads = 0;           // 0: every processor the process may use
 };

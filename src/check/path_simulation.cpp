@@ -104,6 +104,23 @@ struct Stepper {
     // Rounds from + 1 .. to of a path that is alive after round from.
     void advance(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
     {
+        switch (groups) {
+        case 1:
+            return advanceFor<1>(s, path, from, to, tally, window);
+        case 2:
+            return advanceFor<2>(s, path, from, to, tally, window);
+        case 3:
+            return advanceFor<3>(s, path, from, to, tally, window);
+        default:
+            return advanceFor<0>(s, path, from, to, tally, window);
+        }
+    }
+
+    // G: the number of groups known when the code is built, 0 for any.
+    template <std::size_t G>
+    void advanceFor(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    {
+        const std::size_t groups = G > 0 ? G : this->groups;
         PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
@@ -349,6 +366,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     // stopped is written only between windows, when every thread waits.
     bool stopped = false;
     std::mutex doneMutex;
+    std::atomic<std::uint64_t> pending{0};
     int from = 0;
     unsigned active = 1;
     std::uint64_t alive = paths;
@@ -390,8 +408,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i)
                     if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, tally, w);
                 if (done) {
-                    const std::lock_guard<std::mutex> lock(doneMutex);
-                    done(1);
+                    // The units wait for whichever thread finds the report free.
+                    pending.fetch_add(1);
+                    std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
+                    if (lock.owns_lock()) {
+                        const std::uint64_t units = pending.exchange(0);
+                        if (units > 0) done(units);
+                    }
                 }
             }
             simulated->arrive_and_wait();
@@ -431,6 +454,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     go.notify_all();
     work(0);
     for (std::thread& th : pool) th.join();
+    if (done && pending.load() > 0) done(pending.exchange(0));
 
     Tally total;
     total.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);

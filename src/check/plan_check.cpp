@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "check/plan_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <functional>
@@ -138,7 +139,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     main.fan = true;
     SimulationSetup other = main;
     other.fan = false;
-    other.paths = settings.sensitivityPaths;
+    other.paths = std::min(settings.sensitivityPaths, settings.paths);
     std::uint64_t total = simulationWork(main);
     if (other.paths > 0) total += (factors.size() - 1) * simulationWork(other);
     std::uint64_t doneSoFar = 0;
