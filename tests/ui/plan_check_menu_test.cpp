@@ -66,6 +66,7 @@ TEST_F(PlanCheckMenuTest, ResultsPopupChecksTheRowClicked)
 {
     PlanCheckWindow& check = form->planCheckWindow();
     EXPECT_FALSE(check.isVisible());
+    QSignalSpy ended(&check, &PlanCheckWindow::checkEnded);
     ASSERT_TRUE(checkPlanFromPopup(3));
     EXPECT_TRUE(check.isVisible());
     EXPECT_EQ(results().currentRow(), 2);
@@ -73,8 +74,7 @@ TEST_F(PlanCheckMenuTest, ResultsPopupChecksTheRowClicked)
     // The check reads the run's inputs and the row's record.
     const VariantRecord* rec = results().shownRecord(3);
     ASSERT_TRUE(rec);
-    QSignalSpy ended(&check, &PlanCheckWindow::checkEnded);
-    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
     ASSERT_TRUE(check.results());
     const PlanChartData& d = check.chartData();
     EXPECT_EQ(d.fund, 100);
