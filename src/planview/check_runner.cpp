@@ -30,7 +30,7 @@ int CheckRunner::start(Work work)
                 j->permille.store(static_cast<int>(fraction * 1000));
                 // One progress update in the queue at a time, showing the latest.
                 if (!j->progressPosted.exchange(true))
-                    QMetaObject::invokeMethod(this, [this, j] { deliverProgress(j); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(this, "deliverProgress", Qt::QueuedConnection, Q_ARG(int, j->number));
             });
         } catch (const std::bad_alloc&) {
             j->error = QStringLiteral("not enough memory");
@@ -39,13 +39,13 @@ int CheckRunner::start(Work work)
         } catch (...) {
             j->error = QStringLiteral("unknown error");
         }
-        QMetaObject::invokeMethod(this, [this, j] { deliverEnd(j); }, Qt::QueuedConnection);
+        postEnd(*j);
     };
     try {
         j->thread = std::thread(std::move(run));
     } catch (const std::system_error& e) {
         j->error = QStringLiteral("cannot start a thread: ") + QString::fromUtf8(e.what());
-        QMetaObject::invokeMethod(this, [this, j] { deliverEnd(j); }, Qt::QueuedConnection);
+        postEnd(*j);
     }
     return j->number;
 }
@@ -55,18 +55,33 @@ void CheckRunner::stop()
     if (current_) current_->stop.store(true);
 }
 
-void CheckRunner::deliverProgress(Job* job)
+void CheckRunner::postEnd(const Job& job)
 {
-    job->progressPosted.store(false);
-    if (job == current_) emit progressed(job->permille.load() / 1000.0);
+    QMetaObject::invokeMethod(this, "deliverEnd", Qt::QueuedConnection, Q_ARG(int, job.number));
 }
 
-void CheckRunner::deliverEnd(Job* job)
+CheckRunner::Job* CheckRunner::job(int number) const
 {
+    for (const auto& j : jobs_)
+        if (j->number == number) return j.get();
+    return nullptr;
+}
+
+void CheckRunner::deliverProgress(int number)
+{
+    Job* j = job(number);
+    if (!j) return;
+    j->progressPosted.store(false);
+    if (j == current_) emit progressed(j->permille.load() / 1000.0);
+}
+
+void CheckRunner::deliverEnd(int number)
+{
+    Job* job = this->job(number);
+    if (!job) return;
     // The thread has posted its end as its last act: joining it is immediate.
     if (job->thread.joinable()) job->thread.join();
     const bool latest = job == current_;
-    const int number = job->number;
     const bool stopped = job->stop.load();
     const QString error = job->error;
     jobs_.remove_if([job](const std::unique_ptr<Job>& j) { return j.get() == job; });

@@ -44,6 +44,12 @@ signals:
     // first, error the text of what ended it, empty when nothing did.
     void finished(int check, bool stopped, const QString& error);
 
+private slots:
+    // On the window's thread, posted by a check's thread; by number, as the
+    // sanitizer sees a posted number handed over, not a posted functor.
+    void deliverProgress(int number);
+    void deliverEnd(int number);
+
 private:
     struct Job {
         int number = 0;
@@ -53,8 +59,8 @@ private:
         std::thread thread;
         QString error;  // written by the job's thread before it posts its end
     };
-    void deliverProgress(Job* job);
-    void deliverEnd(Job* job);
+    Job* job(int number) const;
+    void postEnd(const Job& job);
 
     std::list<std::unique_ptr<Job>> jobs_;
     Job* current_ = nullptr;
