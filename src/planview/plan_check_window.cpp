@@ -207,13 +207,13 @@ std::optional<CheckSettings> PlanCheckWindow::readSettings(QString& fault) const
     const auto unit = typedNumber(UnitEd->text());
     const auto factor = typedNumber(FactorEd->text());
     if (!paths)
-        fault = "Paths must be a whole number";
+        fault = "The number of paths must be a whole number.";
     else if (!seed)
-        fault = "Seed must be a whole number from 0 to 18446744073709551615";
+        fault = "The seed must be a whole number from 0 to 18446744073709551615.";
     else if (!unit)
-        fault = "Stake unit must be a number";
+        fault = "The stake unit must be a number.";
     else if (!factor)
-        fault = "Factor must be a number";
+        fault = "The factor of the Fair probabilities must be a number.";
     if (!fault.isEmpty()) return std::nullopt;
     s.paths = *paths;
     s.seed = *seed;

@@ -127,15 +127,26 @@ TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
 {
     ASSERT_TRUE(checkAndWait(demoSubject()));
     const CheckResults* before = window->results();
-    const std::vector<std::pair<const char*, QString>> faults = {
-        {"PathsEd", "0"}, {"PathsEd", "ten"}, {"SeedEd", "-1"},  {"UnitEd", "abc"},
-        {"UnitEd", "500"}, {"FactorEd", "0"}, {"FactorEd", "1,5"}, {"FactorEd", "x"},
+    struct Fault {
+        const char* field;
+        QString text;
+        QString says;
     };
-    for (const auto& [name, text] : faults) {
+    const std::vector<Fault> faults = {
+        {"PathsEd", "0", "paths must be at least 1"},
+        {"PathsEd", "ten", "paths must be a whole number"},
+        {"SeedEd", "-1", "seed must be a whole number"},
+        {"UnitEd", "abc", "stake unit must be a number"},
+        {"UnitEd", "500", "stake unit must not be greater than the fund"},
+        {"FactorEd", "0", "greater than 0 and at most 1"},
+        {"FactorEd", "1,5", "greater than 0 and at most 1"},
+        {"FactorEd", "x", "Fair probabilities must be a number"},
+    };
+    for (const auto& [name, text, says] : faults) {
         SCOPED_TRACE(std::string(name) + " " + text.toStdString());
         const QString good = field(name).text();
         type(name, text);
-        EXPECT_FALSE(window->message().isEmpty());
+        EXPECT_TRUE(window->message().contains(says)) << window->message().toStdString();
         EXPECT_FALSE(window->checkRunning());
         EXPECT_EQ(window->results(), before);
         type(name, good);
