@@ -364,10 +364,10 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     }
 
     std::atomic<std::uint64_t> nextBlock{0};
+    std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
     // stopped is written only between windows, when every thread waits.
     bool stopped = false;
     std::mutex doneMutex;
-    std::atomic<std::uint64_t> pending{0};
     int from = 0;
     unsigned active = 1;
     std::uint64_t alive = paths;
@@ -384,6 +384,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 out.fan[static_cast<std::size_t>(n)] = last;
                 out.fan[static_cast<std::size_t>(n)].round = n;
             }
+            // The windows left out count as done.
+            pending.fetch_add(blocks * static_cast<std::uint64_t>((horizon - from + window - 1) / window));
             from = horizon;
         }
         nextBlock.store(0);
