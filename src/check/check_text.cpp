@@ -89,6 +89,8 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
         interval(m.reachWithinHorizon, share));
     row("reached before the minimum stake", share(x.reachBeforeMinimum), interval(m.reachBeforeMinimum, share));
     row("reached before half the fund", share(x.reachBeforeHalf), interval(m.reachBeforeHalf, share));
+    row("table's average rounds (model)",
+        in.variant.averageRounds < 0 || in.variant.averageRounds >= 10000 ? "-" : num(in.variant.averageRounds, 6), "");
     row("mean rounds to the target", x.meanRounds < 0 ? "-" : plain(x.meanRounds),
         m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain));
     row("5 % of the paths there by round", rounds(x.rounds5), roundsInterval(m.rounds5));
@@ -185,6 +187,7 @@ std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
             {"lineSum", num(in.variant.lineSum, 9)},
             {"asidePortion", num(in.variant.asidePortion, 9)},
             {"reliableRounds", num(in.variant.reliableRounds, 9)},
+            {"averageRounds", num(in.variant.averageRounds, 9)},
             {"paths", std::to_string(s.paths)},
             {"seed", std::to_string(s.seed)},
             {"stakeUnit", num(s.stakeUnit, 15)},

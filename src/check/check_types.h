@@ -36,6 +36,7 @@ struct CheckVariant {
     float lineSum = 0;
     float minLineProb = 0;
     float reliableRounds = 0;  // the table's R at the run's confidence
+    float averageRounds = 0;   // the table's average rounds (negative: none)
     float asidePortion = 0;    // x of the row
 };
 

@@ -8,6 +8,8 @@ namespace bexorel {
 namespace {
 
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+// A probability that no figure can show: at most one per round is dropped.
+constexpr long double kNegligible = 1e-60L;
 
 // The whole-round thresholds of one round count: a path with j successes
 // has reached the target when j >= need and has fallen when j < low.
@@ -94,6 +96,13 @@ Passage firstPassage(const ModelRound& round, int horizon, long double logFallLe
                     alive[j] = 0;
                 }
                 newLo = low;
+            }
+            // The fewest successes hold vanishing mass: dropped once below
+            // kNegligible, so the work follows the mass, not the round.
+            while (newLo <= newHi && alive[newLo] < kNegligible) {
+                out.dropped = out.dropped + alive[newLo];
+                alive[newLo] = 0;
+                ++newLo;
             }
             lo = newLo;
             hi = newHi;

@@ -28,6 +28,9 @@ struct Passage {
     std::vector<long double> reachedAt;  // first reached at round n, n = 0 .. horizon
     std::vector<long double> reachedBy;  // by round n: the sums of reachedAt
     long double fallen = 0;              // ended below the level within the horizon
+    // The mass dropped at the fewest successes, each part below 1e-60: the
+    // figures are exact to within it (at most horizon times 1e-60).
+    long double dropped = 0;
 };
 
 Passage firstPassage(const ModelRound& round, int horizon, long double logFallLevel);

@@ -92,8 +92,9 @@ struct FanWindow {
 // The plan prepared for the loop over rounds.
 struct Stepper {
     std::vector<std::uint64_t> thresholds;  // a group wins when its word is below
-    std::vector<double> share, payoutPerUnit;
-    double unit = 0, scale = 0, target = 0, half = 0;
+    std::vector<double> unitsPerFund;  // a group's stake in units for a fund of 1, before rounding down
+    std::vector<double> netPerUnit;    // what a unit staked on a group wins: unit x (odds - 1)
+    double unit = 0, target = 0, half = 0;
     std::int64_t minUnits = 1;
     bool raise = false;
     std::uint64_t seed = 0;
@@ -125,31 +126,32 @@ struct Stepper {
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
         for (int n = from + 1; n <= to; ++n) {
-            std::int64_t total = 0;
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
-                std::int64_t u = static_cast<std::int64_t>(fund * share[g] * scale);
+                std::int64_t u = static_cast<std::int64_t>(fund * unitsPerFund[g]);
                 if (u < minUnits) {
                     belowMinimum = true;
                     u = minUnits;
                 }
                 units[g] = u;
-                total += u;
             }
-            const double staked = static_cast<double>(total) * unit;
             if (belowMinimum) {
                 s.metMinimum = true;
-                if (!raise || staked > fund) {
+                std::int64_t total = 0;
+                for (std::size_t g = 0; g < groups; ++g) total += units[g];
+                if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
                     end(s, n - 1, PathEnd::Minimum, tally);
                     if (window) window->frozen.push_back({n, bins.bin(fund)});
                     return;
                 }
             }
-            double back = 0;
+            // What the round changes: each group's stake wins its net odds
+            // or is lost; the sum does not wait for the fund.
+            double change = 0;
             for (std::size_t g = 0; g < groups; ++g)
-                if (draws.next() < thresholds[g]) back = back + static_cast<double>(units[g]) * payoutPerUnit[g];
-            fund = fund - staked + back;
+                change = change + static_cast<double>(units[g]) * (draws.next() < thresholds[g] ? netPerUnit[g] : -unit);
+            fund = fund + change;
             if (fund > s.peak) {
                 s.peak = fund;
                 s.fallLevel = fund * (1 - static_cast<double>(s.largestFall));
@@ -195,7 +197,6 @@ Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationS
     Stepper st;
     const long double tolerance = stakeTolerance(plan.asidePortion);
     st.unit = static_cast<double>(setup.stakeUnit);
-    st.scale = static_cast<double>((1 + tolerance) / setup.stakeUnit);
     st.target = static_cast<double>(run.target);
     st.half = static_cast<double>(run.fund / 2);
     // The least whole number of units that meets the minimum, at least one.
@@ -208,8 +209,8 @@ Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationS
     long double bestOdds = 1;
     for (const RealGroup& g : plan.groups) {
         st.thresholds.push_back(static_cast<std::uint64_t>(ldexpl(g.winProb, 64)));
-        st.share.push_back(static_cast<double>(g.share));
-        st.payoutPerUnit.push_back(static_cast<double>(setup.stakeUnit * g.odds));
+        st.unitsPerFund.push_back(static_cast<double>(g.share * (1 + tolerance) / setup.stakeUnit));
+        st.netPerUnit.push_back(static_cast<double>(setup.stakeUnit * (g.odds - 1)));
         bestOdds = std::max(bestOdds, g.odds);
     }
     if (setup.fan) {
@@ -363,10 +364,10 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     }
 
     std::atomic<std::uint64_t> nextBlock{0};
+    std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
     // stopped is written only between windows, when every thread waits.
     bool stopped = false;
     std::mutex doneMutex;
-    std::atomic<std::uint64_t> pending{0};
     int from = 0;
     unsigned active = 1;
     std::uint64_t alive = paths;
@@ -383,6 +384,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 out.fan[static_cast<std::size_t>(n)] = last;
                 out.fan[static_cast<std::size_t>(n)].round = n;
             }
+            // The windows left out count as done.
+            pending.fetch_add(blocks * static_cast<std::uint64_t>((horizon - from + window - 1) / window));
             from = horizon;
         }
         nextBlock.store(0);

@@ -82,6 +82,7 @@ CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, 
     v.lineSum = record.lineSum;
     v.minLineProb = record.minLineProb;
     v.reliableRounds = record.reliableRounds;
+    v.averageRounds = record.averageRounds;
     v.asidePortion = record.asidePortion;
     for (const std::string& letters : labelGroups(record.label)) {
         CheckGroup g;

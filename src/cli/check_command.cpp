@@ -32,18 +32,8 @@ std::string exact(long double v)
 
 std::string curveText(const VariantRecord& rec, const AnalysisParams& params)
 {
-    PlotInput in;
-    in.winProb = rec.winProb;
-    in.lineSum = rec.lineSum;
-    in.minLineProb = rec.minLineProb;
-    in.reliableRounds = rec.reliableRounds;
-    in.asidePortion = rec.asidePortion;
-    in.confidence = params.confidence;
-    in.minStakeRatio = params.minStakeRatio;
-    in.logTargetRatio = params.logTargetRatio;
-    in.label = rec.label;
     std::string out;
-    for (const CurveSample& s : curveSamples(in))
+    for (const CurveSample& s : curveSamples(plotInputFor(rec, params)))
         if (std::isfinite(s.probability)) out += exact(s.portion) + "\t" + exact(s.probability) + "\n";
     return out;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
@@ -144,11 +145,13 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     const RunStats s = engine->stats();
     std::string text;
     std::string rowMessage;
+    std::optional<double> runSeconds;  // with --check: the run's time without the check
     if (options->checkRow > 0 || options->curveRow > 0) {
         if (stopped) {
             std::fputs("bexorel-cli: stopped by Ctrl-C before the row was known\n", stderr);
             return kExitStopped;
         }
+        runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         RowCommandOutput row = runRowCommand(*options, *engine, doc, display, mode);
         if (row.status != kExitDone) {
             std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
@@ -175,7 +178,7 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     const int status = writeOrFail(text, stopped ? kExitStopped : kExitDone);
     if (status == kExitWriteFailed) return status;
 
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double seconds = runSeconds.value_or(std::chrono::duration<double>(Clock::now() - started).count());
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
                  stopped ? "; stopped by Ctrl-C: the set of results is incomplete" : "");

@@ -263,21 +263,6 @@ void TForm1::ResultsExit() { Results->clearCellSelection(); }
 
 namespace {
 
-PlotInput plotInput(const VariantRecord& rec, const AnalysisParams& params)
-{
-    PlotInput p;
-    p.winProb = rec.winProb;
-    p.lineSum = rec.lineSum;
-    p.minLineProb = rec.minLineProb;
-    p.reliableRounds = rec.reliableRounds;
-    p.asidePortion = rec.asidePortion;
-    p.confidence = params.confidence;
-    p.minStakeRatio = params.minStakeRatio;
-    p.logTargetRatio = params.logTargetRatio;
-    p.label = rec.label;
-    return p;
-}
-
 bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 10000; }
 
 }  // namespace
@@ -294,7 +279,7 @@ void TForm1::ResultsDblClick(QPoint pos)
     }
     const int r = at.row() + 1;
     Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
-    graphForm_->plotVariant(plotInput(*rec, engine_->params));
+    graphForm_->plotVariant(plotInputFor(*rec, engine_->params));
     graphSubject_ = planCheckSubject();
     graphForm_->show();
     graphForm_->raise();
@@ -340,7 +325,7 @@ GraphPrintData TForm1::currentPrintData() const
     d.cells = Results->rowCells(r);
     if (const VariantRecord* rec = Results->shownRecord(r)) {
         d.plottable = plottable(rec);
-        d.plot = plotInput(*rec, engine_->params);
+        d.plot = plotInputFor(*rec, engine_->params);
         d.groupCount = rec->groupCount;
     }
     const EventTable& events = engine_->events;

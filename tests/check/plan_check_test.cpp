@@ -150,6 +150,15 @@ TEST(PlanCheck, ProgressAndStop)
     });
     EXPECT_GT(calls, 0);
     EXPECT_EQ(last, total);
+    // Also when every path ends long before the horizon.
+    CheckSettings longHorizon = s;
+    longHorizon.horizon = 5000;
+    last = total = 0;
+    runPlanCheck(smallInput(), longHorizon, [&](std::uint64_t done, std::uint64_t all) {
+        last = done;
+        total = all;
+    });
+    EXPECT_EQ(last, total);
 
     std::atomic<bool> stop{false};
     const CheckResults stopped = runPlanCheck(smallInput(), s, [&](std::uint64_t, std::uint64_t) { stop = true; }, &stop);
