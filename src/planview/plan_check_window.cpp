@@ -166,7 +166,15 @@ PlanCheckWindow::PlanCheckWindow(QWidget* parent)
     updateControls();
 }
 
-PlanCheckWindow::~PlanCheckWindow() = default;
+PlanCheckWindow::~PlanCheckWindow()
+{
+    // The checks end while the window is whole; a field losing the focus
+    // while the children go runs no handler on a window being destroyed.
+    delete runner_;
+    runner_ = nullptr;
+    for (QObject* sender : std::initializer_list<QObject*>{PathsEd, SeedEd, UnitEd, FactorEd, AtMinimumBox})
+        sender->disconnect(this);
+}
 
 void PlanCheckWindow::buildSettings(QWidget* panel)
 {
@@ -299,7 +307,7 @@ void PlanCheckWindow::startCheck(const CheckSettings& settings)
 
 void PlanCheckWindow::StopButClick() { runner_->stop(); }
 
-bool PlanCheckWindow::checkRunning() const { return runner_->isRunning(); }
+bool PlanCheckWindow::checkRunning() const { return runner_ && runner_->isRunning(); }
 
 void PlanCheckWindow::onCheckEnded(int check, bool stopped, const QString& error)
 {
@@ -395,7 +403,7 @@ void PlanCheckWindow::PrintButClick()
 void PlanCheckWindow::closeEvent(QCloseEvent* event)
 {
     // A check nobody sees is not worth its cores.
-    runner_->stop();
+    if (runner_) runner_->stop();
     event->accept();
 }
 
