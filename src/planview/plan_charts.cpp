@@ -174,7 +174,7 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
 void fillRoundsChart(QChart& chart, const PlanChartData& data)
 {
     clear(chart);
-    setUpChart(chart, QStringLiteral("Target reached by round (exact: the model's round; simulated: the real round)"));
+    setUpChart(chart, QStringLiteral("Target reached by round: exact (model's round), simulated (real round)"));
     const double last = shownLastRound(data);
     const auto curve = [&](const std::vector<double>& reached, const QString& name, const QPen& pen) {
         if (reached.empty()) return;

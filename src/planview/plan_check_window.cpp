@@ -341,7 +341,8 @@ void PlanCheckWindow::onCheckEnded(int check, bool stopped, const QString& error
 void PlanCheckWindow::showResults()
 {
     Figures->setPlainText(figuresText());
-    // The figures whole, the charts beside them in the rest.
+    // The figures whole where the charts keep room enough, the charts
+    // beside them in the rest.
     const QFontMetrics metrics(Figures->font());
     int widest = 0;
     for (const QString& line : Figures->toPlainText().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -349,7 +350,8 @@ void PlanCheckWindow::showResults()
     auto* split = qobject_cast<QSplitter*>(Figures->parentWidget());
     if (split && split->sizes().value(0) < textWidth) {
         const int total = split->sizes().value(0) + split->sizes().value(1);
-        split->setSizes({textWidth, std::max(total - textWidth, 360)});
+        const int figures = std::min(textWidth, total * 11 / 20);
+        split->setSizes({figures, total - figures});
     }
     charts_ = planChartData(subject_->input, results_.get());
     fillFanChart(*FanChart->chart(), charts_);
