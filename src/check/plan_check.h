@@ -33,9 +33,10 @@ int checkHorizon(const CheckInput& input, const CheckSettings& settings);
 // exact rounds), from the check's threads, never two calls at once.
 using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// The whole check for settings that checkSettingsProblem accepts, on the
-// calling thread and settings.threads more (0: one per processor); while
-// the main simulation runs, the exact passages take as many again. Setting
+// The whole check for settings that checkSettingsProblem accepts, on
+// settings.threads threads, the calling one among them (0: one per
+// processor); while the main simulation runs, the exact passages take as
+// many again. Setting
 // *stop (when given) ends it soon, with completed false and the figures
 // computed so far. The figures depend on the input and the settings alone:
 // not on the threads, the machine or the calls before. An error on any of
