@@ -194,7 +194,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     // An error of the exact tasks (memory) goes on to the caller.
     std::exception_ptr exactFailed;
     std::optional<std::thread> exactRun;
-    try {
+    const auto startExact = [&] {
         exactRun.emplace([&] {
             try {
                 runTasks(exactTasks, r.settings.threads);
@@ -202,8 +202,15 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
                 exactFailed = std::current_exception();
             }
         });
-    } catch (const std::system_error&) {
+    };
+    if (r.settings.threads == 1) {
         runTasks(exactTasks, 1);
+    } else {
+        try {
+            startExact();
+        } catch (const std::system_error&) {
+            runTasks(exactTasks, 1);
+        }
     }
     struct Joiner {
         std::optional<std::thread>& t;
