@@ -112,11 +112,10 @@ Passage firstPassage(const ModelRound& round, int horizon, long double logFallLe
     return out;
 }
 
-ExactFigures exactFigures(const ModelRound& round, long double confidence, long double logMinimumLevel,
-                          int horizon)
+ExactFigures exactFiguresOf(const Passage& free, long double confidence, long double reachBeforeMinimum,
+                            long double reachBeforeHalf)
 {
     ExactFigures f;
-    const Passage free = firstPassage(round, horizon, -kInfinity);
     f.reachedBy = free.reachedBy;
     f.firstPassage = free.reachedAt;
     long double weighted = 0;
@@ -133,11 +132,19 @@ ExactFigures exactFigures(const ModelRound& round, long double confidence, long 
     f.rounds5 = firstAtLeast(0.05L);
     f.rounds50 = firstAtLeast(0.5L);
     f.rounds95 = firstAtLeast(0.95L);
-    f.reachBeforeMinimum = logMinimumLevel == -kInfinity
-                               ? f.reachWithinHorizon
-                               : firstPassage(round, horizon, logMinimumLevel).reachedBy.back();
-    f.reachBeforeHalf = firstPassage(round, horizon, logl(0.5L)).reachedBy.back();
+    f.reachBeforeMinimum = reachBeforeMinimum;
+    f.reachBeforeHalf = reachBeforeHalf;
     return f;
+}
+
+ExactFigures exactFigures(const ModelRound& round, long double confidence, long double logMinimumLevel,
+                          int horizon)
+{
+    const Passage free = firstPassage(round, horizon, -kInfinity);
+    const long double beforeMinimum = logMinimumLevel == -kInfinity
+                                          ? free.reachedBy.back()
+                                          : firstPassage(round, horizon, logMinimumLevel).reachedBy.back();
+    return exactFiguresOf(free, confidence, beforeMinimum, firstPassage(round, horizon, logl(0.5L)).reachedBy.back());
 }
 
 }  // namespace bexorel

@@ -35,6 +35,12 @@ struct Passage {
 
 Passage firstPassage(const ModelRound& round, int horizon, long double logFallLevel);
 
+// The exact figures for the confidence c from the passage without a level
+// and the probabilities of reaching the target before the minimum-stake
+// level and before half the fund.
+ExactFigures exactFiguresOf(const Passage& free, long double confidence, long double reachBeforeMinimum,
+                            long double reachBeforeHalf);
+
 // The exact figures for the confidence c and the minimum-stake level (as
 // ln(level / fund), -infinity when the minimum stake is 0).
 ExactFigures exactFigures(const ModelRound& round, long double confidence, long double logMinimumLevel,

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -82,10 +83,20 @@ struct Frozen {
 struct FanWindow {
     std::vector<std::int32_t> counts;
     std::vector<Frozen> frozen;
+    std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    bool failed = false;  // memory ran out for the list of paths that ended
     void clear()
     {
         std::fill(counts.begin(), counts.end(), 0);
         frozen.clear();
+    }
+    void freeze(int from, int bin)
+    {
+        try {
+            frozen.push_back({from, bin});
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
     }
 };
 
@@ -142,7 +153,7 @@ struct Stepper {
                 if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
                     end(s, n - 1, PathEnd::Minimum, tally);
-                    if (window) window->frozen.push_back({n, bins.bin(fund)});
+                    if (window) window->freeze(n, bins.bin(fund));
                     return;
                 }
             }
@@ -164,7 +175,7 @@ struct Stepper {
             if (fund >= target) {
                 s.fund = fund;
                 end(s, n, PathEnd::Target, tally);
-                if (window) window->frozen.push_back({n + 1, bins.bin(fund)});
+                if (window) window->freeze(n + 1, bins.bin(fund));
                 return;
             }
         }
@@ -354,7 +365,11 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
     const std::size_t cells = static_cast<std::size_t>(kWindowRounds) * static_cast<std::size_t>(st.bins.count);
-    for (FanWindow& w : windows) w.counts.assign(cells, 0);
+    for (FanWindow& w : windows) {
+        w.counts.assign(cells, 0);
+        w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.frozen.reserve(paths / threads + kBlockPaths);
+    }
     std::vector<std::int64_t> ended(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0, 0);
 
     SimulationOutput out;
@@ -390,6 +405,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         }
         nextBlock.store(0);
         if (stop && stop->load()) stopped = true;
+        for (const FanWindow& w : windows)
+            if (w.failed) stopped = true;
     };
     std::optional<std::barrier<>> simulated;
     std::optional<std::barrier<decltype(afterMerge)>> merged;
@@ -399,14 +416,12 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         go.wait(0);
         Tally& tally = tallies[t];
         FanWindow* w = setup.fan ? &windows[t] : nullptr;
-        if (w) w->frozen.reserve(paths / active + kBlockPaths);
-        std::vector<std::int64_t> roundCounts(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0);
         while (from < horizon && !stopped) {
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
             for (;;) {
                 const std::uint64_t b = nextBlock.fetch_add(1);
-                if (b >= blocks || (stop && stop->load())) break;
+                if (b >= blocks || (stop && stop->load()) || (w && w->failed)) break;
                 const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i)
                     if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, tally, w);
@@ -428,13 +443,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                     for (std::size_t b = 0; b < nb; ++b) {
                         std::int64_t c = ended[b];
                         for (const FanWindow& other : windows) c += other.counts[row + b];
-                        roundCounts[b] = c;
+                        w->roundCounts[b] = c;
                     }
                     // A path that ended in the window keeps its bin in every later round.
                     for (const FanWindow& other : windows)
                         for (const Frozen& f : other.frozen)
-                            if (f.from <= n) ++roundCounts[static_cast<std::size_t>(f.bin)];
-                    out.fan[static_cast<std::size_t>(n)] = fanPoint(n, roundCounts, st.bins, paths);
+                            if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
+                    out.fan[static_cast<std::size_t>(n)] = fanPoint(n, w->roundCounts, st.bins, paths);
                 }
             }
             merged->arrive_and_wait();
@@ -457,6 +472,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     go.notify_all();
     work(0);
     for (std::thread& th : pool) th.join();
+    for (const FanWindow& w : windows)
+        if (w.failed) throw std::bad_alloc();
     if (done && pending.load() > 0) done(pending.exchange(0));
 
     Tally total;

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -55,8 +58,17 @@ SimulationSetup setupFor(const CheckInput& input, const CheckSettings& s, int ho
 void runTasks(const std::vector<std::function<void()>>& tasks, unsigned threads)
 {
     std::atomic<std::size_t> next{0};
+    std::mutex failedMutex;
+    std::exception_ptr failed;
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) tasks[i]();
+        for (std::size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) {
+            try {
+                tasks[i]();
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failedMutex);
+                if (!failed) failed = std::current_exception();
+            }
+        }
     };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads && t < tasks.size(); ++t) {
@@ -68,6 +80,7 @@ void runTasks(const std::vector<std::function<void()>>& tasks, unsigned threads)
     }
     work();
     for (std::thread& th : pool) th.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace
@@ -153,24 +166,67 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     r.realLogGrowth = realLogGrowth(plan);
     r.breakEvenFactor = breakEvenFactor(input.variant);
 
-    // The exact figures of every row at once, each on a thread of its own.
+    // The exact passages of every row (without a level, to the minimum-stake
+    // level, to half the fund) as tasks of their own, computed beside the
+    // main simulation.
     r.sensitivity.resize(factors.size());
+    const std::size_t rows = factors.size();
+    std::vector<Passage> free(rows);
+    std::vector<long double> beforeMinimum(rows), beforeHalf(rows);
+    std::vector<ModelRound> rounds;
     std::vector<std::function<void()>> exactTasks;
-    for (std::size_t i = 0; i < factors.size(); ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         SensitivityRow& row = r.sensitivity[i];
         row.factor = factors[i];
         // As typed, the model's own stored success probability.
         row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
         row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
-        exactTasks.push_back([&, i] {
-            SensitivityRow& rw = r.sensitivity[i];
-            rw.exact = exactFigures(modelRound(input, rw.winProb), c, logLevel, horizon);
-        });
+        rounds.push_back(modelRound(input, row.winProb));
     }
-    runTasks(exactTasks, r.settings.threads);
-    r.exact = r.sensitivity[0].exact;
+    const long double noLevel = -std::numeric_limits<long double>::infinity();
+    for (std::size_t i = 0; i < rows; ++i) {
+        exactTasks.push_back([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
+        if (logLevel != noLevel)
+            exactTasks.push_back(
+                [&, i] { beforeMinimum[i] = firstPassage(rounds[i], horizon, logLevel).reachedBy.back(); });
+        exactTasks.push_back([&, i] { beforeHalf[i] = firstPassage(rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
+    }
+    // An error of the exact tasks (memory) goes on to the caller.
+    std::exception_ptr exactFailed;
+    std::optional<std::thread> exactRun;
+    const auto startExact = [&] {
+        exactRun.emplace([&] {
+            try {
+                runTasks(exactTasks, r.settings.threads);
+            } catch (...) {
+                exactFailed = std::current_exception();
+            }
+        });
+    };
+    if (r.settings.threads == 1) {
+        runTasks(exactTasks, 1);
+    } else {
+        try {
+            startExact();
+        } catch (const std::system_error&) {
+            runTasks(exactTasks, 1);
+        }
+    }
+    struct Joiner {
+        std::optional<std::thread>& t;
+        ~Joiner()
+        {
+            if (t && t->joinable()) t->join();
+        }
+    } joiner{exactRun};
 
     SimulationOutput sim = simulatePaths(plan, input.run, main, done, stop);
+    if (exactRun) exactRun->join();
+    if (exactFailed) std::rethrow_exception(exactFailed);
+    for (std::size_t i = 0; i < rows; ++i)
+        r.sensitivity[i].exact = exactFiguresOf(free[i], c, logLevel == noLevel ? free[i].reachedBy.back() : beforeMinimum[i],
+                                                beforeHalf[i]);
+    r.exact = r.sensitivity[0].exact;
     r.simulation = sim.figures;
     r.sensitivity[0].simulation = r.simulation;
     r.fan = std::move(sim.fan);

@@ -33,10 +33,14 @@ int checkHorizon(const CheckInput& input, const CheckSettings& settings);
 // exact rounds), from the check's threads, never two calls at once.
 using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// The whole check for settings that checkSettingsProblem accepts. Setting
+// The whole check for settings that checkSettingsProblem accepts, on
+// settings.threads threads, the calling one among them (0: one per
+// processor); while the main simulation runs, the exact passages take as
+// many again (with one thread they come first). Setting
 // *stop (when given) ends it soon, with completed false and the figures
 // computed so far. The figures depend on the input and the settings alone:
-// not on the threads, the machine or the calls before.
+// not on the threads, the machine or the calls before. An error on any of
+// its threads (memory) is thrown here once every thread has ended.
 CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings,
                           const CheckProgress& progress = {}, const std::atomic<bool>* stop = nullptr);
 

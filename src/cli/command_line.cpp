@@ -152,7 +152,13 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
             return kExitStopped;
         }
         runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-        RowCommandOutput row = runRowCommand(*options, *engine, doc, display, mode);
+        RowCommandOutput row;
+        try {
+            row = runRowCommand(*options, *engine, doc, display, mode);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bexorel-cli: the check ended with an error: %s\n", e.what());
+            return kExitRunFailed;
+        }
         if (row.status != kExitDone) {
             std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
             return row.status;

@@ -147,6 +147,25 @@ TEST(Simulation, FanOfPathsThatAllLose)
     EXPECT_NEAR(static_cast<double>(out.figures.largestFallMedian.value), 1 - std::pow(0.75, 20), 1e-6);
 }
 
+// A plan that stakes exactly the minimum at the start, with its aside
+// portion stored as the single nearest to 0.99 (a little above it): the
+// stake is placed as the table shows it, not refused for the single's
+// rounding; after a lost round it is under the minimum and the path stops.
+TEST(Simulation, AStakeAtTheMinimumIsPlaced)
+{
+    const CheckVariant v = variantOf({{{1.8L, 2.0L}}}, 0.99f);
+    ASSERT_GT(static_cast<long double>(v.asidePortion), 0.99L);
+    const CheckRun run{100, 1000, 1, 0.9L, StakingMode::Kelly};
+    SimulationSetup s;
+    s.paths = 2000;
+    s.horizon = 1;
+    s.threads = 2;
+    EXPECT_EQ(simulatePaths(realPlan(v), run, s).figures.stoppedAtMinimum.value, 0);
+    s.horizon = 2;
+    const Estimate stopped = simulatePaths(realPlan(v), run, s).figures.stoppedAtMinimum;
+    EXPECT_NEAR(static_cast<double>(stopped.value), 1 - 1 / 1.8, static_cast<double>(band(1 - 1 / 1.8L, s.paths)));
+}
+
 // A stop ends the simulation with completed false.
 TEST(Simulation, Stop)
 {
