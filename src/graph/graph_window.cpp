@@ -6,8 +6,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardPaths>
 
 #include "graph/graph_picture.h"
 #include "graph/graph_printout.h"
@@ -25,6 +22,7 @@
 #include "report/plot_geometry.h"
 #include "graph/plot_painter.h"
 #include "graph/print_service.h"
+#include "planview/save_name.h"
 
 namespace bexorel {
 
@@ -33,31 +31,8 @@ namespace {
 // About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
 constexpr int kImageDotsPerMeter = 3780;
 
-// The save dialog, not the desktop's own: it behaves alike everywhere.
-QString askImageName(QWidget* parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("Save Image"));
-    dialog.setObjectName("SaveImageDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
-    dialog.setDefaultSuffix("png");
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
-    dialog.setDirectory(dir);
-    dialog.selectFile("graph.png");
-    // The name's suffix follows the type chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = filter.contains("svg") ? "svg" : "png";
-        dialog.setDefaultSuffix(suffix);
-        const QFileInfo chosen(dialog.selectedFiles().value(0));
-        if (!chosen.completeBaseName().isEmpty())
-            dialog.selectFile(chosen.dir().filePath(chosen.completeBaseName() + "." + suffix));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
-}
+// The save dialog, starting with the graph's own name.
+QString askImageName(QWidget* parent) { return askPictureName(parent, QStringLiteral("graph.png")); }
 
 }  // namespace
 
@@ -87,6 +62,10 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     Copy1->setObjectName("Copy1");
     SaveImage1 = PopupMenu1->addAction("Save Image...");
     SaveImage1->setObjectName("SaveImage1");
+    CheckPlan1 = PopupMenu1->addAction("Check Plan...");
+    CheckPlan1->setObjectName("CheckPlan1");
+    CheckPlan1->setEnabled(false);
+    connect(CheckPlan1, &QAction::triggered, this, &TForm2::checkPlanRequested);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
     connect(Print1, &QAction::triggered, this, &TForm2::Print1Click);
@@ -127,6 +106,7 @@ void TForm2::plotVariant(const PlotInput& input)
     drawVariantPlot(painter, input, pens_);
     painter.end();
     plotted_ = input;
+    CheckPlan1->setEnabled(true);
     setWindowTitle(graphCaption(plotted_));
     showImage();
 }

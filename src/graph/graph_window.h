@@ -46,6 +46,10 @@ public slots:
     void Copy1Click();
     void SaveImage1Click();
 
+signals:
+    // "Check Plan...": the plan check of the variant plotted.
+    void checkPlanRequested();
+
 protected:
     // Esc hides the window; Shift+F10 and the Menu key open its popup menu.
     void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +74,7 @@ private:
     QAction* Close1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* SaveImage1 = nullptr;
+    QAction* CheckPlan1 = nullptr;
     QPushButton* Button1 = nullptr;
 };
 

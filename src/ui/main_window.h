@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/regular_file.h"
+#include "planview/plan_check_window.h"
 #include "report/graph_types.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"
@@ -61,6 +62,7 @@ public:
     // cannot be read loads as an empty one, and the user is told why; false then.
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
+    PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
     GraphPrintData currentPrintData() const override;
 
@@ -109,6 +111,11 @@ public slots:
     void ResultsDblClick(QPoint pos);
     // Return on a cell of the results: its graph, as a double click on it.
     void ResultsReturnPressed();
+    // "Check Plan..." of the results' popup menu: the row becomes the
+    // current one, and the plan-check window checks it.
+    void ResultsCheckPlan(int dataRow);
+    // "Check Plan..." of the graph's popup menu: the variant plotted.
+    void GraphCheckPlan();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -138,6 +145,9 @@ private:
     void checkSortChoice(int index);
     int checkedSortChoice() const;
     void showResults(int key);
+    // What the plan check of the current row reads: the variant and the
+    // inputs of the run that made the table.
+    PlanCheckSubject planCheckSubject() const;
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -194,6 +204,8 @@ private:
     RunController* run_ = nullptr;
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
+    PlanCheckWindow* checkForm_ = nullptr;
+    std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;
     bool stopRequested_ = false;  // the user stopped the run going

@@ -74,9 +74,15 @@ ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColu
     copyAllAction_ = menu_->addAction("Copy All");
     menu_->addSeparator();
     exportAction_ = menu_->addAction("Export...");
+    menu_->addSeparator();
+    checkPlanAction_ = menu_->addAction("Check Plan...");
+    checkPlanAction_->setObjectName("CheckPlanItem");
     connect(copyAction_, &QAction::triggered, this, &ResultsGrid::copySelectedRows);
     connect(copyAllAction_, &QAction::triggered, this, &ResultsGrid::copyAllRows);
     connect(exportAction_, &QAction::triggered, this, &ResultsGrid::exportRequested);
+    connect(checkPlanAction_, &QAction::triggered, this, [this] {
+        if (shownRecord(menuRow_)) emit checkPlanRequested(menuRow_);
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsGrid::updateMenuItems);
     updateMenuItems();
 }
@@ -179,6 +185,7 @@ void ResultsGrid::updateMenuItems()
     copyAction_->setEnabled(!selectedDataRows().empty());
     copyAllAction_->setEnabled(filledRows() > 0);
     exportAction_->setEnabled(filledRows() > 0);
+    checkPlanAction_->setEnabled(shownRecord(menuRow_) != nullptr);
 }
 
 void ResultsGrid::keyPressEvent(QKeyEvent* event)
@@ -195,7 +202,7 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (isMenuKey(*event)) {
-        openMenu(keyboardMenuPos());
+        openMenu(keyboardMenuPos(), currentDataRow());
         event->accept();
         return;
     }
@@ -204,11 +211,18 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
 
 void ResultsGrid::contextMenuEvent(QContextMenuEvent* event)
 {
-    openMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : keyboardMenuPos());
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The row under the mouse.
+        const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+        openMenu(event->globalPos(), at.isValid() ? at.row() + 1 : 0);
+    } else {
+        openMenu(keyboardMenuPos(), currentDataRow());
+    }
 }
 
-void ResultsGrid::openMenu(const QPoint& globalPos)
+void ResultsGrid::openMenu(const QPoint& globalPos, int dataRow)
 {
+    menuRow_ = dataRow;
     updateMenuItems();
     menu_->exec(globalPos);
 }

@@ -60,14 +60,19 @@ TEST_F(GraphWindowTest, ComponentsOfTheWindow)
     EXPECT_EQ(image->contextMenuPolicy(), Qt::CustomContextMenu);
     auto* menu = form.findChild<QMenu*>("PopupMenu1");
     ASSERT_TRUE(menu);
-    // Print and Close, then the picture's own commands.
-    ASSERT_EQ(menu->actions().size(), 4);
-    const std::pair<const char*, const char*> items[] = {
-        {"Print1", "Print"}, {"Close1", "Close"}, {"Copy1", "Copy"}, {"SaveImage1", "Save Image..."}};
-    for (int i = 0; i < 4; ++i) {
+    // Print and Close, then the picture's own commands, then the plan check
+    // (only once a variant is plotted).
+    ASSERT_EQ(menu->actions().size(), 5);
+    const std::pair<const char*, const char*> items[] = {{"Print1", "Print"},
+                                                         {"Close1", "Close"},
+                                                         {"Copy1", "Copy"},
+                                                         {"SaveImage1", "Save Image..."},
+                                                         {"CheckPlan1", "Check Plan..."}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(menu->actions()[i]->objectName(), items[i].first);
         EXPECT_EQ(menu->actions()[i]->text(), items[i].second);
     }
+    EXPECT_FALSE(menu->actions()[4]->isEnabled());
     auto* cancel = form.findChild<QPushButton*>("Button1");
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->size(), QSize(0, 0));

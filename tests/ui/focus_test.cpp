@@ -159,7 +159,7 @@ TEST_F(FocusTest, ModalBoxesAndDialogsLeaveTheCurrentRowOfTheResults)
         {"print dialog", [this] { form->PrintButClick(); }},
         {"About box", [this] { form->About1Click(); }},
         {"message box", [this] { QMessageBox::warning(form.get(), "Bexorel 2", "A warning"); }},
-        {"export dialog", [this] { results().findChild<QMenu*>("ResultsMenu")->actions().last()->trigger(); }},
+        {"export dialog", [this] { results().exportAction()->trigger(); }},
     };
     for (const auto& [name, open] : modals) {
         SCOPED_TRACE(name);

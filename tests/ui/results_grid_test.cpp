@@ -389,7 +389,7 @@ TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
     EXPECT_EQ(trimmedRow(2)[19], "6.56");  // x12 of the twelve-group row
 }
 
-TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
+TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllExportAndCheckPlan)
 {
     auto menuItems = [this] {
         std::vector<std::pair<QString, bool>> items;
@@ -406,12 +406,12 @@ TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
         return items;
     };
     using Items = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}, {"Check Plan...", false}}));
 
     showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15)});
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
     results().setCurrentCell(1, 2);
-    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
 
     // Copy All: every filled row, none of the empty ones.
     results().copyAllAction()->trigger();
