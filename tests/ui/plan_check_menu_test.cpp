@@ -90,6 +90,22 @@ TEST_F(PlanCheckMenuTest, ResultsPopupChecksTheRowClicked)
     EXPECT_FALSE(checkPlanFromPopup(42));
 }
 
+TEST_F(PlanCheckMenuTest, ARefusedStartChangesNothingTheCheckReads)
+{
+    // The refused Start's check stores the new fund in the engine first.
+    field("FundEd").setText("200000");
+    field("TargetEd").setText("150000");
+    form->StartButtonClick();
+    ASSERT_EQ(dialogs.messages("warning"), std::vector<QString>{kMsgBadTarget});
+    ASSERT_EQ(form->engine().params.fund, 200000);
+    PlanCheckWindow& check = form->planCheckWindow();
+    QSignalSpy ended(&check, &PlanCheckWindow::checkEnded);
+    ASSERT_TRUE(checkPlanFromPopup(1));
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    EXPECT_EQ(check.chartData().fund, 100);
+    EXPECT_EQ(check.chartData().target, 1000);
+}
+
 TEST_F(PlanCheckMenuTest, GraphPopupChecksTheVariantPlotted)
 {
     TForm2& graph = form->graphWindow();
