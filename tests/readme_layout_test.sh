@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # usage: readme_layout_test.sh README SRC
-# The README's layout table has one row for each folder of SRC, and each
-# row's "may use" column names every folder that the folder's files include.
+# The README's layout table has one row for each folder of SRC, each row's
+# "may use" column names every folder that the folder's files include, and
+# it names only folders of earlier rows: the layers have no cycle.
 set -eu
 readme=$1
 src=$2
@@ -18,6 +19,12 @@ for dir in "$src"/*/; do
   for used in $(grep -rhoE '#include "[a-z]+/' "$dir" | sed 's/#include "//; s/\///' | sort -u); do
     [ "$used" = "$name" ] && continue
     printf '%s\n' "$uses" | grep -qw "$used" || faults="$faults src/$name uses $used;"
+  done
+  # Every folder named as used has its row above this one.
+  above=$(sed -n "/^| \`src\/$name\` |/q; s/^| \`src\/\([a-z]*\)\` |.*/\1/p" "$readme")
+  for used in $(printf '%s\n' "$uses" | tr ',' ' '); do
+    [ -d "$src/$used" ] || continue
+    printf '%s\n' "$above" | grep -qx "$used" || faults="$faults src/$name uses $used, listed after it;"
   done
 done
 if [ -n "$faults" ]; then

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/command_line.h"
 #include "ui/app_setup.h"
 #include "ui/dialogs.h"
@@ -17,7 +21,18 @@ int main(int argc, char** argv)
     using namespace bexorel;
     // Answered before Qt starts, so that they work without a display.
     if (const auto info = commandLineInfo(argc, argv)) return printCommandLineInfo(*info);
+    const auto refuse = [](const std::string& error) {
+        std::fputs(error.c_str(), stderr);
+        return kExitUsage;
+    };
+    if (const std::vector<std::string> given(argv, argv + argc); !platformAvailable(given))
+        if (const std::string error = unknownOptionMessageBeforeQt(given); !error.empty()) return refuse(error);
     QApplication app(argc, argv);
+    // Qt has taken its own options out of the arguments by now.
+    const QStringList args = QCoreApplication::arguments();
+    std::vector<std::string> remaining;
+    for (const QString& a : args) remaining.push_back(a.toStdString());
+    if (const std::string error = unknownOptionMessage(remaining); !error.empty()) return refuse(error);
     setUpApplication();
 
     // Beside the program when it is the user's own copy (a build tree, a copy
@@ -33,7 +48,6 @@ int main(int argc, char** argv)
     // An input file named on the command line, taken in the directory of the
     // call (the window makes its own folder the current one).
     // After "--" the next argument is a file name even when it starts with "-".
-    const QStringList args = QCoreApplication::arguments();
     const qsizetype fileArg = args.size() > 1 && args.at(1) == "--" ? 2 : 1;
     const QString startFile = fileArg < args.size() ? QFileInfo(args.at(fileArg)).absoluteFilePath() : QString();
 

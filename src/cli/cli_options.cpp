@@ -4,6 +4,8 @@
 #include <charconv>
 #include <functional>
 
+#include "engine/number_text.h"
+
 namespace bexorel {
 
 const char* const kCliUsage =
@@ -34,6 +36,28 @@ const char* const kCliUsage =
     "                   Line odds and its stake (--top does not apply)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
     "                   (default: one per processor the program may use)\n"
+    "  --check N        check the plan of row N (1 the first, in the order shown):\n"
+    "                   the model's rounds counted exactly, a simulation of the\n"
+    "                   real round, the sensitivity to the Fair odds; --format\n"
+    "                   table (default), tsv or json; simulated on --threads\n"
+    "  --paths N        with --check: paths to simulate, 1 to 10000000\n"
+    "                   (default 100000)\n"
+    "  --seed N         with --check: the simulation's seed, 0 to 2^64-1\n"
+    "                   (default 20260101)\n"
+    "  --unit X         with --check: stakes are rounded down to a multiple of X,\n"
+    "                   which must be above 0 and not above the fund (default 0.01)\n"
+    "  --at-minimum WHAT  with --check: what a path does when a stake would fall\n"
+    "                   below the minimum stake: stop (default) or raise it to the\n"
+    "                   minimum while the fund allows\n"
+    "  --factor F       with --check: the last sensitivity row multiplies every\n"
+    "                   Fair probability by F, above 0 and at most 1 (default 0.8)\n"
+    "  --horizon N      with --check: rounds to follow, 1 to 10000 (default four\n"
+    "                   times the row's R, at least 100)\n"
+    "  --fan            with --check: print instead the fund's 5, 25, 50, 75 and\n"
+    "                   95 % points after every round, as tsv\n"
+    "  --curve N        print the graph's sample points of row N, one line per\n"
+    "                   point: the aside portion and the probability of reaching\n"
+    "                   the target, as the graph computes them\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
@@ -49,7 +73,8 @@ const char* const kCliUsage =
     "Exit status:\n"
     "  0    the run was made (also with no events, which computes nothing)\n"
     "  1    the inputs were refused; the message is on standard error\n"
-    "  2    usage error, or the file cannot be read (the reason is given)\n"
+    "  2    usage error, or the file cannot be read (the reason is given); also\n"
+    "       a row that does not exist or check settings that do not fit the input\n"
     "  3    the results cannot be written (full disk, closed output, ...)\n"
     "  4    the run ended with an error; the message is on standard error\n"
     "  130  the run was stopped by Ctrl-C; the rows stored so far were printed\n";
@@ -93,6 +118,55 @@ Apply number(long long low, long long high, const char* refusal,
     };
 }
 
+bool toUnsigned(const std::string& s, unsigned long long& v)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+// A setting of the check: applies it and remembers that one was given.
+Apply checkSetting(Apply apply)
+{
+    return [apply](CliOptions& o, const std::string& v, std::string& error) {
+        o.checkSetting = true;
+        return apply(o, v, error);
+    };
+}
+
+Apply decimal(const char* refusal, std::function<bool(CliOptions&, long double)> store)
+{
+    return [=](CliOptions& o, const std::string& v, std::string& error) {
+        const std::optional<long double> x = v.size() <= 40 ? parseNumber(v) : std::nullopt;
+        if (!x || !store(o, *x)) {
+            error = refusal;
+            return false;
+        }
+        return true;
+    };
+}
+
+bool setSeed(CliOptions& o, const std::string& v, std::string& error)
+{
+    unsigned long long n = 0;
+    if (!toUnsigned(v, n)) {
+        error = "--seed takes a whole number from 0 to 18446744073709551615";
+        return false;
+    }
+    o.check.seed = n;
+    return true;
+}
+
+bool setAtMinimum(CliOptions& o, const std::string& v, std::string& error)
+{
+    if (v == "stop") o.check.atMinimum = AtMinimum::Stop;
+    else if (v == "raise") o.check.atMinimum = AtMinimum::Raise;
+    else {
+        error = "--at-minimum takes stop or raise";
+        return false;
+    }
+    return true;
+}
+
 bool setFormat(CliOptions& o, const std::string& v, std::string& error)
 {
     if (v == "table") o.format = OutputFormat::Table;
@@ -124,6 +198,31 @@ const std::vector<KnownOption>& optionTable()
          number(1, 1024, "--threads takes a number from 1 to 1024",
                 [](CliOptions& o, long long n) { o.threads = static_cast<unsigned>(n); })},
         {"--format", true, setFormat},
+        {"--check", true,
+         number(1, 65535, "--check takes a row number from 1 to 65535",
+                [](CliOptions& o, long long n) { o.checkRow = static_cast<int>(n); })},
+        {"--curve", true,
+         number(1, 65535, "--curve takes a row number from 1 to 65535",
+                [](CliOptions& o, long long n) { o.curveRow = static_cast<int>(n); })},
+        {"--paths", true,
+         checkSetting(number(1, static_cast<long long>(kMaxCheckPaths), "--paths takes a number from 1 to 10000000",
+                             [](CliOptions& o, long long n) { o.check.paths = static_cast<std::uint64_t>(n); }))},
+        {"--horizon", true,
+         checkSetting(number(1, kMaxCheckHorizon, "--horizon takes a number of rounds from 1 to 10000",
+                             [](CliOptions& o, long long n) { o.check.horizon = static_cast<int>(n); }))},
+        {"--seed", true, checkSetting(setSeed)},
+        {"--unit", true,
+         checkSetting(decimal("--unit takes a stake unit above 0, such as 0.01", [](CliOptions& o, long double x) {
+             o.check.stakeUnit = x;
+             return x > 0;
+         }))},
+        {"--factor", true,
+         checkSetting(decimal("--factor takes a number above 0 and at most 1", [](CliOptions& o, long double x) {
+             o.check.factor = x;
+             return x > 0 && x <= 1;
+         }))},
+        {"--at-minimum", true, checkSetting(setAtMinimum)},
+        {"--fan", false, checkSetting(flag(&CliOptions::fan))},
     };
     return table;
 }
@@ -169,6 +268,18 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
     }
     if (o.all && o.format != OutputFormat::Csv) {
         error = "--all writes csv: give it with --format csv";
+        return std::nullopt;
+    }
+    if (o.checkRow > 0 && o.curveRow > 0) {
+        error = "--check and --curve cannot be given together";
+        return std::nullopt;
+    }
+    if (o.checkSetting && o.checkRow == 0) {
+        error = "--paths, --seed, --unit, --at-minimum, --factor, --horizon and --fan go with --check";
+        return std::nullopt;
+    }
+    if ((o.checkRow > 0 || o.curveRow > 0) && (o.format == OutputFormat::Csv || o.all)) {
+        error = "--check and --curve write table, tsv or json, not csv";
         return std::nullopt;
     }
     if (!haveFile && !o.help && !o.version) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_types.h"
 #include "engine/engine_state.h"
 
 namespace bexorel {
@@ -19,6 +20,13 @@ struct CliOptions {
     OutputFormat format = OutputFormat::Table;
     bool all = false;  // every stored variant, as the window's Export writes it
     unsigned threads = 0;  // 0: the engine's default
+    // The plan check of one row (1 the first shown), or the graph's sample
+    // points of one row; 0: neither.
+    int checkRow = 0;
+    int curveRow = 0;
+    CheckSettings check;
+    bool fan = false;        // with --check: the fan's points per round as tsv
+    bool checkSetting = false;  // a setting of the check was given
     bool help = false;
     bool version = false;
     std::string file;  // "-": standard input

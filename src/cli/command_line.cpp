@@ -11,7 +11,9 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "cli/check_command.h"
 #include "cli/cli_options.h"
 #include "cli/input_source.h"
 #include "cli/interrupt.h"
@@ -161,7 +163,28 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
 
     const RunStats s = engine->stats();
     std::string text;
-    if (options->format == OutputFormat::Json) {
+    std::string rowMessage;
+    std::optional<double> runSeconds;  // with --check: the run's time without the check
+    if (options->checkRow > 0 || options->curveRow > 0) {
+        if (stopped) {
+            std::fputs("bexorel-cli: stopped by Ctrl-C before the row was known\n", stderr);
+            return kExitStopped;
+        }
+        runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        RowCommandOutput row;
+        try {
+            row = runRowCommand(*options, *engine, doc, display, mode);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bexorel-cli: the check ended with an error: %s\n", e.what());
+            return kExitRunFailed;
+        }
+        if (row.status != kExitDone) {
+            std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
+            return row.status;
+        }
+        text = std::move(row.text);
+        rowMessage = std::move(row.message);
+    } else if (options->format == OutputFormat::Json) {
         JsonRun json;
         json.file = options->file;
         json.inputs = &doc;
@@ -185,10 +208,11 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     const int status = writeOrFail(text, stopped ? kExitStopped : kExitDone);
     if (status == kExitWriteFailed) return status;
 
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double seconds = runSeconds.value_or(std::chrono::duration<double>(Clock::now() - started).count());
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
                  stopped ? "; stopped by Ctrl-C: the set of results is incomplete" : "");
+    if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
     return status;
 }
 

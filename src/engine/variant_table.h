@@ -16,6 +16,8 @@ constexpr int kLabelMax = 24;
 // ">1E4" and never plotted.
 constexpr long double kRoundCap = 10000;
 constexpr bool pastRoundCap(float rounds) { return rounds >= kRoundCap; }
+// Below the cap: a figure the graph can plot (not a NaN either).
+constexpr bool withinRoundCap(float rounds) { return rounds < kRoundCap; }
 
 struct VariantRecord {
     char label[kLabelMax + 1] = {};  // NUL-terminated, at most 24 characters

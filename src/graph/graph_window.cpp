@@ -4,9 +4,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,14 +14,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardPaths>
 
 #include "graph/graph_picture.h"
 #include "graph/graph_printout.h"
 #include "help/help_viewer.h"
+#include "help/menu_keys.h"
 #include "report/plot_geometry.h"
 #include "graph/plot_painter.h"
 #include "graph/print_service.h"
+#include "planview/save_name.h"
 
 namespace bexorel {
 
@@ -31,31 +31,8 @@ namespace {
 // About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
 constexpr int kImageDotsPerMeter = 3780;
 
-// The save dialog, not the desktop's own: it behaves alike everywhere.
-QString askImageName(QWidget* parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("Save Image"));
-    dialog.setObjectName("SaveImageDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
-    dialog.setDefaultSuffix("png");
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
-    dialog.setDirectory(dir);
-    dialog.selectFile("graph.png");
-    // The name's suffix follows the type chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        const QString suffix = filter.contains("svg") ? "svg" : "png";
-        dialog.setDefaultSuffix(suffix);
-        const QFileInfo chosen(dialog.selectedFiles().value(0));
-        if (!chosen.completeBaseName().isEmpty())
-            dialog.selectFile(chosen.dir().filePath(chosen.completeBaseName() + "." + suffix));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
-}
+// The save dialog, starting with the graph's own name.
+QString askImageName(QWidget* parent) { return askPictureName(parent, QStringLiteral("graph.png")); }
 
 }  // namespace
 
@@ -69,7 +46,6 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     setObjectName("TForm2");
     setWindowTitle(graphCaption(std::nullopt));
     setFixedSize(kGraphWidth, kGraphHeight);
-    move(261, 248);
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
@@ -86,6 +62,10 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     Copy1->setObjectName("Copy1");
     SaveImage1 = PopupMenu1->addAction("Save Image...");
     SaveImage1->setObjectName("SaveImage1");
+    CheckPlan1 = PopupMenu1->addAction("Check Plan...");
+    CheckPlan1->setObjectName("CheckPlan1");
+    CheckPlan1->setEnabled(false);
+    connect(CheckPlan1, &QAction::triggered, this, &TForm2::checkPlanRequested);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
     connect(Print1, &QAction::triggered, this, &TForm2::Print1Click);
@@ -126,6 +106,7 @@ void TForm2::plotVariant(const PlotInput& input)
     drawVariantPlot(painter, input, pens_);
     painter.end();
     plotted_ = input;
+    CheckPlan1->setEnabled(true);
     setWindowTitle(graphCaption(plotted_));
     showImage();
 }
@@ -162,8 +143,25 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         Button1->click();
         return;
     }
+    if (isMenuKey(*event)) {
+        PopupMenu1->popup(keyboardMenuPos());
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
+
+void TForm2::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on the picture is the picture's own; the Menu key comes
+    // to the window.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    PopupMenu1->popup(keyboardMenuPos());
+}
+
+QPoint TForm2::keyboardMenuPos() const { return Image1->mapToGlobal(Image1->rect().center()); }
 
 void TForm2::closeEvent(QCloseEvent* event)
 {

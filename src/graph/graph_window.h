@@ -46,13 +46,21 @@ public slots:
     void Copy1Click();
     void SaveImage1Click();
 
+signals:
+    // "Check Plan...": the plan check of the variant plotted.
+    void checkPlanRequested();
+
 protected:
+    // Esc hides the window; Shift+F10 and the Menu key open its popup menu.
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void showImage();
+    // Where the popup menu opened from the keyboard appears.
+    QPoint keyboardMenuPos() const;
 
     PrintService& printService_;
     GraphPrintSource* printSource_ = nullptr;
@@ -66,6 +74,7 @@ private:
     QAction* Close1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* SaveImage1 = nullptr;
+    QAction* CheckPlan1 = nullptr;
     QPushButton* Button1 = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
@@ -19,6 +20,7 @@ struct HelpSection {
 constexpr HelpSection kSections[] = {
     {1, "inputs"}, {2, "modes"},  {3, "results"},  {4, "files"},
     {kGraphHelpContext, "graph"}, {6, "running"}, {7, "printing"},
+    {kPlanCheckHelpContext, "plancheck"},
 };
 
 QPointer<QTextBrowser> g_window;
@@ -41,6 +43,9 @@ QTextBrowser* openWindow(QWidget* parent)
         g_window->setWindowTitle("Bexorel Guide");
         g_window->setOpenExternalLinks(false);
         g_window->resize(640, 560);
+        // Esc closes the guide, as it closes the program's other windows.
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), g_window);
+        QObject::connect(close, &QShortcut::activated, g_window, &QWidget::close);
     }
     // Shown before the source is set: a hidden browser defers its scrolling.
     g_window->show();

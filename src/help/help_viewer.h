@@ -11,6 +11,8 @@ namespace bexorel {
 
 // The help context of the graph window's section.
 constexpr int kGraphHelpContext = 5;
+// The help context of the plan-check window's section.
+constexpr int kPlanCheckHelpContext = 8;
 
 // The guide, compiled into the program's resources.
 inline constexpr const char* kGuideUrl = "qrc:/help/guide.html";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 
@@ -21,6 +22,22 @@ struct PlotInput {
     long double logTargetRatio = 0;
     std::string label;  // the variant's label, as stored
 };
+
+// The plot of a stored record with the run's parameters.
+inline PlotInput plotInputFor(const VariantRecord& rec, const AnalysisParams& params)
+{
+    PlotInput p;
+    p.winProb = rec.winProb;
+    p.lineSum = rec.lineSum;
+    p.minLineProb = rec.minLineProb;
+    p.reliableRounds = rec.reliableRounds;
+    p.asidePortion = rec.asidePortion;
+    p.confidence = params.confidence;
+    p.minStakeRatio = params.minStakeRatio;
+    p.logTargetRatio = params.logTargetRatio;
+    p.label = rec.label;
+    return p;
+}
 
 // What the graph print-out reads at the moment of printing.
 struct GraphPrintData {

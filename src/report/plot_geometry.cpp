@@ -27,6 +27,32 @@ long double rowOffset(long double probability) { return kPlotScale * (1 - probab
 // The column offset of the hundredth i / 100, a whole pixel.
 constexpr int hundredthOffset(int i) { return kPlotScale / 100 * i; }
 
+// The curve's points: p^R at 0, the hundredths up to the stake limit or the
+// all-win portion, the stake limit itself, the hundredths beyond it, and the
+// all-win portion.
+std::vector<CurveSample> samplesOf(const PlotQuantities& pq)
+{
+    using Column = CurveSample::Column;
+    const auto reach = [&pq](long double portion) {
+        return plottedReachProbability(pq.R, portion, pq.p, pq.ls, pq.logTargetRatio);
+    };
+    const auto hundredth = [&](int i, bool beyond) {
+        const long double portion = static_cast<long double>(i) / 100;
+        return CurveSample{portion, reach(portion), Column::Hundredth, i, beyond};
+    };
+    std::vector<CurveSample> out;
+    out.push_back({0, powl(pq.p, pq.R), Column::Start, 0, false});
+    const int n = std::min(pq.C, pq.D);
+    for (int i = 1; i <= n; ++i) out.push_back(hundredth(i, false));
+    const bool beyond = pq.C < pq.D;
+    if (beyond) {
+        out.push_back({pq.maxAsidePortion, reach(pq.maxAsidePortion), Column::StakeLimit, 0, false});
+        for (int i = pq.C + 1; i <= pq.D; ++i) out.push_back(hundredth(i, true));
+    }
+    out.push_back({pq.allWinPortion, reach(pq.allWinPortion), Column::AllWin, 0, beyond});
+    return out;
+}
+
 class CurveBuilder {
 public:
     CurveBuilder(const PlotQuantities& pq, PlotSurface surface) : pq_(pq), surface_(surface) {}
@@ -34,18 +60,11 @@ public:
     Curve build() const
     {
         Curve curve;
-        std::vector<Pixel>* part = &curve.withinLimit;
-        add(*part, 0, powl(pq_.p, pq_.R));
-        const int n = std::min(pq_.C, pq_.D);
-        for (int i = 1; i <= n; ++i) addHundredth(*part, i);
-        if (pq_.C < pq_.D) {
-            // The stake-limit column is rounded on both surfaces.
-            add(*part, roundPixel(columnOffset(pq_.maxAsidePortion)), reach(pq_.maxAsidePortion));
-            part = &curve.beyondLimit;
-            if (!curve.withinLimit.empty()) part->push_back(curve.withinLimit.back());
-            for (int i = pq_.C + 1; i <= pq_.D; ++i) addHundredth(*part, i);
+        for (const CurveSample& s : samplesOf(pq_)) {
+            if (s.beyondLimit && curve.beyondLimit.empty() && !curve.withinLimit.empty())
+                curve.beyondLimit.push_back(curve.withinLimit.back());
+            add(s.beyondLimit ? curve.beyondLimit : curve.withinLimit, column(s), s.probability);
         }
-        add(*part, toPixel(columnOffset(pq_.allWinPortion)), reach(pq_.allWinPortion));
         return curve;
     }
 
@@ -54,6 +73,21 @@ private:
     {
         return surface_ == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
     }
+    int column(const CurveSample& s) const
+    {
+        switch (s.column) {
+        case CurveSample::Column::Start:
+            return 0;
+        case CurveSample::Column::Hundredth:
+            return hundredthOffset(s.hundredth);
+        case CurveSample::Column::StakeLimit:
+            // The stake-limit column is rounded on both surfaces.
+            return roundPixel(columnOffset(s.portion));
+        case CurveSample::Column::AllWin:
+            break;
+        }
+        return toPixel(columnOffset(s.portion));
+    }
     // A point whose probability is not a number is left out; every other
     // point lies in the plot area, its edges included.
     void add(std::vector<Pixel>& part, int column, long double probability) const
@@ -61,14 +95,6 @@ private:
         if (!std::isfinite(probability)) return;
         part.push_back({kPlotLeft + std::clamp(column, 0, kPlotScale),
                         kPlotTop + std::clamp(toPixel(rowOffset(probability)), 0, kPlotScale)});
-    }
-    long double reach(long double portion) const
-    {
-        return plottedReachProbability(pq_.R, portion, pq_.p, pq_.ls, pq_.logTargetRatio);
-    }
-    void addHundredth(std::vector<Pixel>& part, int i) const
-    {
-        add(part, hundredthOffset(i), reach(static_cast<long double>(i) / 100));
     }
 
     const PlotQuantities& pq_;
@@ -123,6 +149,15 @@ PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
     g.curve = CurveBuilder(pq, surface).build();
     std::fesetenv(&saved);
     return g;
+}
+
+std::vector<CurveSample> curveSamples(const PlotInput& input)
+{
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
+    std::vector<CurveSample> out = samplesOf(plotQuantities(input));
+    std::fesetenv(&saved);
+    return out;
 }
 
 std::vector<AxisLabel> axisLabels()

@@ -88,6 +88,23 @@ struct PlotGeometry {
 
 PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface);
 
+// One point the curve is drawn through: its static portion, its probability
+// and where its column comes from (start at 0, a hundredth i / 100, the stake
+// limit, the all-win portion). beyondLimit: on the part past the stake limit.
+struct CurveSample {
+    enum class Column { Start, Hundredth, StakeLimit, AllWin };
+    long double portion = 0;
+    long double probability = 0;
+    Column column = Column::Start;
+    int hundredth = 0;
+    bool beyondLimit = false;
+};
+
+// The curve's points in the order it is drawn, with the probabilities the
+// graph computes (a point that is not a number is drawn nowhere). Leaves the
+// floating-point flags as it found them.
+std::vector<CurveSample> curveSamples(const PlotInput& input);
+
 // The axis texts: "0", "k0", "P" and the tenths 0,1 to 0,9 along both axes.
 std::vector<AxisLabel> axisLabels();
 

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace bexorel {
 
@@ -16,6 +17,8 @@ public:
     {
         QWidget* editor = TextGridDelegate::createEditor(parent, option, index);
         grid_->editor_ = editor;
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            connect(line, &QLineEdit::textChanged, grid_, &EventsGrid::typedTextChanged);
         return editor;
     }
 
@@ -48,7 +51,10 @@ private:
 EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
 {
     setObjectName("Events");
-    setItemDelegate(new EditorTracker(this));
+    auto* tracker = new EditorTracker(this);
+    setItemDelegate(tracker);
+    // After the view's own handling, which ends the editing state.
+    connect(tracker, &QAbstractItemDelegate::closeEditor, this, &EventsGrid::typedTextChanged);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStringList letters;
@@ -88,6 +94,13 @@ void EventsGrid::editCell(int column, int row)
     setCurrentCell(row - 1, column - 1);
     setFocus(Qt::OtherFocusReason);
     edit(currentIndex());
+}
+
+QString EventsGrid::typedText(int column, int row) const
+{
+    const auto* line = qobject_cast<const QLineEdit*>(editor_.data());
+    if (isEditing() && line && currentIndex() == model()->index(row - 1, column - 1)) return line->text();
+    return cellText(column, row);
 }
 
 void EventsGrid::commitEdit()

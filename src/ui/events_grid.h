@@ -25,6 +25,9 @@ public:
     // Makes (column, row) the current cell and opens its editor.
     void editCell(int column, int row);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The text of a cell as the user sees it: that of its editor while it
+    // is being edited.
+    QString typedText(int column, int row) const;
     // Stores the open editor's text in its cell; the editor stays open.
     void commitEdit();
     // Stores the open editor's text and closes it.
@@ -33,6 +36,8 @@ public:
 signals:
     // A key pressed while no cell is edited: the key and its modifiers.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The text in a cell's editor changed, or the editor closed.
+    void typedTextChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

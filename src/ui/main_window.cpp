@@ -16,9 +16,14 @@
 #include <QLocale>
 #include <QRadioButton>
 
+#include <cmath>
+
+#include "check/plan_check.h"
+#include "engine/number_text.h"
 #include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
+#include "ui/number_field.h"
 #include "graph/graph_window.h"
 #include "help/help_viewer.h"
 #include "document/file_save.h"
@@ -31,6 +36,7 @@
 #include "document/settings_file.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
+#include "ui/window_placement.h"
 #include "ui/window_printout.h"
 
 namespace bexorel {
@@ -105,6 +111,13 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     graphForm_->setAttribute(Qt::WA_QuitOnClose, false);
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
+    // The plan-check window stands beside the others, as the graph does.
+    checkForm_ = new PlanCheckWindow(nullptr);
+    checkForm_->setAttribute(Qt::WA_QuitOnClose, false);
+    checkForm_->setPrinterAsker(
+        [this](QWidget* parent) { return printService_.exec(parent) ? &printService_.printer() : nullptr; });
+    connect(Results, &ResultsGrid::checkPlanRequested, this, &TForm1::ResultsCheckPlan);
+    connect(graphForm_, &TForm2::checkPlanRequested, this, &TForm1::GraphCheckPlan);
     FormCreate();
     watchRunInputs();
 }
@@ -116,6 +129,9 @@ TForm1::~TForm1()
     run_ = nullptr;
     delete graphForm_;
     graphForm_ = nullptr;
+    // Stops a check still going and waits for its threads.
+    delete checkForm_;
+    checkForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
     for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
@@ -170,6 +186,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
         graphForm_->hide();
+        checkForm_->close();
         event->accept();
     } else
         event->ignore();
@@ -261,41 +278,64 @@ void TForm1::ResultsExit() { Results->clearCellSelection(); }
 
 namespace {
 
-PlotInput plotInput(const VariantRecord& rec, const AnalysisParams& params)
-{
-    PlotInput p;
-    p.winProb = rec.winProb;
-    p.lineSum = rec.lineSum;
-    p.minLineProb = rec.minLineProb;
-    p.reliableRounds = rec.reliableRounds;
-    p.asidePortion = rec.asidePortion;
-    p.confidence = params.confidence;
-    p.minStakeRatio = params.minStakeRatio;
-    p.logTargetRatio = params.logTargetRatio;
-    p.label = rec.label;
-    return p;
-}
-
-bool plottable(const VariantRecord* rec) { return rec && !pastRoundCap(rec->reliableRounds); }
+bool plottable(const VariantRecord* rec) { return rec && withinRoundCap(rec->reliableRounds); }
 
 }  // namespace
 
 void TForm1::ResultsDblClick(QPoint pos)
 {
-    const QModelIndex at = Results->indexAt(pos);
-    const VariantRecord* rec = at.isValid() ? Results->shownRecord(at.row() + 1) : nullptr;
-    if (!plottable(rec)) {
-        // Nothing changes: not even the current cell that the double
-        // click's first click moved.
-        Results->undoDoubleClickPresses();
-        return;
-    }
-    const int r = at.row() + 1;
-    Results->setCurrentCell(r - 1, at.column() == 0 ? 1 : at.column());
-    graphForm_->plotVariant(plotInput(*rec, resultsRun_ ? resultsRun_->params : engine_->params));
+    // Nothing changes when the cell shows no graph: not even the current
+    // cell that the double click's first click moved.
+    if (!showGraphOf(Results->indexAt(pos))) Results->undoDoubleClickPresses();
+}
+
+void TForm1::ResultsReturnPressed() { showGraphOf(Results->currentIndex()); }
+
+bool TForm1::showGraphOf(const QModelIndex& cell)
+{
+    const VariantRecord* rec = cell.isValid() ? Results->shownRecord(cell.row() + 1) : nullptr;
+    if (!plottable(rec)) return false;
+    Results->setCurrentCell(cell.row(), cell.column() == 0 ? 1 : cell.column());
+    graphForm_->plotVariant(plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params));
+    graphSubject_ = planCheckSubject();
+    if (!graphForm_->isVisible()) placeBesideWindow(*graphForm_, *this);
     graphForm_->show();
     graphForm_->raise();
     graphForm_->activateWindow();
+    return true;
+}
+
+void TForm1::ResultsCheckPlan(int dataRow)
+{
+    if (!Results->shownRecord(dataRow)) return;
+    Results->setCurrentCell(dataRow - 1, 1);
+    checkForm_->checkPlan(planCheckSubject());
+}
+
+void TForm1::GraphCheckPlan()
+{
+    if (graphSubject_) checkForm_->checkPlan(*graphSubject_);
+}
+
+PlanCheckSubject TForm1::planCheckSubject() const
+{
+    PlanCheckSubject s;
+    s.page = currentPrintData();
+    const VariantRecord* rec = Results->shownRecord(Results->currentDataRow());
+    if (!rec) return s;
+    // The one place that gathers the run's values for the check: those of
+    // the run that made the table, as the runner's check takes them from
+    // its file (the minimum stake as typed).
+    if (!resultsRun_) return s;
+    const RunInputs& r = *resultsRun_;
+    CheckRun run;
+    run.fund = r.fund();
+    run.target = r.target;
+    run.minStake = parseNumber(normaliseNumberText(r.texts.minStake)).value_or(0);
+    run.confidence = r.params.confidence;
+    run.mode = r.mode();
+    s.input = checkInputFor(*rec, r.events, run);
+    return s;
 }
 
 GraphPrintData TForm1::currentPrintData() const
@@ -309,7 +349,7 @@ GraphPrintData TForm1::currentPrintData() const
     d.cells = Results->rowCells(r);
     if (const VariantRecord* rec = Results->shownRecord(r)) {
         d.plottable = plottable(rec);
-        d.plot = plotInput(*rec, params);
+        d.plot = plotInputFor(*rec, params);
         d.groupCount = groupCount(*rec);
         d.aside = asideAmount(*rec, params.fund);
         for (const GroupStake& g : groupStakes(*rec, events, params.fund)) d.stakes.push_back(g.stake);

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "document/regular_file.h"
+#include "planview/plan_check_window.h"
 #include "report/graph_types.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"
@@ -39,6 +40,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QRadioButton;
 class QToolButton;
 
@@ -46,6 +48,7 @@ namespace bexorel {
 
 class Dialogs;
 class EventsGrid;
+class NumberField;
 class PrintService;
 class ResultsGrid;
 class StatusPanels;
@@ -76,6 +79,7 @@ public:
     // cannot be read loads as an empty one, and the user is told why; false then.
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
+    PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
     GraphPrintData currentPrintData() const override;
 
@@ -122,6 +126,13 @@ public slots:
     void EventsExit();
     void ResultsExit();
     void ResultsDblClick(QPoint pos);
+    // Return on a cell of the results: its graph, as a double click on it.
+    void ResultsReturnPressed();
+    // "Check Plan..." of the results' popup menu: the row becomes the
+    // current one, and the plan-check window checks it.
+    void ResultsCheckPlan(int dataRow);
+    // "Check Plan..." of the graph's popup menu: the variant plotted.
+    void GraphCheckPlan();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -142,12 +153,18 @@ private:
     void FormActivate();
     void FormDeactivate();
 
+    // Draws and shows the graph of the record of a cell of Results; false,
+    // and nothing changes, when the cell shows no record that has a graph.
+    bool showGraphOf(const QModelIndex& cell);
     void reportBadOdds(int column, int row);
     void chooseSort(int index);
     // Checks the radio button and the Sort menu item of a choice, and only that.
     void checkSortChoice(int index);
     int checkedSortChoice() const;
     void showResults(SortKey key);
+    // What the plan check of the current row reads: the variant and the
+    // inputs of the run that made the table.
+    PlanCheckSubject planCheckSubject() const;
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -157,7 +174,9 @@ private:
     void selectFileBoxItem(const QString& name);
     // Unsaved inputs.
     void watchInputs();
-    QStringList shownInputTexts() const;
+    // The texts of the fields and the cells; typed: with the text of a cell's
+    // open editor in place of the cell's own.
+    QStringList shownInputTexts(bool typed = false) const;
     void markClean(int savedColumns = -1);
     void showModified();
     bool hasUnsavedInputs();
@@ -202,6 +221,8 @@ private:
     RunController* run_ = nullptr;
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
+    PlanCheckWindow* checkForm_ = nullptr;
+    std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;
     bool stopRequested_ = false;  // the user stopped the run going
@@ -210,7 +231,7 @@ private:
     QToolButton *NewBut = nullptr, *OpenBut = nullptr, *SaveBut = nullptr, *PrintBut = nullptr,
                 *StartBut = nullptr, *StopBut = nullptr;
     QComboBox* FileBox = nullptr;
-    QLineEdit *ConfEd = nullptr, *FundEd = nullptr, *MinStakeEd = nullptr, *TargetEd = nullptr;
+    NumberField *ConfEd = nullptr, *FundEd = nullptr, *MinStakeEd = nullptr, *TargetEd = nullptr;
     EventsGrid* Events = nullptr;
     QGroupBox* SortGroup = nullptr;
     QRadioButton* sortButtons_[7] = {};

@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "document/file_save.h"
 #include "ui/events_grid.h"
+#include "ui/number_field.h"
 #include "document/input_file.h"
 #include "document/regular_file.h"
 #include "ui/main_window.h"
@@ -110,10 +111,10 @@ QString TForm1::loadFile(const QString& path)
         error = opened ? QString("it is not a regular file") : qs(reason);
     currentFile_ = QFileInfo(path).absoluteFilePath();
     const InputDocument texts = loadedTexts(values, decimalSeparator());
-    ConfEd->setText(qs(texts.confidence));
-    FundEd->setText(qs(texts.fund));
-    MinStakeEd->setText(qs(texts.minStake));
-    TargetEd->setText(qs(texts.target));
+    ConfEd->setShownText(qs(texts.confidence));
+    FundEd->setShownText(qs(texts.fund));
+    MinStakeEd->setShownText(qs(texts.minStake));
+    TargetEd->setShownText(qs(texts.target));
     Events->finishEdit();
     for (std::size_t i = 0; i < texts.events.size(); ++i) {
         const int column = static_cast<int>(i) + 1;
@@ -294,10 +295,12 @@ bool TForm1::saveWithDialog()
 // The unsaved state: the texts of the fields and of every event cell, as
 // they were last loaded or saved, against the texts on show.
 
-QStringList TForm1::shownInputTexts() const
+QStringList TForm1::shownInputTexts(bool typed) const
 {
     QStringList texts{ConfEd->text(), FundEd->text(), MinStakeEd->text(), TargetEd->text()};
-    for (int c = 1; c <= kMaxEvents; ++c) texts << Events->cellText(c, 1) << Events->cellText(c, 2);
+    for (int c = 1; c <= kMaxEvents; ++c)
+        for (int row = 1; row <= 2; ++row)
+            texts << (typed ? Events->typedText(c, row) : Events->cellText(c, row));
     return texts;
 }
 
@@ -313,7 +316,8 @@ void TForm1::markClean(int savedColumns)
     showModified();
 }
 
-bool TForm1::inputsModified() const { return shownInputTexts() != cleanTexts_; }
+// What is being typed in a cell counts before it is stored.
+bool TForm1::inputsModified() const { return shownInputTexts(true) != cleanTexts_; }
 
 void TForm1::showModified() { setWindowModified(inputsModified()); }
 
@@ -322,6 +326,7 @@ void TForm1::watchInputs()
     for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
         connect(field, &QLineEdit::textChanged, this, &TForm1::showModified);
     connect(Events, &QTableWidget::itemChanged, this, &TForm1::showModified);
+    connect(Events, &EventsGrid::typedTextChanged, this, &TForm1::showModified);
     dialogs_.setPlaces(FileFolders{programDir_, saveDir_}.listed());
     markClean();
 }

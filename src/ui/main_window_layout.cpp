@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "ui/events_grid.h"
+#include "ui/number_field.h"
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"
@@ -94,14 +95,14 @@ void TForm1::buildInputs(QWidget* client)
     connect(Events, &EventsGrid::keyDown, this, &TForm1::EventsKeyDown);
     connect(Events, &EventsGrid::exited, this, &TForm1::EventsExit);
 
-    QLineEdit** fields[4] = {&ConfEd, &FundEd, &MinStakeEd, &TargetEd};
+    NumberField** fields[4] = {&ConfEd, &FundEd, &MinStakeEd, &TargetEd};
     QWidget* previous = Events;
     for (int i = 0; i < 4; ++i) {
         const FieldLayout& f = kFields[i];
         auto* label = new QLabel(f.label, client);
         label->setObjectName(kFieldLabelNames[i]);
         label->setGeometry(14, f.y + 4, 48, 13);
-        auto* edit = new QLineEdit(f.text, client);
+        auto* edit = new NumberField(f.text, client);
         edit->setObjectName(f.name);
         edit->setToolTip(f.hint);
         edit->setGeometry(64, f.y, f.width, 21);
@@ -115,6 +116,7 @@ void TForm1::buildInputs(QWidget* client)
     setTabOrder(previous, Results);
     connect(Results, &ResultsGrid::exited, this, &TForm1::ResultsExit);
     connect(Results, &ResultsGrid::doubleClickedAt, this, &TForm1::ResultsDblClick);
+    connect(Results, &ResultsGrid::returnPressed, this, &TForm1::ResultsReturnPressed);
 }
 
 void TForm1::buildSortChoices(QWidget* client)

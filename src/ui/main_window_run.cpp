@@ -11,6 +11,7 @@
 #include "report/run_messages.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
+#include "ui/number_field.h"
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"

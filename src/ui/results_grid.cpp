@@ -15,6 +15,7 @@
 #include <set>
 
 #include "report/results_export.h"
+#include "help/menu_keys.h"
 
 namespace bexorel {
 
@@ -74,9 +75,15 @@ ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColu
     copyAllAction_ = menu_->addAction("Copy All");
     menu_->addSeparator();
     exportAction_ = menu_->addAction("Export...");
+    menu_->addSeparator();
+    checkPlanAction_ = menu_->addAction("Check Plan...");
+    checkPlanAction_->setObjectName("CheckPlanItem");
     connect(copyAction_, &QAction::triggered, this, &ResultsGrid::copySelectedRows);
     connect(copyAllAction_, &QAction::triggered, this, &ResultsGrid::copyAllRows);
     connect(exportAction_, &QAction::triggered, this, &ResultsGrid::exportRequested);
+    connect(checkPlanAction_, &QAction::triggered, this, [this] {
+        if (shownRecord(menuRow_)) emit checkPlanRequested(menuRow_);
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultsGrid::updateMenuItems);
     updateMenuItems();
 }
@@ -179,6 +186,7 @@ void ResultsGrid::updateMenuItems()
     copyAction_->setEnabled(!selectedDataRows().empty());
     copyAllAction_->setEnabled(filledRows() > 0);
     exportAction_->setEnabled(filledRows() > 0);
+    checkPlanAction_->setEnabled(shownRecord(menuRow_) != nullptr);
 }
 
 void ResultsGrid::keyPressEvent(QKeyEvent* event)
@@ -188,13 +196,45 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    if (isMenuKey(*event)) {
+        openMenu(keyboardMenuPos(), currentDataRow());
+        event->accept();
+        return;
+    }
     TextGrid::keyPressEvent(event);
 }
 
 void ResultsGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // The row under the mouse.
+        const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+        openMenu(event->globalPos(), at.isValid() ? at.row() + 1 : 0);
+    } else {
+        openMenu(keyboardMenuPos(), currentDataRow());
+    }
+}
+
+void ResultsGrid::openMenu(const QPoint& globalPos, int dataRow)
+{
+    menuRow_ = dataRow;
     updateMenuItems();
-    menu_->exec(event->globalPos());
+    menu_->exec(globalPos);
+}
+
+QPoint ResultsGrid::keyboardMenuPos()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return viewport()->mapToGlobal(QPoint(0, 0));
+    scrollTo(current);
+    const QRect cell = visualRect(current) & viewport()->rect();
+    return viewport()->mapToGlobal(cell.bottomLeft());
 }
 
 QString ResultsGrid::cellToolTip(int row, int column) const

@@ -71,9 +71,10 @@ public:
     void copySelectedRows();
     void copyAllRows();
 
-    // The popup menu of the table: "Copy", "Copy All", "Export...".
+    // The popup menu of the table: "Copy", "Copy All", "Export...", "Check Plan...".
     QAction* copyAllAction() const { return copyAllAction_; }
     QAction* exportAction() const { return exportAction_; }
+    QAction* checkPlanAction() const { return checkPlanAction_; }
     // Enables the menu's items for what the grid holds and selects now.
     void updateMenuItems();
     // Puts back the current cell, the selection and the scroll position that
@@ -84,14 +85,20 @@ public:
 signals:
     // A double click at a point of the viewport.
     void doubleClickedAt(QPoint pos);
+    // Return or Enter on the current cell.
+    void returnPressed();
     // "Export...": every stored variant to a file.
     void exportRequested();
+    // "Check Plan...": the plan check of a filled data row (1-based).
+    void checkPlanRequested(int dataRow);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The popup menu: at the mouse, or from the keyboard (Shift+F10, the Menu
+    // key) under the current cell.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A filled row lists the amount aside and every group of its variant
     // with its stake, to the cent.
@@ -102,11 +109,17 @@ private:
     QAction* copyAction_ = nullptr;
     QAction* copyAllAction_ = nullptr;
     QAction* exportAction_ = nullptr;
+    QAction* checkPlanAction_ = nullptr;
+    int menuRow_ = 0;  // the data row the popup menu was opened for
     struct CellState {
         QPersistentModelIndex current;
         QItemSelection selected;  // every selected cell, of one row or of several
         int scroll = 0;
     };
+    // The popup menu at globalPos, for the data row (0: none).
+    void openMenu(const QPoint& globalPos, int dataRow);
+    // Where a popup menu opened from the keyboard appears.
+    QPoint keyboardMenuPos();
     CellState cellState() const;
     void restore(const CellState& s);
 

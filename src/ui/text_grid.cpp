@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QToolTip>
 
 namespace bexorel {
@@ -119,13 +120,23 @@ void TextGrid::focusInEvent(QFocusEvent* event)
 
 bool TextGrid::holds(const QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
 
-void TextGrid::onFocusChanged(QWidget* old, QWidget* now)
+void TextGrid::onFocusChanged(QWidget*, QWidget* now)
 {
-    // Only another control of this window takes the focus from the grid: a
+    if (holds(now)) {
+        hasFocusedLast_ = true;
+        return;
+    }
+    // Only another control of this window takes the focus from the grid. A
     // window losing the activation (now null), a modal box or dialog, a
-    // popup or another window leave the grid's current cell as it is, and
-    // the grid has the focus again when its window is active again.
-    if (now && holds(old) && !holds(now) && now->window() == window()) emit exited();
+    // popup menu or another window leave the grid's current cell as it is;
+    // so does the menu bar, reached by Alt, an access key or a click, which
+    // gives the focus back when it is done. The grid counts as left only
+    // when the focus next comes to another control of the window, even by
+    // way of the menu bar or a dialog.
+    if (!now || now->window() != window() || qobject_cast<QMenuBar*>(now)) return;
+    if (!hasFocusedLast_) return;
+    hasFocusedLast_ = false;
+    emit exited();
 }
 
 }  // namespace bexorel

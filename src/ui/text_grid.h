@@ -51,6 +51,9 @@ protected:
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
     bool holds(const QWidget* w) const;
+    // The grid, or its editor, is the control of its window that had the
+    // focus last.
+    bool hasFocusedLast_ = false;
 };
 
 }  // namespace bexorel

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "report/window_beside.h"
+
 namespace bexorel {
 
 namespace {
@@ -50,6 +52,8 @@ private:
     int movesShown_ = 0;
 };
 
+ScreenRect screenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
 }  // namespace
 
 void centreOnScreen(QWidget& window)
@@ -60,6 +64,21 @@ void centreOnScreen(QWidget& window)
     if (QLayout* layout = window.layout()) layout->activate();
     moveFrameToCentre(window);
     new FrameCentring(window);
+}
+
+void placeBesideWindow(QWidget& window, const QWidget& main)
+{
+    const QScreen* screen = main.screen();
+    if (!screen) return;
+    const QRect mainFrame = main.frameGeometry();
+    // A window that has never been on the screen has no frame yet: it will
+    // get one like the main window's.
+    QSize frame = window.frameGeometry().size() - window.size();
+    if (frame.isNull()) frame = mainFrame.size() - main.size();
+    const QSize size = window.size() + frame;
+    const ScreenPoint p = placeBeside(screenRect(mainFrame), size.width(), size.height(),
+                                      screenRect(screen->availableGeometry()));
+    window.move(p.x, p.y);  // the frame's corner
 }
 
 }  // namespace bexorel

@@ -10,4 +10,8 @@ namespace bexorel {
 // free area, at the size it will have once shown.
 void centreOnScreen(QWidget& window);
 
+// Places a window that is about to open beside the main window, inside the
+// free area of the main window's screen.
+void placeBesideWindow(QWidget& window, const QWidget& main);
+
 }  // namespace bexorel

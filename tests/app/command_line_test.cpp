@@ -49,5 +49,27 @@ TEST(CommandLineInfo, HelpAndVersionAnywhereBeforeTheEndOfOptions)
     }
 }
 
+TEST(CommandLineInfo, AnArgumentSpeltAsAnOptionThatIsNoneOfOursIsUnknown)
+{
+    const auto message = [](std::vector<std::string> args, bool beforeQt = false) {
+        args.insert(args.begin(), "bexorel");
+        return beforeQt ? unknownOptionMessageBeforeQt(args) : unknownOptionMessage(args);
+    };
+    const std::string bogus = "bexorel: unknown option --bogus\nTry 'bexorel --help'.\n";
+    EXPECT_EQ(message({"--bogus"}), bogus);
+    EXPECT_EQ(message({"demo.bxr", "--bogus"}), bogus);
+    EXPECT_EQ(message({"-x"}), "bexorel: unknown option -x\nTry 'bexorel --help'.\n");
+    // File names, also after "--" and a lone "-".
+    EXPECT_EQ(message({}), "");
+    EXPECT_EQ(message({"demo.bxr"}), "");
+    EXPECT_EQ(message({"-"}), "");
+    EXPECT_EQ(message({"--", "--bogus"}), "");
+    // Before Qt has taken them, Qt's own options are left to it, spelt as
+    // Qt takes them; what it does not take is still unknown.
+    EXPECT_EQ(message({"-style", "fusion", "--style=fusion", "--platform", "xcb", "-reverse"}, true), "");
+    EXPECT_EQ(message({"-style", "fusion", "--bogus"}, true), bogus);
+    EXPECT_EQ(message({"-style", "fusion"}), "bexorel: unknown option -style\nTry 'bexorel --help'.\n");
+}
+
 }  // namespace
 }  // namespace bexorel

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDomDocument>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 #include "report/graph_fixtures.h"
 #include "graph/plot_painter.h"
@@ -56,14 +60,19 @@ TEST_F(GraphWindowTest, ComponentsOfTheWindow)
     EXPECT_EQ(image->contextMenuPolicy(), Qt::CustomContextMenu);
     auto* menu = form.findChild<QMenu*>("PopupMenu1");
     ASSERT_TRUE(menu);
-    // Print and Close, then the picture's own commands.
-    ASSERT_EQ(menu->actions().size(), 4);
-    const std::pair<const char*, const char*> items[] = {
-        {"Print1", "Print"}, {"Close1", "Close"}, {"Copy1", "Copy"}, {"SaveImage1", "Save Image..."}};
-    for (int i = 0; i < 4; ++i) {
+    // Print and Close, then the picture's own commands, then the plan check
+    // (only once a variant is plotted).
+    ASSERT_EQ(menu->actions().size(), 5);
+    const std::pair<const char*, const char*> items[] = {{"Print1", "Print"},
+                                                         {"Close1", "Close"},
+                                                         {"Copy1", "Copy"},
+                                                         {"SaveImage1", "Save Image..."},
+                                                         {"CheckPlan1", "Check Plan..."}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(menu->actions()[i]->objectName(), items[i].first);
         EXPECT_EQ(menu->actions()[i]->text(), items[i].second);
     }
+    EXPECT_FALSE(menu->actions()[4]->isEnabled());
     auto* cancel = form.findChild<QPushButton*>("Button1");
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->size(), QSize(0, 0));
@@ -300,6 +309,33 @@ TEST_F(SavedPicture, SvgIsDrawnFromTheSameGeometry)
             redDrawn += qRed(drawn.pixel(x, y)) - qGreen(drawn.pixel(x, y)) > 60;  // smoothed
         }
     EXPECT_GT(redDrawn, redShown / 2);
+}
+
+TEST_F(GraphWindowTest, TheMenuKeysOpenThePopupMenuOverThePicture)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    auto* image = form.findChild<QLabel*>("Image1");
+    const QPoint centre = image->mapToGlobal(image->rect().center());
+    const QPoint mouse = image->mapToGlobal(QPoint(3, 3));
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Shift+F10", [this] { QTest::keyClick(&form, Qt::Key_F10, Qt::ShiftModifier); }},
+        {"the Menu key", [this] { QTest::keyClick(&form, Qt::Key_Menu); }},
+        {"a context menu event from the keyboard",
+         [this, mouse] {
+             QContextMenuEvent event(QContextMenuEvent::Keyboard, form.mapFromGlobal(mouse), mouse);
+             QApplication::sendEvent(&form, &event);
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), centre);
+        menu->close();
+    }
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(GraphWindowTest, EscCloseAndTheCloseBoxOnlyHideTheWindow)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -42,6 +44,21 @@ TEST_F(HelpViewer, ContentsOpensTheGuideAtItsTop)
     EXPECT_TRUE(w->verticalScrollBar()->maximum() > 0) << "the guide is longer than the window";
 }
 
+TEST_F(HelpViewer, EscClosesTheGuide)
+{
+    showHelpContents(&owner);
+    QTextBrowser* w = helpWindow();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    // It opens again where it was asked to.
+    showHelpContents(&owner);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
 TEST_F(HelpViewer, GraphContextScrollsToTheGraphSection)
 {
     showHelpContents(&owner);
@@ -54,7 +71,7 @@ TEST_F(HelpViewer, GraphContextScrollsToTheGraphSection)
 
 TEST_F(HelpViewer, EveryContextHasItsSectionInTheGuide)
 {
-    for (int context = 1; context <= 7; ++context) {
+    for (int context = 1; context <= kPlanCheckHelpContext; ++context) {
         const QString anchor = helpAnchor(context);
         ASSERT_FALSE(anchor.isEmpty()) << context;
         showHelpContents(&owner);

@@ -174,5 +174,25 @@ TEST(AxisLabels, StandOnBothAxesWithADecimalComma)
     EXPECT_EQ(found, 2);
 }
 
+// The samples a script gets are the points the curve is drawn through: as
+// many, on the same rows, split at the same place.
+TEST(CurveSamples, AreTheCurvesPoints)
+{
+    for (const auto& [maxAside, allWin] : {std::pair{0.705L, 0.5055L}, std::pair{0.3055L, 0.5055L}}) {
+        const PlotInput in = test::plotInputFor(maxAside, allWin);
+        const Curve curve = plotGeometry(in, PlotSurface::Screen).curve;
+        const std::vector<CurveSample> samples = curveSamples(in);
+        std::vector<Pixel> drawn = curve.withinLimit;
+        if (!curve.beyondLimit.empty()) drawn.insert(drawn.end(), curve.beyondLimit.begin() + 1, curve.beyondLimit.end());
+        ASSERT_EQ(samples.size(), drawn.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(drawn[i].y, 10 + roundPixel(300 * (1 - samples[i].probability))) << i;
+            EXPECT_EQ(samples[i].beyondLimit, i >= curve.withinLimit.size());
+        }
+        EXPECT_EQ(samples.front().portion, 0);
+        EXPECT_EQ(samples.back().column, CurveSample::Column::AllWin);
+    }
+}
+
 }  // namespace
 }  // namespace bexorel

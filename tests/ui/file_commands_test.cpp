@@ -141,6 +141,48 @@ TEST_F(FileCommandsTest, LoadedValuesUseTheLocalesDecimalSeparator)
     EXPECT_EQ(columns(), (Columns{{"2,5", "2,4"}}));
 }
 
+// True when the field shows the start of its text: it looks as a new field
+// of its size with the same text, scrolled to its start.
+bool showsStart(QLineEdit& field)
+{
+    QLineEdit start(field.text(), field.parentWidget());
+    start.setGeometry(field.geometry());
+    start.setFont(field.font());
+    start.setCursorPosition(0);
+    start.show();
+    return field.grab().toImage() == start.grab().toImage();
+}
+
+TEST_F(FileCommandsTest, LongNumbersShowTheirStartInTheFields)
+{
+    // The narrow fields; the loaded texts of the wide ones always fit.
+    writeFile("BEXOREL.BXR", inputFile({"0.999999", "100", "0.000123", "1000", "2 2"}));
+    open();
+    showActive();
+    for (const char* name : {"ConfEd", "MinStakeEd"}) {
+        SCOPED_TRACE(name);
+        QLineEdit& f = field(name);
+        ASSERT_LT(f.width(), f.fontMetrics().horizontalAdvance(f.text())) << f.text().toStdString();
+        EXPECT_EQ(f.cursorPosition(), 0);
+        EXPECT_TRUE(showsStart(f));
+    }
+    // Typed at the end, then left for another control: the start again.
+    QLineEdit& fund = field("FundEd");
+    fund.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&fund, Qt::Key_End);
+    QTest::keyClicks(&fund, "0000000000,25");
+    EXPECT_FALSE(showsStart(fund));
+    // The menu bar leaves the cursor where the user typed.
+    QTest::keyClick(&fund, Qt::Key_Alt);
+    EXPECT_EQ(fund.cursorPosition(), fund.text().size());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), &fund);
+    QTest::keyClick(&fund, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &fund);
+    EXPECT_EQ(fund.cursorPosition(), 0);
+    EXPECT_TRUE(showsStart(fund));
+}
+
 TEST_F(FileCommandsTest, PickingAndTypingInTheBoxLoad)
 {
     writeFile("BEXOREL.BXR", kDemo);

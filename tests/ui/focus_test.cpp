@@ -3,6 +3,7 @@
 // fields, and the results table's current row kept while a modal box or
 // dialog is open.
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -55,6 +56,32 @@ protected:
         timer.start(20);
     }
     int focusedBoxes = 0;
+
+    // The popup menu that a key opens, closed by Esc once it is open: its name.
+    QString menuOpenedBy(QKeyCombination key)
+    {
+        QString opened;
+        QTimer::singleShot(50, [this, &opened] {
+            if (QWidget* menu = QApplication::activePopupWidget()) opened = menu->objectName();
+            keys({Qt::Key_Escape});
+        });
+        keys({key});
+        // A menu that did not block closes here.
+        if (QApplication::activePopupWidget()) QTest::qWait(100);
+        return opened;
+    }
+
+    // Keys pressed one after the other, each where it goes: to the popup
+    // menu that is open, else to the control that has the focus.
+    void keys(std::initializer_list<QKeyCombination> pressed)
+    {
+        for (const QKeyCombination k : pressed) {
+            QWidget* to = QApplication::activePopupWidget();
+            if (!to) to = QApplication::focusWidget();
+            if (!to) to = form.get();
+            QTest::keyClick(to, k.key(), k.keyboardModifiers());
+        }
+    }
 
     // A click, or a double click that shows the graph, on a cell of the
     // results; then the main window is the active one again, with the focus
@@ -132,7 +159,7 @@ TEST_F(FocusTest, ModalBoxesAndDialogsLeaveTheCurrentRowOfTheResults)
         {"print dialog", [this] { form->PrintButClick(); }},
         {"About box", [this] { form->About1Click(); }},
         {"message box", [this] { QMessageBox::warning(form.get(), "Bexorel 2", "A warning"); }},
-        {"export dialog", [this] { results().findChild<QMenu*>("ResultsMenu")->actions().last()->trigger(); }},
+        {"export dialog", [this] { results().exportAction()->trigger(); }},
     };
     for (const auto& [name, open] : modals) {
         SCOPED_TRACE(name);
@@ -188,6 +215,91 @@ TEST_F(FocusTest, GraphPrintAfterACancelledPrintFormIsThatOfTheRowOnScreen)
     EXPECT_TRUE(page.contains("Probability of success in a single round: " + results().textAt(4, 1)))
         << page.toStdString();
     EXPECT_TRUE(page.contains(label.trimmed())) << label.toStdString();
+}
+
+// The ways a user reaches a menu or a dialog, by keyboard and by mouse.
+TEST_F(FocusTest, MenusAndDialogsReachedInAnyWayKeepTheChosenRow)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath("graph.pdf");
+    printToPdf(printService.printer(), pdf);
+
+    runToEnd();
+    const QString label = results().textAt(4, 0);
+    ASSERT_NE(label, results().textAt(0, 0));
+
+    QTimer answer;
+    bool acceptPrint = false;
+    answerModals(answer, [&acceptPrint](QWidget* box) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(box))
+            acceptPrint ? dialog->accept() : dialog->reject();
+        else
+            box->close();
+    });
+    QMenuBar* bar = form->menuBar();
+    const auto menuTitle = [bar](const char* name) {
+        QMenu* menu = bar->findChild<QMenu*>(name);
+        return bar->actionGeometry(menu->menuAction()).center();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Alt alone, then Esc", [this] { keys({Qt::Key_Alt, Qt::Key_Escape}); }},
+        {"Alt twice", [this] { keys({Qt::Key_Alt, Qt::Key_Alt}); }},
+        {"Alt, Right, Down, Esc, Esc",
+         [this] { keys({Qt::Key_Alt, Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Escape}); }},
+        {"Alt+F, Esc, Esc",
+         [this] { keys({Qt::Key_F | Qt::AltModifier, Qt::Key_Escape, Qt::Key_Escape}); }},
+        {"Alt+F, Print Form (cancelled)", [this] { keys({Qt::Key_F | Qt::AltModifier, Qt::Key_P}); }},
+        {"Alt+H, About", [this] { keys({Qt::Key_H | Qt::AltModifier, Qt::Key_Up, Qt::Key_Return}); }},
+        {"Alt+M, Esc, Esc", [this] { keys({Qt::Key_M | Qt::AltModifier, Qt::Key_Escape, Qt::Key_Escape}); }},
+        {"F10", [this] { keys({Qt::Key_F10}); }},
+        {"a click on File, then Esc",
+         [this, bar, menuTitle] {
+             QTest::mouseClick(bar, Qt::LeftButton, {}, menuTitle("File1"));
+             keys({Qt::Key_Escape, Qt::Key_Escape});
+         }},
+        {"a click on Help, then About",
+         [this, bar, menuTitle] {
+             QTest::mouseClick(bar, Qt::LeftButton, {}, menuTitle("Help1"));
+             keys({Qt::Key_Up, Qt::Key_Return});
+         }},
+        {"the popup menu by Shift+F10, then Esc",
+         [this] { EXPECT_EQ(menuOpenedBy(Qt::Key_F10 | Qt::ShiftModifier), "ResultsMenu"); }},
+        {"the popup menu by the Menu key, then Esc",
+         [this] { EXPECT_EQ(menuOpenedBy(Qt::Key_Menu), "ResultsMenu"); }},
+    };
+    for (const auto& [name, go] : ways) {
+        SCOPED_TRACE(name);
+        chooseRow(5, 3, true);
+        ASSERT_TRUE(form->graphWindow().windowTitle().contains(label.trimmed()));
+        go();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        activateForm();
+        EXPECT_EQ(focusName(), "Results");
+        EXPECT_EQ(results().currentRow(), 4);
+        EXPECT_EQ(results().currentColumn(), 3);
+        EXPECT_EQ(form->currentPrintData().cells, results().rowCells(5));
+    }
+    answer.stop();
+    // Leaving the table for another control by way of the menu bar clears
+    // its current cell as a direct move does.
+    chooseRow(3, 2, false);
+    keys({Qt::Key_Alt});
+    field("FundEd").setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(results().currentIndex().isValid());
+    chooseRow(5, 3, true);
+
+    // The graph's print-out is that of the variant that the graph shows.
+    acceptPrint = true;
+    answer.start(20);
+    form->graphWindow().findChild<QAction*>("Print1")->trigger();
+    answer.stop();
+    const QString page = QString::fromUtf8(runTool("pdftotext", {pdf, "-"}));
+    if (page.isEmpty()) GTEST_SKIP() << "no pdftotext";
+    EXPECT_TRUE(page.contains("Probability of success in a single round: " + results().textAt(4, 1)))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(label.trimmed())) << label.toStdString();
+    EXPECT_TRUE(form->graphWindow().windowTitle().contains(label.trimmed()));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -149,6 +150,97 @@ TEST_F(ResultsGridTest, DoubleClickOnAStoredVariantShowsItsGraph)
     }
     // The caption names the variant shown.
     EXPECT_EQ(graph.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 B"));
+}
+
+TEST_F(ResultsGridTest, ReturnOnARowShowsItsGraphAsADoubleClickDoes)
+{
+    showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15), sampleRecord("C", 0.4f, 10000)});
+    TForm2& graph = form->graphWindow();
+    struct Press {
+        int row, column;  // row 0: no current cell
+        Qt::Key key;
+        bool shows;
+        int currentColumn;
+    };
+    const Press presses[] = {
+        {3, 2, Qt::Key_Return, false, 2},  // ">1E4": no graph
+        {5, 1, Qt::Key_Return, false, 1},  // past the stored variants
+        {0, 0, Qt::Key_Return, false, -1},
+        {1, 0, Qt::Key_Return, true, 1},   // the label column makes column 1 current
+        {2, 5, Qt::Key_Enter, true, 5},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << "row " << p.row << " column " << p.column);
+        graph.hide();
+        const QImage image = graph.image();
+        results().setFocus(Qt::TabFocusReason);
+        if (p.row > 0)
+            results().setCurrentCell(p.row - 1, p.column);
+        else
+            results().clearCellSelection();
+        QTest::keyClick(&results(), p.key, p.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(graph.isVisible(), p.shows);
+        EXPECT_EQ(results().currentRow() + 1, p.row);
+        EXPECT_EQ(results().currentColumn(), p.currentColumn);
+        if (!p.shows) {
+            EXPECT_EQ(graph.image(), image);
+        }
+    }
+    EXPECT_EQ(graph.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 B"));
+}
+
+TEST_F(ResultsGridTest, TheMenuKeysOpenThePopupMenuUnderTheCurrentCell)
+{
+    std::vector<VariantRecord> records;
+    for (int i = 0; i < 30; ++i) records.push_back(sampleRecord("AB", 0.9f - 0.01f * i, 12));
+    showTable(records);
+    auto* menu = results().findChild<QMenu*>("ResultsMenu");
+    ASSERT_NE(menu, nullptr);
+    // Where the menu opens, closed at once.
+    const auto openedAt = [menu](const std::function<void()>& open) {
+        QPoint at(-1, -1);
+        QTimer::singleShot(50, [menu, &at] {
+            if (menu->isVisible()) at = menu->pos();
+            menu->close();
+        });
+        open();
+        return at;
+    };
+    results().setFocus(Qt::TabFocusReason);
+    const QPoint mouse = results().viewport()->mapToGlobal(QPoint(5, 5));
+    // A row scrolled out of view comes into view first.
+    results().setCurrentCell(24, 3);
+    results().scrollToTop();
+    const auto underCell = [this] {
+        const QRect cell = results().visualRect(results().currentIndex());
+        return results().viewport()->mapToGlobal(cell.bottomLeft());
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Shift+F10", [this] { QTest::keyClick(&results(), Qt::Key_F10, Qt::ShiftModifier); }},
+        {"the Menu key", [this] { QTest::keyClick(&results(), Qt::Key_Menu); }},
+        // As the X11 platform sends the Menu key: at the mouse pointer.
+        {"a context menu event from the keyboard",
+         [this, mouse] {
+             QContextMenuEvent event(QContextMenuEvent::Keyboard, results().viewport()->mapFromGlobal(mouse), mouse);
+             QApplication::sendEvent(results().viewport(), &event);
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        const QPoint at = openedAt(open);
+        EXPECT_TRUE(results().viewport()->rect().contains(results().visualRect(results().currentIndex())));
+        EXPECT_EQ(at, underCell());
+    }
+    // The mouse's own menu opens at the mouse.
+    const QPoint at = openedAt([this, mouse] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, results().viewport()->mapFromGlobal(mouse), mouse);
+        QApplication::sendEvent(results().viewport(), &event);
+    });
+    EXPECT_EQ(at, mouse);
+    // Nothing current: at the table's corner.
+    results().clearCellSelection();
+    EXPECT_EQ(openedAt([this] { QTest::keyClick(&results(), Qt::Key_Menu); }),
+              results().viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 TEST_F(ResultsGridTest, IgnoredDoubleClickLeavesTheCurrentCellAndTheView)
@@ -297,7 +389,7 @@ TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
     EXPECT_EQ(trimmedRow(2)[19], "6.56");  // x12 of the twelve-group row
 }
 
-TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
+TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllExportAndCheckPlan)
 {
     auto menuItems = [this] {
         std::vector<std::pair<QString, bool>> items;
@@ -314,12 +406,12 @@ TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllAndExport)
         return items;
     };
     using Items = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}, {"Check Plan...", false}}));
 
     showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15)});
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
     results().setCurrentCell(1, 2);
-    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
 
     // Copy All: every filled row, none of the empty ones.
     results().copyAllAction()->trigger();

@@ -182,6 +182,31 @@ TEST_F(UnsavedInputsTest, TextTypedInAnOpenCellCounts)
     }
 }
 
+TEST_F(UnsavedInputsTest, TheTitleIsMarkedAsSoonAsACellIsTypedIn)
+{
+    const QString before = events().cellText(2, 1);
+    events().editCell(2, 1);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(events().isAncestorOf(editor));
+    EXPECT_FALSE(form->isWindowModified());  // an open editor changes nothing yet
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "5");
+    EXPECT_TRUE(events().isEditing());
+    EXPECT_EQ(events().cellText(2, 1), before);  // not stored yet
+    EXPECT_TRUE(form->isWindowModified());
+    // Typed back to what it was, and Esc that drops the edit: no mark.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_FALSE(form->isWindowModified());
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(events().isEditing());
+    EXPECT_FALSE(form->isWindowModified());
+    // A field marks the title with its first keystroke.
+    field("TargetEd").setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(&field("TargetEd"), "0");
+    EXPECT_TRUE(form->isWindowModified());
+}
+
 TEST_F(UnsavedInputsTest, ClosingDuringARunAsksAboutUnsavedInputs)
 {
     setLongRunInputs();

@@ -7,6 +7,7 @@
 
 #include "graph/graph_window.h"
 #include "ui/form_fixture.h"
+#include "report/window_beside.h"
 #include "ui/window_placement.h"
 
 namespace bexorel::test {
@@ -41,11 +42,55 @@ TEST_F(WindowPlacementTest, GraphWindowIsNotKeptOverTheMainWindow)
     ASSERT_NE(graph.windowHandle(), nullptr);
     EXPECT_EQ(graph.windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(graph.windowModality(), Qt::NonModal);
-    EXPECT_EQ(graph.pos(), QPoint(261, 248));
     // It does not outlive the main window.
     EXPECT_FALSE(graph.testAttribute(Qt::WA_QuitOnClose));
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(graph.isVisible());
+}
+
+ScreenRect screenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// Also run on a screen of 1920 by 1080 at scale factors 1 and 2 (see the
+// tests' CMakeLists).
+TEST_F(WindowPlacementTest, GraphWindowOpensBesideTheMainWindowInsideTheScreen)
+{
+    writeFile("BEXOREL.BXR", inputFile({"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05", "3.1 3.4"}));
+    open();
+    centreOnScreen(*form);
+    showActive();
+    runToEnd();
+    ASSERT_GT(results().filledRows(), 0);
+    const QRect cell = results().visualRect(results().model()->index(0, 1));
+    QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+    TForm2& graph = form->graphWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+
+    const QRect available = form->screen()->availableGeometry();
+    const QRect main = form->frameGeometry();
+    const QRect shown = graph.frameGeometry();
+    SCOPED_TRACE(QString("screen %1x%2 at scale %3, main window %4,%5 %6x%7, graph %8,%9 %10x%11")
+                     .arg(available.width()).arg(available.height()).arg(form->devicePixelRatioF())
+                     .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                     .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                     .toStdString());
+    EXPECT_TRUE(available.contains(shown));
+    const ScreenPoint place = placeBeside(screenRect(main), shown.width(), shown.height(), screenRect(available));
+    EXPECT_EQ(shown.topLeft(), QPoint(place.x, place.y));
+    // Where there is room beside the main window, none of it is covered.
+    if (available.width() >= main.width() + shown.width() + 2 * kBesideGap) {
+        EXPECT_FALSE(shown.intersects(main));
+    }
+
+    // Open again after closing, from where the main window is now.
+    graph.hide();
+    form->move(available.topLeft());
+    QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    const QRect again = graph.frameGeometry();
+    EXPECT_TRUE(available.contains(again));
+    const ScreenPoint moved =
+        placeBeside(screenRect(form->frameGeometry()), again.width(), again.height(), screenRect(available));
+    EXPECT_EQ(again.topLeft(), QPoint(moved.x, moved.y));
 }
 
 }  // namespace

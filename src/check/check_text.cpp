@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "check/check_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/variant_table.h"
+
+namespace bexorel {
+namespace {
+
+// A number with a decimal point whatever the locale: `digits` significant
+// digits, or (fixed) that many after the point.
+std::string num(long double v, int digits = 10, bool fixed = false)
+{
+    if (!std::isfinite(v)) return "null";
+    char buf[128];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v,
+                                   fixed ? std::chars_format::fixed : std::chars_format::general, digits);
+    return std::string(buf, res.ptr);
+}
+
+std::string rounds(Rounds r) { return r < 0 ? std::string("-") : std::to_string(r); }
+std::string roundsJson(Rounds r) { return r < 0 ? std::string("null") : std::to_string(r); }
+
+std::string modeName(StakingMode m) { return m == StakingMode::Kelly ? "kelly" : "regular"; }
+std::string atMinimumName(AtMinimum a) { return a == AtMinimum::Raise ? "raise" : "stop"; }
+
+std::string percent(long double share) { return num(100 * share, 2, true) + " %"; }
+
+std::string interval(const Estimate& e, const std::function<std::string(long double)>& f)
+{
+    return f(e.value) + " (" + f(e.low) + " .. " + f(e.high) + ")";
+}
+
+std::string roundsInterval(const RoundsEstimate& e)
+{
+    return rounds(e.value) + " (" + rounds(e.low) + " .. " + rounds(e.high) + ")";
+}
+
+std::string pad(std::string s, std::size_t width)
+{
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+// The stake of each group at the starting fund, and its odds.
+std::string groupsLine(const CheckInput& in)
+{
+    std::string out;
+    for (const CheckGroup& g : in.variant.groups) {
+        long double line = 1, fair = 1;
+        for (const CheckEvent& e : g.events) {
+            line = line * e.lineProb;
+            fair = fair * e.fairProb;
+        }
+        if (!out.empty()) out += ", ";
+        out += g.letters + " at " + num(1 / line, 6) + " (Fair probability " + num(fair, 4) + ")";
+    }
+    return out;
+}
+
+std::string tableText(const CheckInput& in, const CheckResults& r)
+{
+    const CheckRun& run = in.run;
+    const CheckSettings& s = r.settings;
+    const ExactFigures& x = r.exact;
+    const SimulationFigures& m = r.simulation;
+    const auto share = [](long double v) { return percent(v); };
+    const auto plain = [](long double v) { return num(v, 1, true); };
+    std::string o;
+    o += "Plan check of " + in.variant.label + " (" + modeName(run.mode) + "): fund " + num(run.fund) +
+         ", target " + num(run.target) + ", minimum stake " + num(run.minStake) + ", confidence " +
+         num(run.confidence) + "\n";
+    o += "Groups: " + groupsLine(in) + "; aside portion " + num(in.variant.asidePortion, 7) + "\n";
+    o += "Settings: " + std::to_string(s.paths) + " paths, seed " + std::to_string(s.seed) + ", stake unit " +
+         num(s.stakeUnit) + ", at the minimum " + atMinimumName(s.atMinimum) + ", horizon " +
+         std::to_string(s.horizon) + " rounds" +
+         (r.completed ? "" : "; STOPPED: the figures are incomplete") + "\n\n";
+    const std::size_t w1 = 40, w2 = 20;
+    auto row = [&](const std::string& what, const std::string& exact, const std::string& sim) {
+        o += pad(what, w1) + pad(exact, w2) + sim + "\n";
+    };
+    row("", "exact (model)", "simulated (real round, 95 % interval)");
+    row("table's R" + num(100 * run.confidence, 4) + " (model)", num(in.variant.reliableRounds, 6), "");
+    row("rounds to reach " + percent(run.confidence), rounds(x.roundsForConfidence),
+        roundsInterval(m.roundsForConfidence));
+    row("reached within " + std::to_string(s.horizon) + " rounds", share(x.reachWithinHorizon),
+        interval(m.reachWithinHorizon, share));
+    row("reached before the minimum stake", share(x.reachBeforeMinimum), interval(m.reachBeforeMinimum, share));
+    row("reached before half the fund", share(x.reachBeforeHalf), interval(m.reachBeforeHalf, share));
+    row("table's average rounds (model)",
+        in.variant.averageRounds < 0 || pastRoundCap(in.variant.averageRounds) ? "-" : num(in.variant.averageRounds, 6), "");
+    row("mean rounds to the target", x.meanRounds < 0 ? "-" : plain(x.meanRounds),
+        m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain));
+    row("5 % of the paths there by round", rounds(x.rounds5), roundsInterval(m.rounds5));
+    row("50 % of the paths there by round", rounds(x.rounds50), roundsInterval(m.rounds50));
+    row("95 % of the paths there by round", rounds(x.rounds95), roundsInterval(m.rounds95));
+    row("stopped at the minimum stake", "", interval(m.stoppedAtMinimum, share));
+    row("largest fall from a peak, median", "", interval(m.largestFallMedian, share));
+    row("largest fall from a peak, 95 % point", "", interval(m.largestFall95, share));
+    o += "Minimum-stake level of the fund: " + num(r.minimumLevel, 6) + "\n";
+    o += "Expected log growth of a real round: " + num(r.realLogGrowth, 6) + "\n";
+    o += "Fair probabilities' factor where the plan stops growing: " +
+         (r.breakEvenFactor < 0 ? std::string("none (it does not grow as typed)") : num(r.breakEvenFactor, 6)) +
+         "\n\nSensitivity to the Fair odds\n";
+    o += pad("factor", 9) + pad("p", 10) + pad("log growth", 13) + pad("rounds", 8) + pad("reached", 10) +
+         "simulated reached (95 % interval)\n";
+    for (const SensitivityRow& sr : r.sensitivity) {
+        o += pad(num(sr.factor, 4), 9) + pad(num(sr.winProb, 5), 10) + pad(num(sr.realLogGrowth, 4), 13) +
+             pad(rounds(sr.exact.roundsForConfidence), 8) + pad(share(sr.exact.reachWithinHorizon), 10) +
+             (sr.simulation.paths > 0 ? interval(sr.simulation.reachWithinHorizon, share) + " of " +
+                                            std::to_string(sr.simulation.paths)
+                                      : std::string("-")) +
+             "\n";
+    }
+    return o;
+}
+
+// tsv and json share their fields: name, value.
+struct Field {
+    std::string name;
+    std::string value;
+    bool text = false;
+};
+
+void addEstimate(std::vector<Field>& f, const std::string& name, const Estimate& e)
+{
+    f.push_back({name, num(e.value, 12)});
+    f.push_back({name + "Low", num(e.low, 12)});
+    f.push_back({name + "High", num(e.high, 12)});
+}
+
+void addRounds(std::vector<Field>& f, const std::string& name, const RoundsEstimate& e)
+{
+    f.push_back({name, roundsJson(e.value)});
+    f.push_back({name + "Low", roundsJson(e.low)});
+    f.push_back({name + "High", roundsJson(e.high)});
+}
+
+std::vector<Field> exactFields(const ExactFigures& x)
+{
+    return {{"roundsForConfidence", roundsJson(x.roundsForConfidence)},
+            {"reachWithinHorizon", num(x.reachWithinHorizon, 15)},
+            {"reachBeforeMinimum", num(x.reachBeforeMinimum, 15)},
+            {"reachBeforeHalf", num(x.reachBeforeHalf, 15)},
+            {"meanRounds", x.meanRounds < 0 ? "null" : num(x.meanRounds, 15)},
+            {"rounds5", roundsJson(x.rounds5)},
+            {"rounds50", roundsJson(x.rounds50)},
+            {"rounds95", roundsJson(x.rounds95)}};
+}
+
+std::vector<Field> simulationFields(const SimulationFigures& m)
+{
+    std::vector<Field> f;
+    f.push_back({"paths", std::to_string(m.paths)});
+    addEstimate(f, "reachWithinHorizon", m.reachWithinHorizon);
+    addRounds(f, "roundsForConfidence", m.roundsForConfidence);
+    addEstimate(f, "reachBeforeMinimum", m.reachBeforeMinimum);
+    addEstimate(f, "reachBeforeHalf", m.reachBeforeHalf);
+    if (m.meanRounds.value < 0) {
+        f.push_back({"meanRounds", "null"});
+        f.push_back({"meanRoundsLow", "null"});
+        f.push_back({"meanRoundsHigh", "null"});
+    } else {
+        addEstimate(f, "meanRounds", m.meanRounds);
+    }
+    addRounds(f, "rounds5", m.rounds5);
+    addRounds(f, "rounds50", m.rounds50);
+    addRounds(f, "rounds95", m.rounds95);
+    addEstimate(f, "stoppedAtMinimum", m.stoppedAtMinimum);
+    addEstimate(f, "largestFallMedian", m.largestFallMedian);
+    addEstimate(f, "largestFall95", m.largestFall95);
+    return f;
+}
+
+std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
+{
+    const CheckSettings& s = r.settings;
+    return {{"label", in.variant.label, true},
+            {"mode", modeName(in.run.mode), true},
+            {"fund", num(in.run.fund, 15)},
+            {"target", num(in.run.target, 15)},
+            {"minStake", num(in.run.minStake, 15)},
+            {"confidence", num(in.run.confidence, 15)},
+            {"winProb", num(in.variant.winProb, 9)},
+            {"lineSum", num(in.variant.lineSum, 9)},
+            {"asidePortion", num(in.variant.asidePortion, 9)},
+            {"reliableRounds", num(in.variant.reliableRounds, 9)},
+            {"averageRounds", num(in.variant.averageRounds, 9)},
+            {"paths", std::to_string(s.paths)},
+            {"seed", std::to_string(s.seed)},
+            {"stakeUnit", num(s.stakeUnit, 15)},
+            {"atMinimum", atMinimumName(s.atMinimum), true},
+            {"horizon", std::to_string(s.horizon)},
+            {"completed", r.completed ? "true" : "false"},
+            {"minimumLevel", num(r.minimumLevel, 15)},
+            {"realLogGrowth", num(r.realLogGrowth, 15)},
+            {"breakEvenFactor", r.breakEvenFactor < 0 ? "null" : num(r.breakEvenFactor, 15)}};
+}
+
+std::string tsvText(const CheckInput& in, const CheckResults& r)
+{
+    // One line a figure: section, name, value.
+    std::string o = "section\tfigure\tvalue\n";
+    auto put = [&o](const std::string& section, const std::vector<Field>& fields) {
+        for (const Field& f : fields) o += section + "\t" + f.name + "\t" + f.value + "\n";
+    };
+    put("check", headFields(in, r));
+    put("exact", exactFields(r.exact));
+    put("simulated", simulationFields(r.simulation));
+    for (const SensitivityRow& sr : r.sensitivity) {
+        const std::string section = "factor " + num(sr.factor, 6);
+        put(section, {{"winProb", num(sr.winProb, 15)}, {"realLogGrowth", num(sr.realLogGrowth, 15)}});
+        put(section + " exact", exactFields(sr.exact));
+        if (sr.simulation.paths > 0) put(section + " simulated", simulationFields(sr.simulation));
+    }
+    return o;
+}
+
+std::string jsonObject(const std::vector<Field>& fields)
+{
+    std::string o = "{";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) o += ", ";
+        o += "\"" + fields[i].name + "\": " + (fields[i].text ? "\"" + fields[i].value + "\"" : fields[i].value);
+    }
+    return o + "}";
+}
+
+std::string jsonText(const CheckInput& in, const CheckResults& r)
+{
+    std::string o = "{\n  \"check\": " + jsonObject(headFields(in, r)) + ",\n";
+    o += "  \"exact\": " + jsonObject(exactFields(r.exact)) + ",\n";
+    o += "  \"simulated\": " + jsonObject(simulationFields(r.simulation)) + ",\n";
+    o += "  \"sensitivity\": [";
+    for (std::size_t i = 0; i < r.sensitivity.size(); ++i) {
+        const SensitivityRow& sr = r.sensitivity[i];
+        o += i ? ",\n    " : "\n    ";
+        o += "{\"factor\": " + num(sr.factor, 15) + ", \"winProb\": " + num(sr.winProb, 15) +
+             ", \"realLogGrowth\": " + num(sr.realLogGrowth, 15) + ", \"exact\": " + jsonObject(exactFields(sr.exact)) +
+             ", \"simulated\": " + (sr.simulation.paths > 0 ? jsonObject(simulationFields(sr.simulation)) : "null") +
+             "}";
+    }
+    o += "\n  ],\n  \"reachedBy\": [";
+    for (std::size_t n = 0; n < r.exact.reachedBy.size(); ++n) o += (n ? ", " : "") + num(r.exact.reachedBy[n], 15);
+    o += "],\n  \"simulatedReachedAt\": [";
+    for (std::size_t n = 0; n < r.simulation.reachedAt.size(); ++n)
+        o += (n ? ", " : "") + std::to_string(r.simulation.reachedAt[n]);
+    return o + "]\n}\n";
+}
+
+}  // namespace
+
+std::string checkText(const CheckInput& input, const CheckResults& results, CheckTextFormat format)
+{
+    switch (format) {
+    case CheckTextFormat::Tsv:
+        return tsvText(input, results);
+    case CheckTextFormat::Json:
+        return jsonText(input, results);
+    case CheckTextFormat::Table:
+        break;
+    }
+    return tableText(input, results);
+}
+
+std::string fanText(const CheckResults& results)
+{
+    std::string o = "round\tp5\tp25\tp50\tp75\tp95\n";
+    for (const FanPoint& p : results.fan)
+        o += std::to_string(p.round) + "\t" + num(p.p5, 8) + "\t" + num(p.p25, 8) + "\t" + num(p.p50, 8) + "\t" +
+             num(p.p75, 8) + "\t" + num(p.p95, 8) + "\n";
+    return o;
+}
+
+}  // namespace bexorel

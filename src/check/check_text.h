@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The check's figures as text: a table to read, tab-separated lines and a
+// JSON object for scripts, and the fan as tab-separated points per round.
+// Numbers are written with a decimal point whatever the locale.
+#pragma once
+
+#include <string>
+
+#include "check/check_types.h"
+
+namespace bexorel {
+
+enum class CheckTextFormat { Table, Tsv, Json };
+
+// The variant, the run, the settings and every figure (model and exact side
+// by side, the simulation with its intervals, the sensitivity rows).
+std::string checkText(const CheckInput& input, const CheckResults& results, CheckTextFormat format);
+
+// A header line, then "round p5 p25 p50 p75 p95" per round of the fan.
+std::string fanText(const CheckResults& results);
+
+}  // namespace bexorel

@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "check/path_simulation.h"
+
+#include <algorithm>
+#include <barrier>
+#include <bit>
+#include <cmath>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "check/path_draws.h"
+
+namespace bexorel {
+namespace {
+
+constexpr std::uint64_t kBlockPaths = 64;
+constexpr int kWindowRounds = 64;
+constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
+constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
+
+enum class PathEnd : std::uint8_t { Alive, Target, Minimum, Horizon };
+
+// The money of a path is held in doubles: 15 significant digits, a
+// millionth of a cent on a fund of a billion, and the simulation's figures
+// are counts of paths.
+struct PathState {
+    double fund = 0;
+    double peak = 0;
+    double fallLevel = 0;  // peak * (1 - largestFall): a fund below it is a larger fall
+    float largestFall = 0;
+    std::int32_t endRound = 0;
+    PathEnd end = PathEnd::Alive;
+    bool metMinimum = false;  // a stake was under the minimum (raised, or the path stopped)
+    bool fellBelowHalf = false;
+};
+
+// The fan's bins: 0 below the low edge, then one for each value of the top
+// bits of the fund as a double, the last one from the high edge up.
+struct FanBins {
+    std::uint64_t keyLow = 0;
+    int count = 2;
+
+    FanBins() = default;
+    FanBins(long double low, long double high)
+    {
+        keyLow = std::bit_cast<std::uint64_t>(static_cast<double>(low)) >> kBinShift;
+        const std::uint64_t keyHigh = std::bit_cast<std::uint64_t>(static_cast<double>(high)) >> kBinShift;
+        count = static_cast<int>(keyHigh - keyLow) + 3;
+    }
+    int bin(double fund) const
+    {
+        if (!(fund > 0)) return 0;
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(fund) >> kBinShift;
+        if (key < keyLow) return 0;
+        const std::uint64_t b = key - keyLow + 1;
+        return b >= static_cast<std::uint64_t>(count - 1) ? count - 1 : static_cast<int>(b);
+    }
+    long double lower(int b) const
+    {
+        if (b <= 0) return 0;
+        return std::bit_cast<double>((keyLow + static_cast<std::uint64_t>(b) - 1) << kBinShift);
+    }
+};
+
+// What a thread counts; every count is a whole number.
+struct Tally {
+    std::vector<std::uint64_t> reachedAt;
+    std::uint64_t stoppedAtMinimum = 0, reachedClean = 0, reachedAboveHalf = 0;
+    std::uint64_t sumRounds = 0, sumSquaredRounds = 0;
+};
+
+// A path that keeps its fund's bin from round `from` on.
+struct Frozen {
+    int from = 0;
+    int bin = 0;
+};
+
+// A thread's histograms of one window: counts[i] of round from + 1 + i, the
+// paths that ended in it and the bins they keep.
+struct FanWindow {
+    std::vector<std::int32_t> counts;
+    std::vector<Frozen> frozen;
+    std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    bool failed = false;  // memory ran out for the list of paths that ended
+    void clear()
+    {
+        std::fill(counts.begin(), counts.end(), 0);
+        frozen.clear();
+    }
+    void freeze(int from, int bin)
+    {
+        try {
+            frozen.push_back({from, bin});
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    }
+};
+
+// The plan prepared for the loop over rounds.
+struct Stepper {
+    std::vector<std::uint64_t> thresholds;  // a group wins when its word is below
+    std::vector<double> unitsPerFund;  // a group's stake in units for a fund of 1, before rounding down
+    std::vector<double> netPerUnit;    // what a unit staked on a group wins: unit x (odds - 1)
+    double unit = 0, target = 0, half = 0;
+    std::int64_t minUnits = 1;
+    bool raise = false;
+    std::uint64_t seed = 0;
+    int horizon = 0;
+    std::size_t groups = 0;
+    FanBins bins;
+
+    // Rounds from + 1 .. to of a path that is alive after round from.
+    void advance(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    {
+        switch (groups) {
+        case 1:
+            return advanceFor<1>(s, path, from, to, tally, window);
+        case 2:
+            return advanceFor<2>(s, path, from, to, tally, window);
+        case 3:
+            return advanceFor<3>(s, path, from, to, tally, window);
+        default:
+            return advanceFor<0>(s, path, from, to, tally, window);
+        }
+    }
+
+    // G: the number of groups known when the code is built, 0 for any.
+    template <std::size_t G>
+    void advanceFor(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    {
+        const std::size_t groups = G > 0 ? G : this->groups;
+        PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
+        std::int64_t units[kMaxEvents];
+        double fund = s.fund;
+        for (int n = from + 1; n <= to; ++n) {
+            bool belowMinimum = false;
+            for (std::size_t g = 0; g < groups; ++g) {
+                std::int64_t u = static_cast<std::int64_t>(fund * unitsPerFund[g]);
+                if (u < minUnits) {
+                    belowMinimum = true;
+                    u = minUnits;
+                }
+                units[g] = u;
+            }
+            if (belowMinimum) {
+                s.metMinimum = true;
+                std::int64_t total = 0;
+                for (std::size_t g = 0; g < groups; ++g) total += units[g];
+                if (!raise || static_cast<double>(total) * unit > fund) {
+                    s.fund = fund;
+                    end(s, n - 1, PathEnd::Minimum, tally);
+                    if (window) window->freeze(n, bins.bin(fund));
+                    return;
+                }
+            }
+            // What the round changes: each group's stake wins its net odds
+            // or is lost; the sum does not wait for the fund.
+            double change = 0;
+            for (std::size_t g = 0; g < groups; ++g)
+                change = change + static_cast<double>(units[g]) * (draws.next() < thresholds[g] ? netPerUnit[g] : -unit);
+            fund = fund + change;
+            if (fund > s.peak) {
+                s.peak = fund;
+                s.fallLevel = fund * (1 - static_cast<double>(s.largestFall));
+            } else if (fund < s.fallLevel) {
+                s.largestFall = static_cast<float>(1 - fund / s.peak);
+                s.fallLevel = s.peak * (1 - static_cast<double>(s.largestFall));
+            }
+            if (fund < half) s.fellBelowHalf = true;
+            if (window) ++window->counts[index(from, n) + static_cast<std::size_t>(bins.bin(fund))];
+            if (fund >= target) {
+                s.fund = fund;
+                end(s, n, PathEnd::Target, tally);
+                if (window) window->freeze(n + 1, bins.bin(fund));
+                return;
+            }
+        }
+        s.fund = fund;
+        if (to == horizon) end(s, horizon, PathEnd::Horizon, tally);
+    }
+
+    std::size_t index(int from, int n) const
+    {
+        return static_cast<std::size_t>(n - from - 1) * static_cast<std::size_t>(bins.count);
+    }
+
+    static void end(PathState& s, int round, PathEnd how, Tally& tally)
+    {
+        s.end = how;
+        s.endRound = round;
+        if (how == PathEnd::Minimum) ++tally.stoppedAtMinimum;
+        if (how != PathEnd::Target) return;
+        const auto r = static_cast<std::uint64_t>(round);
+        ++tally.reachedAt[r];
+        tally.sumRounds += r;
+        tally.sumSquaredRounds += r * r;
+        if (!s.metMinimum) ++tally.reachedClean;
+        if (!s.fellBelowHalf) ++tally.reachedAboveHalf;
+    }
+};
+
+Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
+{
+    Stepper st;
+    const long double tolerance = stakeTolerance(plan.asidePortion);
+    st.unit = static_cast<double>(setup.stakeUnit);
+    st.target = static_cast<double>(run.target);
+    st.half = static_cast<double>(run.fund / 2);
+    // The least whole number of units that meets the minimum, at least one.
+    const long double minUnits = ceill(run.minStake / setup.stakeUnit * (1 - 1e-12L));
+    st.minUnits = minUnits > 1 ? static_cast<std::int64_t>(minUnits) : 1;
+    st.raise = setup.atMinimum == AtMinimum::Raise;
+    st.seed = setup.seed;
+    st.horizon = setup.horizon;
+    st.groups = plan.groups.size();
+    long double bestOdds = 1;
+    for (const RealGroup& g : plan.groups) {
+        st.thresholds.push_back(static_cast<std::uint64_t>(ldexpl(g.winProb, 64)));
+        st.unitsPerFund.push_back(static_cast<double>(g.share * (1 + tolerance) / setup.stakeUnit));
+        st.netPerUnit.push_back(static_cast<double>(setup.stakeUnit * (g.odds - 1)));
+        bestOdds = std::max(bestOdds, g.odds);
+    }
+    if (setup.fan) {
+        const long double high = run.target * std::max(bestOdds, static_cast<long double>(st.groups) + 1);
+        st.bins = FanBins(std::min(setup.stakeUnit, run.fund), high);
+    }
+    return st;
+}
+
+Estimate proportion(std::uint64_t k, std::uint64_t n)
+{
+    // Wilson's score interval.
+    if (n == 0) return {};
+    const long double N = static_cast<long double>(n);
+    const long double p = static_cast<long double>(k) / N;
+    const long double z2 = kZ * kZ;
+    const long double centre = (p + z2 / (2 * N)) / (1 + z2 / N);
+    const long double half = kZ / (1 + z2 / N) * sqrtl(p * (1 - p) / N + z2 / (4 * N * N));
+    return {p, std::max(0.0L, centre - half), std::min(1.0L, centre + half)};
+}
+
+// The first round by which the share of paths that reached the target is
+// at least q, with the rounds where the interval's bounds first get there.
+RoundsEstimate roundsFor(const std::vector<std::uint64_t>& reachedAt, std::uint64_t paths, long double q)
+{
+    RoundsEstimate r;
+    std::uint64_t sum = 0;
+    for (std::size_t n = 0; n < reachedAt.size(); ++n) {
+        sum += reachedAt[n];
+        const Estimate e = proportion(sum, paths);
+        const auto round = static_cast<Rounds>(n);
+        if (r.low < 0 && e.high >= q) r.low = round;
+        if (r.value < 0 && e.value >= q) r.value = round;
+        if (r.high < 0 && e.low >= q) r.high = round;
+    }
+    return r;
+}
+
+// The q point of the largest falls, with the order statistics of its
+// interval.
+Estimate fallPoint(const std::vector<float>& sorted, long double q)
+{
+    if (sorted.empty()) return {};
+    const long double n = static_cast<long double>(sorted.size());
+    const auto at = [&sorted](long double rank) {
+        long double r = ceill(rank) - 1;
+        if (r < 0) r = 0;
+        if (r > static_cast<long double>(sorted.size() - 1)) r = static_cast<long double>(sorted.size() - 1);
+        return static_cast<long double>(sorted[static_cast<std::size_t>(r)]);
+    };
+    const long double spread = kZ * sqrtl(n * q * (1 - q));
+    return {at(n * q), at(n * q - spread), at(n * q + spread + 1)};
+}
+
+SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<float> falls, long double confidence)
+{
+    SimulationFigures f;
+    f.paths = paths;
+    f.reachedAt = t.reachedAt;
+    std::uint64_t reached = 0;
+    for (const std::uint64_t c : t.reachedAt) reached += c;
+    f.reachWithinHorizon = proportion(reached, paths);
+    f.reachBeforeMinimum = proportion(t.reachedClean, paths);
+    f.reachBeforeHalf = proportion(t.reachedAboveHalf, paths);
+    f.stoppedAtMinimum = proportion(t.stoppedAtMinimum, paths);
+    if (reached > 0) {
+        const long double m = static_cast<long double>(reached);
+        const long double mean = static_cast<long double>(t.sumRounds) / m;
+        const long double var = reached > 1 ? (static_cast<long double>(t.sumSquaredRounds) - m * mean * mean) / (m - 1) : 0;
+        const long double half = kZ * sqrtl(std::max(0.0L, var) / m);
+        f.meanRounds = {mean, mean - half, mean + half};
+    } else {
+        f.meanRounds = {-1, -1, -1};
+    }
+    f.roundsForConfidence = roundsFor(t.reachedAt, paths, confidence);
+    f.rounds5 = roundsFor(t.reachedAt, paths, 0.05L);
+    f.rounds50 = roundsFor(t.reachedAt, paths, 0.5L);
+    f.rounds95 = roundsFor(t.reachedAt, paths, 0.95L);
+    std::sort(falls.begin(), falls.end());
+    f.largestFallMedian = fallPoint(falls, 0.5L);
+    f.largestFall95 = fallPoint(falls, 0.95L);
+    return f;
+}
+
+// The 5, 25, 50, 75 and 95 % points of one round's histogram of all paths.
+FanPoint fanPoint(int round, const std::vector<std::int64_t>& counts, const FanBins& bins, std::uint64_t paths)
+{
+    static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
+    long double points[5] = {};
+    const long double N = static_cast<long double>(paths);
+    std::int64_t before = 0;
+    int k = 0;
+    for (int b = 0; b < bins.count && k < 5; ++b) {
+        const std::int64_t c = counts[static_cast<std::size_t>(b)];
+        while (k < 5 && static_cast<long double>(before + c) >= kShares[k] * N) {
+            if (b == bins.count - 1) {
+                points[k] = bins.lower(b);
+            } else {
+                const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(before)) / static_cast<long double>(c) : 0;
+                points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
+            }
+            ++k;
+        }
+        before += c;
+    }
+    return {round, points[0], points[1], points[2], points[3], points[4]};
+}
+
+}  // namespace
+
+long double stakeTolerance(long double asidePortion)
+{
+    const long double x = asidePortion;
+    return ldexpl(1, -24) * (x < 1 ? x / (1 - x) : 0) + 1e-12L;
+}
+
+std::uint64_t simulationWork(const SimulationSetup& setup)
+{
+    const std::uint64_t blocks = (setup.paths + kBlockPaths - 1) / kBlockPaths;
+    const std::uint64_t windows = setup.fan ? (static_cast<std::uint64_t>(setup.horizon) + kWindowRounds - 1) / kWindowRounds : 1;
+    return blocks * std::max<std::uint64_t>(windows, 1);
+}
+
+SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
+                               const std::function<void(std::uint64_t)>& done, const std::atomic<bool>* stop)
+{
+    const Stepper st = makeStepper(plan, run, setup);
+    const std::uint64_t paths = setup.paths;
+    const std::uint64_t blocks = (paths + kBlockPaths - 1) / kBlockPaths;
+    const int horizon = setup.horizon;
+    const int window = setup.fan ? kWindowRounds : std::max(horizon, 1);
+    const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(setup.threads, blocks)));
+
+    std::vector<PathState> states(paths);
+    for (PathState& s : states) {
+        s.fund = static_cast<double>(run.fund);
+        s.peak = s.fund;
+        s.fallLevel = s.fund;
+    }
+    std::vector<Tally> tallies(threads);
+    for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    std::vector<FanWindow> windows(setup.fan ? threads : 0);
+    const std::size_t cells = static_cast<std::size_t>(kWindowRounds) * static_cast<std::size_t>(st.bins.count);
+    for (FanWindow& w : windows) {
+        w.counts.assign(cells, 0);
+        w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.frozen.reserve(paths / threads + kBlockPaths);
+    }
+    std::vector<std::int64_t> ended(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0, 0);
+
+    SimulationOutput out;
+    if (setup.fan) {
+        out.fan.resize(static_cast<std::size_t>(horizon) + 1);
+        out.fan[0] = {0, run.fund, run.fund, run.fund, run.fund, run.fund};
+    }
+
+    std::atomic<std::uint64_t> nextBlock{0};
+    std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
+    // stopped is written only between windows, when every thread waits.
+    bool stopped = false;
+    std::mutex doneMutex;
+    int from = 0;
+    unsigned active = 1;
+    std::uint64_t alive = paths;
+    auto afterMerge = [&]() noexcept {
+        for (const FanWindow& w : windows) {
+            for (const Frozen& f : w.frozen) ++ended[static_cast<std::size_t>(f.bin)];
+            alive -= w.frozen.size();
+        }
+        from += window;
+        if (setup.fan && alive == 0 && from < horizon) {
+            // Every path has ended: the later rounds keep the last histogram.
+            const FanPoint last = fanPoint(from + 1, ended, st.bins, paths);
+            for (int n = from + 1; n <= horizon; ++n) {
+                out.fan[static_cast<std::size_t>(n)] = last;
+                out.fan[static_cast<std::size_t>(n)].round = n;
+            }
+            // The windows left out count as done.
+            pending.fetch_add(blocks * static_cast<std::uint64_t>((horizon - from + window - 1) / window));
+            from = horizon;
+        }
+        nextBlock.store(0);
+        if (stop && stop->load()) stopped = true;
+        for (const FanWindow& w : windows)
+            if (w.failed) stopped = true;
+    };
+    std::optional<std::barrier<>> simulated;
+    std::optional<std::barrier<decltype(afterMerge)>> merged;
+    std::atomic<int> go{0};
+
+    auto work = [&](unsigned t) {
+        go.wait(0);
+        Tally& tally = tallies[t];
+        FanWindow* w = setup.fan ? &windows[t] : nullptr;
+        while (from < horizon && !stopped) {
+            const int to = std::min(from + window, horizon);
+            if (w) w->clear();
+            for (;;) {
+                const std::uint64_t b = nextBlock.fetch_add(1);
+                if (b >= blocks || (stop && stop->load()) || (w && w->failed)) break;
+                const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
+                for (std::uint64_t i = b * kBlockPaths; i < last; ++i)
+                    if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, tally, w);
+                if (done) {
+                    // The units wait for whichever thread finds the report free.
+                    pending.fetch_add(1);
+                    std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
+                    if (lock.owns_lock()) {
+                        const std::uint64_t units = pending.exchange(0);
+                        if (units > 0) done(units);
+                    }
+                }
+            }
+            simulated->arrive_and_wait();
+            if (setup.fan) {
+                const std::size_t nb = static_cast<std::size_t>(st.bins.count);
+                for (int n = from + 1 + static_cast<int>(t); n <= to; n += static_cast<int>(active)) {
+                    const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
+                    for (std::size_t b = 0; b < nb; ++b) {
+                        std::int64_t c = ended[b];
+                        for (const FanWindow& other : windows) c += other.counts[row + b];
+                        w->roundCounts[b] = c;
+                    }
+                    // A path that ended in the window keeps its bin in every later round.
+                    for (const FanWindow& other : windows)
+                        for (const Frozen& f : other.frozen)
+                            if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
+                    out.fan[static_cast<std::size_t>(n)] = fanPoint(n, w->roundCounts, st.bins, paths);
+                }
+            }
+            merged->arrive_and_wait();
+        }
+    };
+
+    // Threads the system refuses are done without; the figures stay the same.
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    active = static_cast<unsigned>(pool.size()) + 1;
+    simulated.emplace(static_cast<std::ptrdiff_t>(active));
+    merged.emplace(static_cast<std::ptrdiff_t>(active), afterMerge);
+    go.store(1);
+    go.notify_all();
+    work(0);
+    for (std::thread& th : pool) th.join();
+    for (const FanWindow& w : windows)
+        if (w.failed) throw std::bad_alloc();
+    if (done && pending.load() > 0) done(pending.exchange(0));
+
+    Tally total;
+    total.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    for (const Tally& t : tallies) {
+        for (std::size_t n = 0; n < t.reachedAt.size(); ++n) total.reachedAt[n] += t.reachedAt[n];
+        total.stoppedAtMinimum += t.stoppedAtMinimum;
+        total.reachedClean += t.reachedClean;
+        total.reachedAboveHalf += t.reachedAboveHalf;
+        total.sumRounds += t.sumRounds;
+        total.sumSquaredRounds += t.sumSquaredRounds;
+    }
+    std::vector<float> falls;
+    falls.reserve(states.size());
+    for (const PathState& s : states) falls.push_back(s.largestFall);
+    out.completed = !stopped;
+    out.figures = figuresOf(total, paths, std::move(falls), setup.confidence);
+    return out;
+}
+
+}  // namespace bexorel

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The simulation of the real round over many paths, on every core. Each
+// round stakes the plan's shares of the current fund, rounded down to the
+// stake unit; a stake under the minimum (or rounded down to nothing) stops
+// the path or is raised to the minimum, as chosen. A path ends at the
+// target, at the horizon, or at the minimum.
+//
+// The figures do not depend on the threads: path i draws its own words
+// (path_draws.h), every count is a whole number summed exactly, and the
+// largest falls are kept per path. The fan is a histogram of the fund per
+// round with 128 bins to each doubling (a bin is 0.4 to 0.8 % wide), read with a
+// straight line within a bin; the rounds are taken in windows of 64, so
+// that each thread holds the histograms of one window only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "check/check_types.h"
+#include "check/real_round.h"
+
+namespace bexorel {
+
+struct SimulationSetup {
+    std::uint64_t paths = 0;
+    std::uint64_t seed = 0;
+    long double stakeUnit = 0.01L;
+    AtMinimum atMinimum = AtMinimum::Stop;
+    int horizon = 0;
+    unsigned threads = 1;  // at least 1
+    bool fan = false;
+    long double confidence = 0.95L;
+};
+
+struct SimulationOutput {
+    bool completed = false;
+    SimulationFigures figures;
+    std::vector<FanPoint> fan;  // rounds 0 .. horizon when asked for
+};
+
+// The work a simulation reports: one unit per block of paths and window.
+std::uint64_t simulationWork(const SimulationSetup& setup);
+
+// done(units) is called after each block, from the simulating threads,
+// never two at once.
+SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
+                               const std::function<void(std::uint64_t)>& done = {},
+                               const std::atomic<bool>* stop = nullptr);
+
+// The tolerance of the stakes' rounding: how far the stored single aside
+// portion can move a stake, relative to it.
+long double stakeTolerance(long double asidePortion);
+
+}  // namespace bexorel

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan check of one variant: the settings' check, the input taken from
+// a stored record, and the whole check with progress and a stop flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "check/check_types.h"
+#include "engine/engine_state.h"
+#include "engine/variant_table.h"
+
+namespace bexorel {
+
+// The input of a check for a stored record: its groups from the label with
+// the events' probabilities of the run, and the run's values.
+CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, const CheckRun& run);
+
+// Why the settings cannot be used for this input, or nothing: no paths or
+// more than kMaxCheckPaths, a stake unit not above 0 or above the fund, a
+// factor outside (0, 1], a horizon outside 0 .. kMaxCheckHorizon. The
+// message is a sentence for the user.
+std::optional<std::string> checkSettingsProblem(const CheckInput& input, const CheckSettings& settings);
+
+// The horizon a check uses: the settings' one, or (at 0) four times the
+// table's R, at least 100 and at most kMaxCheckHorizon rounds.
+int checkHorizon(const CheckInput& input, const CheckSettings& settings);
+
+// Called now and then with the work done and the work in all (in paths and
+// exact rounds), from the check's threads, never two calls at once.
+using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// The whole check for settings that checkSettingsProblem accepts, on
+// settings.threads threads, the calling one among them (0: one per
+// processor); while the main simulation runs, the exact passages take as
+// many again (with one thread they come first). Setting
+// *stop (when given) ends it soon, with completed false and the figures
+// computed so far. The figures depend on the input and the settings alone:
+// not on the threads, the machine or the calls before. An error on any of
+// its threads (memory) is thrown here once every thread has ended.
+CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings,
+                          const CheckProgress& progress = {}, const std::atomic<bool>* stop = nullptr);
+
+}  // namespace bexorel

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// --check N and --curve N: the plan check or the graph's sample points of
+// one row of the table after the run.
+#pragma once
+
+#include <string>
+
+#include "cli/cli_options.h"
+#include "document/input_file.h"
+#include "engine/analysis.h"
+#include "report/result_rows.h"
+
+namespace bexorel {
+
+struct RowCommandOutput {
+    int status = kExitDone;  // kExitUsage: the row or the settings were refused
+    std::string text;        // for standard output
+    std::string message;     // for standard error
+};
+
+// The row is the record shown at that place of the display (1 the first).
+RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
+                               const ResultsDisplay& display, StakingMode mode);
+
+}  // namespace bexorel

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan check on paper and as a picture: the figures as the window shows
+// them and both charts, drawn again for the surface (vectors on a PDF or an
+// SVG); the page adds the variant, its bets and the inputs above them.
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+#include "planview/plan_charts.h"
+#include "planview/plan_check_window.h"
+#include "report/date_text.h"
+#include "report/bet_block.h"
+#include "report/graph_page_layout.h"
+
+namespace bexorel {
+
+namespace {
+
+constexpr int kPictureWidth = 1400;
+constexpr int kPictureHeight = 900;
+// The pixels of a picture or a chart drawn on the screen: 96 per inch.
+constexpr double kScreenDpi = 96;
+
+using ChartFill = void (*)(QChart&, const PlanChartData&);
+
+// A chart of `logical` size (screen pixels) drawn into the target: on a
+// surface of more dots per inch the whole chart, fonts included, grows.
+void drawChart(QPainter& painter, const QRectF& target, ChartFill fill, const PlanChartData& data,
+               const QSizeF& logical)
+{
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    fill(*chart, data);
+    chart->setGeometry(QRectF(QPointF(0, 0), logical));
+    if (chart->layout()) chart->layout()->activate();
+    scene.setSceneRect(QRectF(QPointF(0, 0), logical));
+    scene.render(&painter, target, QRectF(QPointF(0, 0), logical));
+}
+
+QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+// The lines in a fixed-width font as large as fits the area, at most
+// `largest` points; returns the height taken.
+double drawFittedText(QPainter& painter, const QRectF& area, const QStringList& lines, double largest)
+{
+    QFont font = fixedFont();
+    font.setPointSizeF(largest);
+    painter.setFont(font);
+    QFontMetricsF metrics(painter.font(), painter.device());
+    double widest = 1;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const double scale =
+        std::min({1.0, area.width() / widest, area.height() / (metrics.lineSpacing() * std::max<qsizetype>(1, lines.size()))});
+    font.setPointSizeF(largest * scale);
+    painter.setFont(font);
+    metrics = QFontMetricsF(painter.font(), painter.device());
+    double y = area.top() + metrics.ascent();
+    for (const QString& line : lines) {
+        painter.drawText(QPointF(area.left(), y), line);
+        y += metrics.lineSpacing();
+    }
+    return lines.size() * metrics.lineSpacing();
+}
+
+QStringList linesOf(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+}  // namespace
+
+void PlanCheckWindow::paintPicture(QPainter& painter, const QRectF& area, int dpi)
+{
+    const double scale = dpi / kScreenDpi;
+    const double gap = 8 * scale;
+    const QRectF text(area.left(), area.top(), area.width() * 0.48, area.height());
+    const QRectF charts(text.right() + gap, area.top(), area.right() - text.right() - gap, area.height());
+    painter.setPen(Qt::black);
+    const double used = drawFittedText(painter, text, linesOf(figuresText()), 9);
+    // The rounds chart under the figures where there is room, the fan then
+    // as high as the picture; else both beside the figures.
+    QRectF fan(charts.left(), charts.top(), charts.width(), (charts.height() - gap) / 2);
+    QRectF rounds(charts.left(), fan.bottom() + gap, charts.width(), fan.height());
+    const QRectF below(text.left(), text.top() + used + gap, text.width(), text.height() - used - gap);
+    if (below.height() >= 280 * scale) {
+        fan = charts;
+        rounds = below;
+    }
+    drawChart(painter, fan, fillFanChart, charts_, fan.size() / scale);
+    drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
+}
+
+bool PlanCheckWindow::savePicture(const QString& fileName)
+{
+    if (!results_) return false;
+    const QRectF area(0, 0, kPictureWidth, kPictureHeight);
+    const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(area.size().toSize());
+        generator.setViewBox(area);
+        generator.setResolution(static_cast<int>(kScreenDpi));
+        generator.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&generator)) return false;
+        painter.fillRect(area, Qt::white);
+        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
+        painter.end();
+    } else {
+        QImage image(area.size().toSize(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
+        painter.end();
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+    return file.commit();
+}
+
+void PlanCheckWindow::printPage(QPrinter& printer)
+{
+    if (!subject_ || !results_) return;
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF paper(0, 0, page.width(), page.height());
+    const int dpi = printer.resolution();
+    const GraphPrintData& data = subject_->page;
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    const std::string printedAt = printedDateTime(localTimeNow());
+
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    painter.setPen(Qt::black);
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSize(14);
+    painter.setFont(title);
+    const QString heading = QString::fromUtf8("Plan check \u2014 ") + QString::fromStdString(subject_->input.variant.label);
+    QFontMetricsF titleMetrics(painter.font(), painter.device());
+    painter.drawText(QPointF(0, titleMetrics.ascent()), heading);
+    double y = titleMetrics.lineSpacing() * 1.5;
+
+    // The inputs, then the bets as the graph page lists them.
+    QFont body(QStringLiteral("Arial"));
+    body.setPointSize(9);
+    painter.setFont(body);
+    const QFontMetricsF bodyMetrics(painter.font(), painter.device());
+    QStringList head;
+    for (const ReportLine& line : reportLines(data, separator))
+        if (line.k <= 4) head << QString::fromStdString(line.text);
+    const TextWidth textWidth = [&bodyMetrics](const std::string& text) {
+        return static_cast<int>(bodyMetrics.horizontalAdvance(QString::fromStdString(text)));
+    };
+    const double half = paper.width() / 2;
+    double left = y, right = y;
+    for (const QString& line : head) {
+        painter.drawText(QPointF(0, left + bodyMetrics.ascent()), line);
+        left += bodyMetrics.lineSpacing();
+    }
+    for (const std::string& line :
+         betBlockLines(data, separator, printedAt, static_cast<int>(half), textWidth)) {
+        painter.drawText(QPointF(half, right + bodyMetrics.ascent()), QString::fromStdString(line));
+        right += bodyMetrics.lineSpacing();
+    }
+    y = std::max(left, right) + bodyMetrics.lineSpacing();
+
+    // The figures across the page, in at most half of what is left; the
+    // charts under them, each as wide as the page.
+    const double gap = dpi / 12.0;
+    const QRectF figures(0, y, paper.width(), (paper.bottom() - y) / 2);
+    y += drawFittedText(painter, figures, linesOf(figuresText()), 8) + gap;
+    const double scale = dpi / kScreenDpi;
+    const double chartHeight = std::min((paper.bottom() - y - gap) / 2, paper.width() * 0.45);
+    const QRectF fan(0, y, paper.width(), chartHeight);
+    const QRectF rounds(0, fan.bottom() + gap, paper.width(), chartHeight);
+    drawChart(painter, fan, fillFanChart, charts_, fan.size() / scale);
+    drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
+    painter.end();
+}
+
+}  // namespace bexorel

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The four input fields: a number too long for its field shows its start,
+// as the grids show theirs, whenever the user is not typing in it.
+#pragma once
+
+#include <QLineEdit>
+
+namespace bexorel {
+
+class NumberField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    // Sets the text and shows its start.
+    void setShownText(const QString& text);
+
+protected:
+    // Leaving the field for another control shows its start again; a menu,
+    // a popup or another window leave the cursor where it is.
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+}  // namespace bexorel

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "check/path_simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "check/check_fixtures.h"
+#include "check/first_passage.h"
+
+namespace bexorel {
+namespace {
+
+using test::variantOf;
+
+// Three standard errors and a half of a share of n paths: the band that a
+// fixed-seed comparison with an exact figure has to keep.
+long double band(long double share, std::uint64_t n)
+{
+    return 3.5L * sqrtl(share * (1 - share) / static_cast<long double>(n)) + 1e-12L;
+}
+
+long double reachedBy(const SimulationFigures& f, int n)
+{
+    std::uint64_t sum = 0;
+    for (int m = 0; m <= n; ++m) sum += f.reachedAt[static_cast<std::size_t>(m)];
+    return static_cast<long double>(sum) / static_cast<long double>(f.paths);
+}
+
+// One group and a minimum stake that never binds: the real round is the
+// model's, and the simulation agrees with the exact first passage within
+// its own statistics at every round.
+TEST(Simulation, OneGroupAgreesWithTheExactFigures)
+{
+    // Fair 1.6, Line 2, x = 0.75: G = 1.25, every value exact in a single.
+    const CheckVariant v = variantOf({{{1.6L, 2.0L}}}, 0.75f);
+    const CheckRun run{100, 1000, 0, 0.9L, StakingMode::Regular};
+    SimulationSetup s;
+    s.paths = 40000;
+    s.seed = 7;
+    s.stakeUnit = 1e-6L;
+    s.horizon = 400;
+    s.threads = 3;
+    s.confidence = run.confidence;
+    const SimulationOutput out = simulatePaths(realPlan(v), run, s);
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(out.figures.stoppedAtMinimum.value, 0);
+    const ModelRound model{v.winProb, v.asidePortion, v.lineSum, logl(10.0L)};
+    const ExactFigures exact = exactFigures(model, run.confidence, -INFINITY, s.horizon);
+    for (int n = 10; n <= s.horizon; n += 10) {
+        const long double e = exact.reachedBy[static_cast<std::size_t>(n)];
+        EXPECT_NEAR(static_cast<double>(reachedBy(out.figures, n)), static_cast<double>(e),
+                    static_cast<double>(band(e, s.paths)))
+            << "round " << n;
+    }
+    const long double half = exact.reachBeforeHalf;
+    EXPECT_NEAR(static_cast<double>(out.figures.reachBeforeHalf.value), static_cast<double>(half),
+                static_cast<double>(band(half, s.paths)));
+    // The rounds for the confidence lie within their 95 % interval; the mean
+    // within 3.5 of its standard errors (its interval is 1.96 of them).
+    EXPECT_LE(out.figures.roundsForConfidence.low, exact.roundsForConfidence);
+    EXPECT_GE(out.figures.roundsForConfidence.high, exact.roundsForConfidence);
+    const Estimate& mean = out.figures.meanRounds;
+    EXPECT_NEAR(static_cast<double>(mean.value), static_cast<double>(exact.meanRounds),
+                static_cast<double>((mean.high - mean.low) / 2 / 1.96L * 3.5L));
+}
+
+SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum)
+{
+    const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
+    const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
+    SimulationSetup s;
+    s.paths = 3000;
+    s.seed = 99;
+    s.horizon = 700;
+    s.threads = threads;
+    s.atMinimum = atMinimum;
+    s.fan = true;
+    return simulatePaths(realPlan(v), run, s);
+}
+
+void expectSame(const Estimate& a, const Estimate& b)
+{
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.low, b.low);
+    EXPECT_EQ(a.high, b.high);
+}
+
+// The same seed gives the same figures and the same fan on any number of
+// threads, with the minimum stake binding either way.
+TEST(Simulation, SameFiguresOnAnyThreads)
+{
+    for (const AtMinimum at : {AtMinimum::Stop, AtMinimum::Raise}) {
+        const SimulationOutput one = twoGroups(1, at);
+        EXPECT_GT(one.figures.stoppedAtMinimum.value, 0);
+        for (const unsigned threads : {2u, 7u}) {
+            const SimulationOutput other = twoGroups(threads, at);
+            EXPECT_EQ(one.figures.reachedAt, other.figures.reachedAt);
+            expectSame(one.figures.stoppedAtMinimum, other.figures.stoppedAtMinimum);
+            expectSame(one.figures.largestFallMedian, other.figures.largestFallMedian);
+            expectSame(one.figures.largestFall95, other.figures.largestFall95);
+            expectSame(one.figures.meanRounds, other.figures.meanRounds);
+            ASSERT_EQ(one.fan.size(), other.fan.size());
+            for (std::size_t n = 0; n < one.fan.size(); ++n) {
+                EXPECT_EQ(one.fan[n].p5, other.fan[n].p5);
+                EXPECT_EQ(one.fan[n].p50, other.fan[n].p50);
+                EXPECT_EQ(one.fan[n].p95, other.fan[n].p95);
+            }
+        }
+    }
+}
+
+// Raising the stakes to the minimum keeps more paths going than stopping.
+TEST(Simulation, RaiseKeepsPathsGoing)
+{
+    const SimulationOutput stop = twoGroups(2, AtMinimum::Stop);
+    const SimulationOutput raise = twoGroups(2, AtMinimum::Raise);
+    EXPECT_LT(raise.figures.stoppedAtMinimum.value, stop.figures.stoppedAtMinimum.value);
+    EXPECT_GE(raise.figures.reachWithinHorizon.value, stop.figures.reachWithinHorizon.value);
+    EXPECT_LE(raise.figures.reachBeforeMinimum.value, raise.figures.reachWithinHorizon.value);
+}
+
+// A group that almost never wins: every path loses each round, and the fan
+// is the fund x^n F at every point, within a bin of the histogram.
+TEST(Simulation, FanOfPathsThatAllLose)
+{
+    const CheckVariant v = variantOf({{{1e6L, 2.0L}}}, 0.75f);
+    const CheckRun run{100, 1000, 0, 0.9L, StakingMode::Regular};
+    SimulationSetup s;
+    s.paths = 1000;
+    s.seed = 1;
+    s.stakeUnit = 1e-9L;
+    s.horizon = 20;
+    s.threads = 2;
+    s.fan = true;
+    const SimulationOutput out = simulatePaths(realPlan(v), run, s);
+    ASSERT_EQ(out.fan.size(), 21u);
+    for (int n = 0; n <= 20; ++n) {
+        const double fund = 100 * std::pow(0.75, n);
+        const FanPoint& f = out.fan[static_cast<std::size_t>(n)];
+        EXPECT_EQ(f.round, n);
+        for (const long double point : {f.p5, f.p25, f.p50, f.p75, f.p95})
+            EXPECT_NEAR(static_cast<double>(point) / fund, 1.0, 0.008) << "round " << n;
+    }
+    EXPECT_EQ(out.figures.reachWithinHorizon.value, 0);
+    // The largest fall is the fall to the last round's fund.
+    EXPECT_NEAR(static_cast<double>(out.figures.largestFallMedian.value), 1 - std::pow(0.75, 20), 1e-6);
+}
+
+// A plan that stakes exactly the minimum at the start, with its aside
+// portion stored as the single nearest to 0.99 (a little above it): the
+// stake is placed as the table shows it, not refused for the single's
+// rounding; after a lost round it is under the minimum and the path stops.
+TEST(Simulation, AStakeAtTheMinimumIsPlaced)
+{
+    const CheckVariant v = variantOf({{{1.8L, 2.0L}}}, 0.99f);
+    ASSERT_GT(static_cast<long double>(v.asidePortion), 0.99L);
+    const CheckRun run{100, 1000, 1, 0.9L, StakingMode::Kelly};
+    SimulationSetup s;
+    s.paths = 2000;
+    s.horizon = 1;
+    s.threads = 2;
+    EXPECT_EQ(simulatePaths(realPlan(v), run, s).figures.stoppedAtMinimum.value, 0);
+    s.horizon = 2;
+    const Estimate stopped = simulatePaths(realPlan(v), run, s).figures.stoppedAtMinimum;
+    EXPECT_NEAR(static_cast<double>(stopped.value), 1 - 1 / 1.8, static_cast<double>(band(1 - 1 / 1.8L, s.paths)));
+}
+
+// A stop ends the simulation with completed false.
+TEST(Simulation, Stop)
+{
+    std::atomic<bool> stop{true};
+    const CheckVariant v = variantOf({{{1.6L, 2.0L}}}, 0.75f);
+    SimulationSetup s;
+    s.paths = 100000;
+    s.horizon = 1000;
+    s.threads = 2;
+    s.fan = true;
+    const SimulationOutput out = simulatePaths(realPlan(v), {100, 1000, 1, 0.9L, StakingMode::Regular}, s, {}, &stop);
+    EXPECT_FALSE(out.completed);
+}
+
+}  // namespace
+}  // namespace bexorel
