@@ -170,7 +170,8 @@ TEST(Cli, ExitStatuses)
     CliResult none = runCli("--format tsv " + fixture("no-events.bxr"));
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(tsvRows(none.out).size(), 1u);
-    EXPECT_EQ(none.err, "Computed variants: 0, stored: 0, skipped: 0, in 0.00 s\n");
+    EXPECT_EQ(none.err, "bexorel-cli: warning: " + fixture("no-events.bxr") +
+                            " holds no events\nComputed variants: 0, stored: 0, skipped: 0, in 0.00 s\n");
 
     CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);
