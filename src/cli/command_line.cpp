@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -81,6 +82,7 @@ int writeOrFail(const std::string& text, int status)
 
 // As shells report a command ended by the signal.
 int stoppedStatus(int signal) { return 128 + signal; }
+static_assert(kExitHangUp == 128 + SIGHUP && kExitStopped == 128 + SIGINT && kExitTerminated == 128 + SIGTERM);
 
 int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
 {
