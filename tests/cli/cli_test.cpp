@@ -188,8 +188,10 @@ TEST(Cli, AnInputWithNoEventsGivesItsTableAndAWarning)
         const CliResult r = runCli("--format tsv " + c.args);
         EXPECT_EQ(r.status, kExitDone);
         EXPECT_EQ(tsvRows(r.out).size(), 1u);
-        EXPECT_EQ(r.err, "bexorel-cli: warning: " + c.name +
-                             " holds no events\nComputed variants: 0, stored: 0, skipped: 0, in 0.00 s\n");
+        // The warning, then the summary line (its time left aside).
+        EXPECT_EQ(r.err.substr(0, r.err.find(" in ")), "bexorel-cli: warning: " + c.name +
+                                                           " holds no events\nComputed variants: 0, stored: 0, skipped: 0,");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
 }
 
