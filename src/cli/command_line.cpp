@@ -185,10 +185,11 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     }
 
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::string stopped;
-    if (stoppedBy) stopped = std::string("; stopped by ") + interruptName(stoppedBy) + ": the set of results is incomplete";
-    std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s\n", s.variantsTried,
-                 s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds, stopped.c_str());
+    // Nothing here allocates: the output is out, memory cannot fail it now.
+    std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
+                 s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
+                 stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
+                 stoppedBy ? ": the set of results is incomplete" : "");
     if (cutBy) {
         std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
         return stoppedStatus(cutBy);
