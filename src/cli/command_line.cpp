@@ -141,8 +141,6 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         std::fprintf(stderr, "%s\n", check.message.c_str());
         return kExitRefused;
     }
-    if (check.outcome == CheckOutcome::NoEvents)
-        std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n", inputName(options->file).c_str());
 
     const std::string rHeader =
         check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader() : std::string("  R95");
@@ -184,8 +182,12 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitWriteFailed;
     }
 
+    // Nothing from here on allocates: the output is out, memory cannot fail
+    // it now. The warning is written once the time is taken: the time is the run's.
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    // Nothing here allocates: the output is out, memory cannot fail it now.
+    if (check.outcome == CheckOutcome::NoEvents)
+        std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n",
+                     options->file == "-" ? "standard input" : options->file.c_str());
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
                  stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
