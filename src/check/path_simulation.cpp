@@ -5,6 +5,7 @@
 #include <barrier>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -17,7 +18,7 @@ namespace bexorel {
 namespace {
 
 constexpr std::uint64_t kBlockPaths = 64;
-constexpr int kWindowRounds = 64;
+constexpr int kWindowRounds = 256;
 constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
 constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
 
@@ -81,13 +82,16 @@ struct Frozen {
 // A thread's histograms of one window: counts[i] of round from + 1 + i, the
 // paths that ended in it and the bins they keep.
 struct FanWindow {
-    std::vector<std::int32_t> counts;
+    // Zeroed by the thread itself at the start of each window, so that the
+    // pages are first touched where they are used.
+    std::unique_ptr<std::int32_t[]> counts;
+    std::size_t cells = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
     bool failed = false;  // memory ran out for the list of paths that ended
     void clear()
     {
-        std::fill(counts.begin(), counts.end(), 0);
+        std::fill_n(counts.get(), cells, 0);
         frozen.clear();
     }
     void freeze(int from, int bin)
@@ -366,7 +370,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
     const std::size_t cells = static_cast<std::size_t>(kWindowRounds) * static_cast<std::size_t>(st.bins.count);
     for (FanWindow& w : windows) {
-        w.counts.assign(cells, 0);
+        w.counts.reset(new std::int32_t[cells]);
+        w.cells = cells;
         w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
@@ -466,6 +471,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         }
     }
     active = static_cast<unsigned>(pool.size()) + 1;
+    // The histograms of threads that did not start count nothing.
+    for (std::size_t t = active; t < windows.size(); ++t) windows[t].clear();
     simulated.emplace(static_cast<std::ptrdiff_t>(active));
     merged.emplace(static_cast<std::ptrdiff_t>(active), afterMerge);
     go.store(1);

@@ -43,7 +43,10 @@ enum ExitStatus : int {
     kExitUsage = 2,
     kExitWriteFailed = 3,
     kExitRunFailed = 4,
-    kExitStopped = 130,  // 128 + SIGINT, as shells report an interrupted command
+    // 128 + the signal, as shells report a command that a signal ended.
+    kExitHangUp = 129,      // SIGHUP
+    kExitStopped = 130,     // SIGINT
+    kExitTerminated = 143,  // SIGTERM
 };
 
 extern const char* const kCliUsage;

@@ -5,12 +5,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "cli/check_command.h"
@@ -64,6 +66,8 @@ InputCheck engineRun(Engine& engine, const InputTexts& texts, StakingMode mode, 
     return engine.runAnalysis(texts, mode, progress, threads, begun);
 }
 
+const char* const kOutOfMemory = "bexorel-cli: out of memory\n";
+
 // The live count on a terminal, at most ten times a second.
 class LiveProgress {
 public:
@@ -89,14 +93,16 @@ private:
 int writeOrFail(const std::string& text, int status)
 {
     std::string reason;
-    if (writeStandardOutput(text, reason)) return status;
+    if (writeStandardOutput(text, reason) == WriteOutcome::Written) return status;
     std::fprintf(stderr, "bexorel-cli: cannot write the results: %s\n", reason.c_str());
     return kExitWriteFailed;
 }
 
-}  // namespace
+// As shells report a command ended by the signal.
+int stoppedStatus(int signal) { return 128 + signal; }
+static_assert(kExitHangUp == 128 + SIGHUP && kExitStopped == 128 + SIGINT && kExitTerminated == 128 + SIGTERM);
 
-int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
+int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
 {
     std::string error;
     auto options = parseCliOptions(args, error);
@@ -119,31 +125,37 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     auto engine = std::make_unique<Engine>();
     LiveProgress live;
     const ProgressFn progress = [&](std::uint32_t tried) { live.show(tried); };
-    // A Ctrl-C that came before the run had begun stops it here.
+    // A signal that came before the run had begun stops it here.
     const auto begun = [&] {
         if (interrupted()) engine->stop();
     };
     const auto started = Clock::now();
     const std::int64_t startedAt = runStartTime();
     InputCheck check;
+    // Watched until the results are written: a signal after the run cuts
+    // the output at the end of a row.
     watchInterrupts(*engine);
+    struct Unwatch {
+        ~Unwatch() { stopWatchingInterrupts(); }
+    } unwatch;
     try {
         check = (run ? run : RunEntry(engineRun))(*engine, runTexts(doc), mode, progress, options->threads,
                                                   begun);
+    } catch (const std::bad_alloc&) {
+        live.clear();
+        std::fputs(kOutOfMemory, stderr);
+        return kExitRunFailed;
     } catch (const std::exception& e) {
-        stopWatchingInterrupts();
         live.clear();
         std::fprintf(stderr, "bexorel-cli: %s\n", e.what());
         return kExitRunFailed;
     } catch (...) {
-        stopWatchingInterrupts();
         live.clear();
         std::fputs("bexorel-cli: the run ended with an unknown error\n", stderr);
         return kExitRunFailed;
     }
-    stopWatchingInterrupts();
     live.clear();
-    const bool stopped = interrupted();
+    const int stoppedBy = interruptSignal();
     if (check.outcome == CheckOutcome::Refused) {
         std::fprintf(stderr, "%s\n", check.message.c_str());
         return kExitRefused;
@@ -166,14 +178,17 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
     if (options->checkRow > 0 || options->curveRow > 0) {
-        if (stopped) {
-            std::fputs("bexorel-cli: stopped by Ctrl-C before the row was known\n", stderr);
-            return kExitStopped;
+        if (stoppedBy) {
+            std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
+            return stoppedStatus(stoppedBy);
         }
         runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         RowCommandOutput row;
         try {
             row = runRowCommand(*options, *engine, doc, display, mode);
+        } catch (const std::bad_alloc&) {
+            std::fputs(kOutOfMemory, stderr);
+            return kExitRunFailed;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bexorel-cli: the check ended with an error: %s\n", e.what());
             return kExitRunFailed;
@@ -190,7 +205,7 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         json.inputs = &doc;
         json.mode = mode;
         json.sortKey = options->sortKey.value_or(defaultSortKey(mode));
-        json.completed = !stopped;
+        json.completed = stoppedBy == 0;
         json.counts = s;
         json.header = resultsHeader(rHeader);
         json.rows = &display.rows;
@@ -199,21 +214,56 @@ int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
         RunInputs run = runInputsOf(*engine, runTexts(doc), options->file, startedAt);
         run.params.mode = mode;  // also where no events left the run unbegun
         run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
-        run.end = stopped ? RunEnd::Stopped : RunEnd::Completed;
+        run.end = stoppedBy ? RunEnd::Stopped : RunEnd::Completed;
         run.reliableRoundsHeader = rHeader;
         text = exportCsv(engine->table(), run, s, localTime(startedAt));
     } else {
         text = writeResults(options->format, resultsHeader(rHeader), display.rows);
     }
-    const int status = writeOrFail(text, stopped ? kExitStopped : kExitDone);
-    if (status == kExitWriteFailed) return status;
+    // After a stop the signals end the program again; one that comes after
+    // a complete run cuts the output.
+    std::string reason;
+    const WriteOutcome written =
+        writeStandardOutput(text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
+    const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
+    stopWatchingInterrupts();
+    if (written == WriteOutcome::Failed) {
+        std::fprintf(stderr, "bexorel-cli: cannot write the results: %s\n", reason.c_str());
+        return kExitWriteFailed;
+    }
 
+    // Nothing from here on allocates: the output is out, memory cannot fail
+    // it now. The warning is written once the time is taken: the time is the run's.
     const double seconds = runSeconds.value_or(std::chrono::duration<double>(Clock::now() - started).count());
-    std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s\n", s.variantsTried,
+    if (check.outcome == CheckOutcome::NoEvents)
+        std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n",
+                     options->file == "-" ? "standard input" : options->file.c_str());
+    std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
-                 stopped ? "; stopped by Ctrl-C: the set of results is incomplete" : "");
+                 stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
+                 stoppedBy ? ": the set of results is incomplete" : "");
     if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
-    return status;
+    if (cutBy) {
+        std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
+        return stoppedStatus(cutBy);
+    }
+    return stoppedBy ? stoppedStatus(stoppedBy) : kExitDone;
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, const RunEntry& run)
+{
+    // Memory can run out anywhere: before the run (the results table), in it
+    // and while the output is built (--all); each ends with the same status.
+    try {
+        return runUnguarded(args, run);
+    } catch (const std::bad_alloc&) {
+        std::fputs(kOutOfMemory, stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bexorel-cli: %s\n", e.what());
+    }
+    return kExitRunFailed;
 }
 
 }  // namespace bexorel

@@ -2,7 +2,6 @@
 #include "cli/input_source.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,8 @@
 namespace bexorel {
 
 namespace {
+
+const char* const kTooLarge = "File too large (more than 1 MiB)";
 
 // A file with an end that reading it does not disturb: a regular file, or a
 // pipe whose writer closes it. Devices and sockets are not input files.
@@ -24,17 +25,33 @@ bool refusedKind(const struct stat& st, std::string& reason)
         reason = "Not a regular file";
         return true;
     }
+    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxInputBytes) {
+        reason = kTooLarge;
+        return true;
+    }
     return false;
 }
 
-bool readStream(std::FILE* f, InputValues& values, std::string& reason)
+// Reads `fd` to its end, but no further than one byte past the bound.
+bool readBounded(int fd, InputValues& values, std::string& reason)
 {
-    errno = 0;
-    values = readInputStream(f);
-    if (std::ferror(f)) {
-        reason = std::strerror(errno ? errno : EIO);
+    std::string bytes(kMaxInputBytes + 1, '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            return false;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    if (have > kMaxInputBytes) {
+        reason = kTooLarge;
         return false;
     }
+    values = readInputValues(std::string_view(bytes.data(), have));
     return true;
 }
 
@@ -44,11 +61,21 @@ std::string inputName(const std::string& file) { return file == "-" ? "standard 
 
 bool readRunnerInput(const std::string& file, InputValues& values, std::string& reason)
 {
-    if (file == "-") return readStream(stdin, values, reason);
+    struct stat st {};
+    if (file == "-") {
+        if (::fstat(STDIN_FILENO, &st) != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            reason = std::strerror(EISDIR);
+            return false;
+        }
+        return readBounded(STDIN_FILENO, values, reason);
+    }
 
     // The kind is looked at before opening, since opening a device may
     // act on it, and again on what was opened.
-    struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         reason = std::strerror(errno);
         return false;
@@ -64,14 +91,8 @@ bool readRunnerInput(const std::string& file, InputValues& values, std::string& 
         ::close(fd);
         return false;
     }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    const bool ok = readStream(f, values, reason);
-    std::fclose(f);
+    const bool ok = readBounded(fd, values, reason);
+    ::close(fd);
     return ok;
 }
 

@@ -2,16 +2,24 @@
 // The runner's input file: a named file or standard input.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "document/input_file.h"
 
 namespace bexorel {
 
+// More than any input file holds (a few hundred bytes): a longer input is
+// not an input file, and an endless one (/dev/zero) must not keep the
+// runner reading.
+constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
+
 // Reads the values of the input file `file`, or of standard input for "-",
-// by the input file's reading rules. A regular file, a pipe or a FIFO is
-// read; anything else is refused. False with the reason when it cannot be
-// read ("Permission denied", "Is a directory", "Not a regular file", ...).
+// by the input file's reading rules. A named regular file, pipe or FIFO is
+// read; anything else is refused. Standard input is read whatever it is
+// (`- < /dev/null` is an empty file) but a directory. Either is refused
+// past kMaxInputBytes. False with the reason when it cannot be read
+// ("Permission denied", "Is a directory", "Not a regular file", ...).
 bool readRunnerInput(const std::string& file, InputValues& values, std::string& reason);
 
 // How the file is named in messages: "standard input" for "-".

@@ -7,23 +7,28 @@ namespace bexorel {
 
 namespace {
 
-Engine* g_engine = nullptr;
-volatile std::sig_atomic_t g_interrupted = 0;
+constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kWatchedCount = sizeof kWatched / sizeof kWatched[0];
 
-extern "C" void onInterrupt(int)
+Engine* g_engine = nullptr;
+volatile std::sig_atomic_t g_signal = 0;
+// What each signal did before watchInterrupts; those that were ignored are
+// left ignored.
+struct sigaction g_before[kWatchedCount];
+bool g_watching = false;
+
+void restoreBefore()
 {
-    // Only async-signal-safe work: a flag and a lock-free atomic store.
-    g_interrupted = 1;
-    if (g_engine) g_engine->stop();
+    for (int i = 0; i < kWatchedCount; ++i) sigaction(kWatched[i], &g_before[i], nullptr);
 }
 
-void setHandler(void (*handler)(int), int flags)
+extern "C" void onInterrupt(int signal)
 {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sa.sa_flags = flags;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
+    // Only async-signal-safe work: a flag, a lock-free atomic store and
+    // sigaction. The signal mask keeps the other two out meanwhile.
+    if (g_signal == 0) g_signal = signal;
+    restoreBefore();
+    if (g_engine) g_engine->stop();
 }
 
 }  // namespace
@@ -31,19 +36,40 @@ void setHandler(void (*handler)(int), int flags)
 void watchInterrupts(Engine& engine)
 {
     static_assert(std::atomic<bool>::is_always_lock_free);
+    if (g_watching) stopWatchingInterrupts();
     g_engine = &engine;
-    g_interrupted = 0;
-    // SA_RESETHAND: the handler runs once, a second SIGINT takes the
-    // default action and ends the program.
-    setHandler(onInterrupt, SA_RESETHAND | SA_RESTART);
+    g_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int s : kWatched) sigaddset(&sa.sa_mask, s);
+    for (int i = 0; i < kWatchedCount; ++i) sigaction(kWatched[i], nullptr, &g_before[i]);
+    for (int i = 0; i < kWatchedCount; ++i)
+        if (g_before[i].sa_handler != SIG_IGN) sigaction(kWatched[i], &sa, nullptr);
+    g_watching = true;
 }
 
-bool interrupted() { return g_interrupted != 0; }
+int interruptSignal() { return g_signal; }
+
+bool interrupted() { return g_signal != 0; }
 
 void stopWatchingInterrupts()
 {
-    setHandler(SIG_DFL, 0);
+    if (!g_watching) return;
+    restoreBefore();
+    g_watching = false;
     g_engine = nullptr;
+}
+
+const char* interruptName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "Ctrl-C";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
 }
 
 }  // namespace bexorel

@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Ctrl-C during a run: the first stops the run as the Stop button does, a
-// second one ends the program at once.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP during a run: the first stops the run
+// as the Stop button does, a second one ends the program at once. A signal
+// that was ignored when the program started (a background job of a script)
+// stays ignored.
 #pragma once
 
 #include "engine/analysis.h"
 
 namespace bexorel {
 
-// From here on SIGINT stops `engine`'s run; the handler then gives way to
-// the default action, so the next SIGINT ends the program.
+// From here on SIGINT, SIGTERM and SIGHUP stop `engine`'s run; the first of
+// them gives all three back their default action, so that the next ends the
+// program.
 void watchInterrupts(Engine& engine);
 
-// A SIGINT came since watchInterrupts.
+// The first of the signals that came since watchInterrupts; 0 when none did.
+int interruptSignal();
 bool interrupted();
 
-// SIGINT ends the program again (the run is over).
+// The signals take their action from before watchInterrupts again (the
+// run and its output are over).
 void stopWatchingInterrupts();
+
+// How messages name the signal: "Ctrl-C" for SIGINT, else "SIGTERM", "SIGHUP".
+const char* interruptName(int signal);
 
 }  // namespace bexorel

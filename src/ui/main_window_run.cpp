@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <new>
+
 #include "report/run_messages.h"
 #include "ui/dialogs.h"
 #include "ui/events_grid.h"
@@ -138,8 +140,13 @@ void TForm1::onRunFinished(const QString& error)
     const SortKey key = engine_->state.sortKey;
     if (kSortChoices[checkedSortChoice()].key != key)
         checkSortChoice(modeSortChoice(engine_->params.mode == StakingMode::Regular));
-    showResults(key);
-    if (!error.isEmpty()) dialogs_.warning(this, "The computations ended with an error: " + error);
+    QString ended = error;
+    try {
+        showResults(key);
+    } catch (const std::bad_alloc&) {
+        ended = QStringLiteral("out of memory");  // the inputs and the grid stay as they are
+    }
+    if (!ended.isEmpty()) dialogs_.warning(this, "The computations ended with an error: " + ended);
     if (const std::uint64_t skipped = engine_->variantsSkipped())
         dialogs_.warning(this, QString::fromStdString(
                                    leftOutMessage(skipped, engine_->state.variantsTried)));

@@ -2,9 +2,14 @@
 #include "ui/run_controller.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 
 namespace bexorel {
+
+namespace {
+const QString kOutOfMemory = QStringLiteral("out of memory");
+}  // namespace
 
 RunController::RunController(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
@@ -35,6 +40,8 @@ void RunController::start(std::unique_ptr<RunSession> session, unsigned threads,
         QString error;
         try {
             session_->enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         } catch (...) {
@@ -54,6 +61,9 @@ void RunController::start(std::unique_ptr<RunSession> session, unsigned threads,
         // Ends like a run that failed at once: the window shows the error
         // after the (empty) results, and the inputs stay as they are.
         error_ = QStringLiteral("cannot start a thread: ") + QString::fromUtf8(e.what());
+        markEnded();
+    } catch (const std::bad_alloc&) {
+        error_ = kOutOfMemory;
         markEnded();
     }
 }

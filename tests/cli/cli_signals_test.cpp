@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// bexorel-cli and its signals: Ctrl-C in the middle of a long run, a second
-// Ctrl-C, and a reader that goes away.
+// bexorel-cli and its signals: Ctrl-C, SIGTERM and SIGHUP in the middle of a
+// long run and while the results are written, a second signal, a signal
+// ignored from the start, and a reader that goes away.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/interrupt.h"
@@ -18,25 +21,56 @@
 
 using namespace bexorel;
 
-TEST(CliSignals, CtrlCPrintsTheRowsStoredSoFarAndEndsWith130)
+namespace {
+
+struct StopSignal {
+    int signal;
+    int status;
+    const char* name;  // as the messages name it
+};
+
+constexpr StopSignal kStopSignals[] = {
+    {SIGINT, kExitStopped, "Ctrl-C"},
+    {SIGTERM, kExitTerminated, "SIGTERM"},
+    {SIGHUP, kExitHangUp, "SIGHUP"},
+};
+
+// Whether the process has ended, leaving it for the caller to collect.
+bool hasEnded(pid_t pid)
 {
-    // Twelve events in Regular mode on two threads run for the best part of
-    // a minute: the interrupt lands in the middle of the run.
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Twelve events in Regular mode on two threads run for the best part of a
+// minute: a signal lands in the middle of the run. Checks that `stop` ended
+// the run with the rows stored so far.
+void expectStoppedBy(const StopSignal& stop, const std::vector<int>& ignored = {}, int ignoredSent = 0)
+{
     const std::string out = scratchPath("stopped.json");
     const std::string err = scratchPath("stopped.err");
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const pid_t pid = spawnCli({"--threads", "2", "--format", "json", fixture("twelve.bxr")}, outFd, err);
+    const pid_t pid =
+        spawnCli({"--threads", "2", "--format", "json", fixture("twelve.bxr")}, outFd, err, ignored);
     ::close(outFd);
-    ASSERT_TRUE(waitUntilCatchingInterrupts(pid)) << readFile(err);
-    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    ASSERT_TRUE(waitUntilCatching(pid, stop.signal)) << readFile(err);
+    if (ignoredSent) {
+        // The ignored signal neither stops the run nor ends the program.
+        ASSERT_EQ(::kill(pid, ignoredSent), 0);
+        ::usleep(300 * 1000);
+        EXPECT_FALSE(hasEnded(pid));
+    }
+    ASSERT_EQ(::kill(pid, stop.signal), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), kExitStopped);
+    EXPECT_EQ(WEXITSTATUS(status), stop.status);
     const std::string summary = readFile(err);
     EXPECT_EQ(summary.rfind("Computed variants: ", 0), 0u) << summary;
-    EXPECT_NE(summary.find("; stopped by Ctrl-C: the set of results is incomplete\n"), std::string::npos)
+    EXPECT_NE(summary.find(std::string("; stopped by ") + stop.name + ": the set of results is incomplete\n"),
+              std::string::npos)
         << summary;
+    EXPECT_EQ(summary.find('\n'), summary.size() - 1) << summary;
     EXPECT_LT(std::stoul(summary.substr(19)), 3009145u);  // what the whole run hands over
     if (havePython()) {
         const std::string check = "python3 " JSON_SHAPE " " + out + " - stopped 100";
@@ -46,44 +80,124 @@ TEST(CliSignals, CtrlCPrintsTheRowsStoredSoFarAndEndsWith130)
     std::remove(err.c_str());
 }
 
-TEST(CliSignals, SecondCtrlCEndsTheProgramAtOnce)
-{
-    // In a child: the first SIGINT stops the engine's run and is noted, the
-    // second takes the default action.
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto engine = std::make_unique<Engine>();
-        engine->state.running.store(true);
-        watchInterrupts(*engine);
-        ::raise(SIGINT);
-        const char first = !engine->state.running.load() && interrupted() ? 'y' : 'n';
-        (void)!::write(report[1], &first, 1);
-        ::raise(SIGINT);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    char first = 0;
-    EXPECT_EQ(::read(report[0], &first, 1), 1);
-    ::close(report[0]);
-    EXPECT_EQ(first, 'y');
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}  // namespace
 
-    // After the run a Ctrl-C ends the program again.
-    const pid_t after = ::fork();
-    if (after == 0) {
-        auto engine = std::make_unique<Engine>();
-        watchInterrupts(*engine);
-        stopWatchingInterrupts();
-        ::raise(SIGINT);
-        ::_exit(0);
+TEST(CliSignals, CtrlCSigtermAndSighupPrintTheRowsStoredSoFarAndEndWithTheirStatus)
+{
+    for (const StopSignal& stop : kStopSignals) {
+        SCOPED_TRACE(stop.name);
+        expectStoppedBy(stop);
     }
-    ASSERT_EQ(::waitpid(after, &status, 0), after);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+}
+
+TEST(CliSignals, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    // A background job of a script: SIGINT ignored, SIGTERM still stops.
+    expectStoppedBy(kStopSignals[1], {SIGINT}, SIGINT);
+    // In a child, each of the three ignored: it neither stops the run nor,
+    // after it, ends the program.
+    for (const StopSignal& stop : kStopSignals) {
+        SCOPED_TRACE(stop.name);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(stop.signal, SIG_IGN);
+            auto engine = std::make_unique<Engine>();
+            engine->state.running.store(true);
+            watchInterrupts(*engine);
+            ::raise(stop.signal);
+            const bool ignored = engine->state.running.load() && !interrupted();
+            stopWatchingInterrupts();
+            ::raise(stop.signal);
+            ::_exit(ignored ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+TEST(CliSignals, ASignalWhileTheResultsAreWrittenCutsThemAtTheEndOfARow)
+{
+    // Some 600 kB of json: the writer waits on the pipe, which holds 64 kB,
+    // until the reader has taken the first bytes, then it gets the signal.
+    const std::vector<std::string> args = {"--format", "json", "--top", "65535", fixture("eight.bxr")};
+    const CliResult complete = runCli("--format json --top 65535 " + fixture("eight.bxr"));
+    ASSERT_EQ(complete.status, 0);
+    ASSERT_GT(complete.out.size(), 400000u);
+    for (const StopSignal& stop : kStopSignals) {
+        SCOPED_TRACE(stop.name);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const std::string err = scratchPath("cut.err");
+        const pid_t pid = spawnCli(args, fds[1], err);
+        ::close(fds[1]);
+        std::string out(10, '\0');
+        ASSERT_EQ(::read(fds[0], out.data(), out.size()), static_cast<ssize_t>(out.size()));
+        ASSERT_EQ(::kill(pid, stop.signal), 0);
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), stop.status);
+        EXPECT_LT(out.size(), complete.out.size() / 2);
+        EXPECT_EQ(out, complete.out.substr(0, out.size()));
+        EXPECT_EQ(out.back(), '\n');
+        const std::string summary = readFile(err);
+        EXPECT_EQ(summary.substr(0, summary.find(" in ")), complete.err.substr(0, complete.err.find(" in ")));
+        EXPECT_EQ(summary.substr(summary.find('\n') + 1),
+                  std::string("bexorel-cli: the output was cut by ") + stop.name + " at the end of a row\n");
+        std::remove(err.c_str());
+    }
+}
+
+TEST(CliSignals, SecondSignalEndsTheProgramAtOnce)
+{
+    // In a child: the first signal stops the engine's run and is noted, the
+    // second, of any of the three, takes its default action.
+    const std::pair<int, int> pairs[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGHUP, SIGINT}, {SIGINT, SIGTERM}};
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto engine = std::make_unique<Engine>();
+            engine->state.running.store(true);
+            watchInterrupts(*engine);
+            ::raise(first);
+            const char noted = !engine->state.running.load() && interruptSignal() == first ? 'y' : 'n';
+            (void)!::write(report[1], &noted, 1);
+            ::raise(second);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        char noted = 0;
+        EXPECT_EQ(::read(report[0], &noted, 1), 1);
+        ::close(report[0]);
+        EXPECT_EQ(noted, 'y');
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), second);
+    }
+
+    // After the run a signal ends the program again.
+    for (const StopSignal& stop : kStopSignals) {
+        const pid_t after = ::fork();
+        if (after == 0) {
+            auto engine = std::make_unique<Engine>();
+            watchInterrupts(*engine);
+            stopWatchingInterrupts();
+            ::raise(stop.signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(after, &status, 0), after);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << stop.name;
+    }
 }
 
 TEST(CliSignals, AClosedPipeEndsTheProgramQuietly)
@@ -96,7 +210,7 @@ TEST(CliSignals, AClosedPipeEndsTheProgramQuietly)
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);  // the child keeps no read end open
         const std::string err = scratchPath("pipe.err");
         const pid_t pid = spawnCli({"--format", "json", "--top", "65535", fixture("six-groups.bxr")}, fds[1],
-                                   err, ignorePipe);
+                                   err, ignorePipe ? std::vector<int>{SIGPIPE} : std::vector<int>{});
         ::close(fds[1]);
         char head[10];
         EXPECT_EQ(::read(fds[0], head, sizeof head), static_cast<ssize_t>(sizeof head));

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,19 +84,19 @@ TEST(Cli, AFileThatCannotBeReadIsReportedWithTheReason)
     ::chmod(locked.c_str(), 0);
     // As root every file is readable: the refusal is then tried as nobody.
     const bool root = ::geteuid() == 0;
-    const bool canDropRoot = root && std::system("setpriv --help >/dev/null 2>&1") == 0;
     struct Case {
-        std::string file, env, reason;
+        std::string file, reason;
+        bool asNobody;
     } cases[] = {
-        {FIXTURES, "", "Is a directory"},
-        {"/dev/null", "", "Not a regular file"},
-        {fixture("missing.bxr"), "", "No such file or directory"},
-        {locked, root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "", "Permission denied"},
+        {FIXTURES, "Is a directory", false},
+        {"/dev/null", "Not a regular file", false},
+        {fixture("missing.bxr"), "No such file or directory", false},
+        {locked, "Permission denied", root},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        if (root && !c.env.empty() && !canDropRoot) continue;
-        CliResult r = runCli(c.file, c.env);
+        CliResult r = c.asNobody ? runCliAsNobody(c.file) : runCli(c.file);
+        if (r.status == -2) continue;  // no setpriv to drop root with
         EXPECT_EQ(r.status, kExitUsage);
         EXPECT_EQ(r.err, "bexorel-cli: cannot read " + c.file + ": " + c.reason + "\n");
         EXPECT_TRUE(r.out.empty());
@@ -129,6 +130,70 @@ TEST(Cli, ReadsStandardInputAndFifos)
     EXPECT_EQ(viaFifo.status, 0);
     EXPECT_EQ(viaFifo.out, named.out);
     std::remove(fifo.c_str());
+}
+
+TEST(Cli, AnInputLargerThanAnyInputFileIsRefused)
+{
+    // An input file with its end of data (code 26) and then padding: read as
+    // the file itself up to 1 MiB, refused beyond, however it comes.
+    const std::string bytes = readFile(fixture("eight.bxr")) + '\x1a';
+    const std::string full = scratchPath("full.bxr"), over = scratchPath("over.bxr");
+    std::ofstream(full, std::ios::binary) << bytes << std::string((1 << 20) - bytes.size(), '\n');
+    std::ofstream(over, std::ios::binary) << bytes << std::string((1 << 20) - bytes.size() + 1, '\n');
+    const std::string expected = runCli("--format tsv --top 20 " + fixture("eight.bxr")).out;
+    ASSERT_GT(tsvRows(expected).size(), 10u);
+    for (const auto& [args, env] : std::vector<std::pair<std::string, std::string>>{
+             {full, ""}, {"- < " + full, ""}, {"-", "cat " + full + " |"}}) {
+        SCOPED_TRACE(env + args);
+        const CliResult r = runCli("--format tsv --top 20 " + args, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+
+    const std::string fifo = scratchPath("endless.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLarge = ": File too large (more than 1 MiB)\n";
+    struct Case {
+        std::string args, env, name;
+    } cases[] = {
+        {over, "", over},
+        {"- < " + over, "", "standard input"},
+        {"-", "cat " + over + " |", "standard input"},
+        // Endless inputs: a fault would hang, the timeout ends it.
+        {"- < /dev/zero", "", "standard input"},
+        {"-", "yes 2.2 |", "standard input"},
+        {fifo, "(exec cat /dev/zero > " + fifo + " 2>/dev/null &);", fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = runCli("--format tsv " + c.args, c.env + " timeout 30");
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(r.err, "bexorel-cli: cannot read " + c.name + tooLarge);
+        EXPECT_TRUE(r.out.empty());
+    }
+    for (const std::string& f : {full, over, fifo}) std::remove(f.c_str());
+}
+
+TEST(Cli, AnInputWithNoEventsGivesItsTableAndAWarning)
+{
+    struct Case {
+        std::string args, name;
+    } cases[] = {
+        {"- < /dev/null", "standard input"},
+        {"- < " + fixture("no-events.bxr"), "standard input"},
+        {fixture("no-events.bxr"), fixture("no-events.bxr")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = runCli("--format tsv " + c.args);
+        EXPECT_EQ(r.status, kExitDone);
+        EXPECT_EQ(tsvRows(r.out).size(), 1u);
+        // The warning, then the summary line (its time left aside).
+        EXPECT_EQ(r.err.substr(0, r.err.find(" in ")), "bexorel-cli: warning: " + c.name +
+                                                           " holds no events\nComputed variants: 0, stored: 0, skipped: 0,");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    }
 }
 
 TEST(Cli, OutputThatCannotBeWrittenIsAnError)
@@ -170,7 +235,11 @@ TEST(Cli, ExitStatuses)
     CliResult none = runCli("--format tsv " + fixture("no-events.bxr"));
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(tsvRows(none.out).size(), 1u);
-    EXPECT_EQ(none.err, "Computed variants: 0, stored: 0, skipped: 0, in 0.00 s\n");
+    // The time is the machine's: only its form is fixed.
+    EXPECT_TRUE(std::regex_match(none.err, std::regex("bexorel-cli: warning: " + fixture("no-events.bxr") +
+                                                      " holds no events\nComputed variants: 0, stored: 0, "
+                                                      "skipped: 0, in [0-9]+\\.[0-9]{2} s\n")))
+        << none.err;
 
     CliResult help = runCli("--help");
     EXPECT_EQ(help.status, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "document/input_file.h"
 
@@ -104,7 +105,9 @@ TEST(InputFileReader, TakesTheFirstTwelveEvents)
 
 TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
 {
-    const auto path = std::filesystem::temp_directory_path() / "bexorel-huge-test.bxr";
+    // A name of this process's own: builds that test at once do not meet.
+    const auto path =
+        std::filesystem::temp_directory_path() / ("bexorel-huge-test-" + std::to_string(::getpid()) + ".bxr");
     {
         std::ofstream out(path, std::ios::binary);
         out << "0.9\r\n10\r\n1\r\n100\r\n";

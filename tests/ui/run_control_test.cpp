@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -278,6 +279,31 @@ TEST_F(RunErrorTest, NoThreadForTheRun)
     runToEnd();
     EXPECT_TRUE(dialogs.calls.empty());
     expectGridShows(engineRows(StakingMode::Regular));
+}
+
+TEST_F(RunErrorTest, MemoryThatRunsOutEndsTheRunWithAMessage)
+{
+    // Memory runs out for the run's thread, then on a thread of the run.
+    openWith(inputFile(kDemo));
+    InputTexts typed = windowTexts();
+    form->engine().seams.startThread = [](std::function<void()>) -> std::thread { throw std::bad_alloc(); };
+    runToEnd();
+    expectEndedWith("out of memory", typed);
+    EXPECT_EQ(results().filledRows(), 0);
+
+    form->engine().seams = {};
+    dialogs.calls.clear();
+    runToEnd();
+    EXPECT_TRUE(dialogs.calls.empty());
+    expectGridShows(engineRows(StakingMode::Regular));
+
+    if (availableProcessors() < 2) GTEST_SKIP() << "the run is sequential on one processor";
+    setLongRunInputs();
+    typed = windowTexts();
+    dialogs.calls.clear();
+    form->engine().seams.atBatch = [](bool) { throw std::bad_alloc(); };
+    runToEnd();
+    expectEndedWith("out of memory", typed);
 }
 
 TEST_F(RunErrorTest, ErrorWhileEvaluatingOnAThreadOfTheRun)
