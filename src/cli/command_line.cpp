@@ -45,20 +45,6 @@ std::int64_t runStartTime()
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-InputTexts runTexts(const InputDocument& doc)
-{
-    InputTexts texts;
-    texts.confidence = doc.confidence;
-    texts.fund = doc.fund;
-    texts.minStake = doc.minStake;
-    texts.target = doc.target;
-    for (std::size_t i = 0; i < doc.events.size(); ++i) {
-        texts.fair[i + 1] = doc.events[i].first;
-        texts.line[i + 1] = doc.events[i].second;
-    }
-    return texts;
-}
-
 // What a caller without a window needs of a run: the engine's runAnalysis.
 InputCheck engineRun(Engine& engine, const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                      unsigned threads, const std::function<void()>& begun)

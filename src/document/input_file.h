@@ -10,20 +10,12 @@
 
 #include "document/regular_file.h"
 #include "engine/engine_state.h"
+#include "report/input_model.h"
 
 namespace bexorel {
 
-// The texts of the inputs as the window holds them.
-struct InputDocument {
-    std::string confidence;  // ConfEd
-    std::string fund;        // FundEd
-    std::string minStake;    // MinStakeEd
-    std::string target;      // TargetEd
-    std::vector<std::pair<std::string, std::string>> events;  // Fair, Line texts, column order
-};
-
 // The file's bytes: every value after normaliseNumberText, lines ended by CR LF.
-// `events` should hold only the unbroken run of filled Fair cells.
+// `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
 
 // The values read from a file, each held as a 32-bit float.

@@ -29,6 +29,7 @@
 #include "document/regular_file.h"
 #include "planview/plan_check_window.h"
 #include "report/graph_types.h"
+#include "report/input_model.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
@@ -79,6 +80,14 @@ public:
     // cannot be read loads as an empty one, and the user is told why; false then.
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
+
+    // The inputs as the fields and the events grid hold them (the cells'
+    // stored texts, not an edit still open).
+    InputDocument document() const;
+    // Shows the inputs in the fields and the event columns they hold; a
+    // loaded file is shown in a cleared grid.
+    void show(const InputDocument& inputs);
+    using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
     GraphPrintData currentPrintData() const override;

@@ -110,18 +110,36 @@ QString TForm1::loadFile(const QString& path)
     if (!reason.empty())
         error = opened ? QString("it is not a regular file") : qs(reason);
     currentFile_ = QFileInfo(path).absoluteFilePath();
-    const InputDocument texts = loadedTexts(values, decimalSeparator());
-    ConfEd->setShownText(qs(texts.confidence));
-    FundEd->setShownText(qs(texts.fund));
-    MinStakeEd->setShownText(qs(texts.minStake));
-    TargetEd->setShownText(qs(texts.target));
-    Events->finishEdit();
-    for (std::size_t i = 0; i < texts.events.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        Events->setCellText(column, 1, qs(texts.events[i].first));
-        Events->setCellText(column, 2, qs(texts.events[i].second));
-    }
+    show(loadedTexts(values, decimalSeparator()));
     return error;
+}
+
+InputDocument TForm1::document() const
+{
+    InputTexts texts;
+    texts.confidence = ConfEd->text().toStdString();
+    texts.fund = FundEd->text().toStdString();
+    texts.minStake = MinStakeEd->text().toStdString();
+    texts.target = TargetEd->text().toStdString();
+    for (int c = 1; c <= kMaxEvents; ++c) {
+        texts.fair[c] = Events->cellText(c, 1).toStdString();
+        texts.line[c] = Events->cellText(c, 2).toStdString();
+    }
+    return documentOf(texts);
+}
+
+void TForm1::show(const InputDocument& inputs)
+{
+    ConfEd->setShownText(qs(inputs.confidence));
+    FundEd->setShownText(qs(inputs.fund));
+    MinStakeEd->setShownText(qs(inputs.minStake));
+    TargetEd->setShownText(qs(inputs.target));
+    Events->finishEdit();
+    for (std::size_t i = 0; i < inputs.events.size() && i < static_cast<std::size_t>(kMaxEvents); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        Events->setCellText(column, 1, qs(inputs.events[i].first));
+        Events->setCellText(column, 2, qs(inputs.events[i].second));
+    }
 }
 
 void TForm1::forgetCurrentFile()
@@ -237,14 +255,7 @@ bool TForm1::saveCurrent()
 int TForm1::saveTo(const QString& path)
 {
     Events->commitEdit();
-    InputDocument doc;
-    doc.confidence = ConfEd->text().toStdString();
-    doc.fund = FundEd->text().toStdString();
-    doc.minStake = MinStakeEd->text().toStdString();
-    doc.target = TargetEd->text().toStdString();
-    for (int c = 1; c <= kMaxEvents && Events->fairFilled(c); ++c)
-        doc.events.emplace_back(Events->cellText(c, 1).toStdString(),
-                                Events->cellText(c, 2).toStdString());
+    const InputDocument doc = savedPart(document());
     std::string error;
     FileIdentity saved;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error, &saved)) {

@@ -25,20 +25,6 @@ namespace {
 
 constexpr std::uint32_t kBeepAbove = 5000;
 
-InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const QLineEdit& fund,
-                      const QLineEdit& target, const QLineEdit& confidence)
-{
-    InputTexts t;
-    for (int c = 1; c <= kMaxEvents; ++c) {
-        t.fair[c] = events.cellText(c, 1).toStdString();
-        t.line[c] = events.cellText(c, 2).toStdString();
-    }
-    t.minStake = minStake.text().toStdString();
-    t.fund = fund.text().toStdString();
-    t.target = target.text().toStdString();
-    t.confidence = confidence.text().toStdString();
-    return t;
-}
 
 }  // namespace
 
@@ -46,7 +32,7 @@ bool TForm1::runInputsChanged() const
 {
     if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
     const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
-    return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
+    return inputsDifferFrom(*resultsRun_, runTexts(document()), mode);
 }
 
 void TForm1::showRunInputsMark()
@@ -67,7 +53,7 @@ void TForm1::StartButtonClick()
     if (run_->isActive()) return;
     Events->commitEdit();
     const bool regular = MenuRegular->isChecked();
-    const InputTexts texts = inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd);
+    const InputTexts texts = runTexts(document());
     auto session =
         std::make_unique<RunSession>(*engine_, texts, regular ? StakingMode::Regular : StakingMode::Kelly);
     const InputCheck& check = session->check();

@@ -91,16 +91,7 @@ void FormTest::setLongRunInputs()
 
 InputTexts FormTest::windowTexts() const
 {
-    InputTexts t;
-    for (int c = 1; c <= kMaxEvents; ++c) {
-        t.fair[c] = events().cellText(c, 1).toStdString();
-        t.line[c] = events().cellText(c, 2).toStdString();
-    }
-    t.confidence = field("ConfEd").text().toStdString();
-    t.fund = field("FundEd").text().toStdString();
-    t.minStake = field("MinStakeEd").text().toStdString();
-    t.target = field("TargetEd").text().toStdString();
-    return t;
+    return runTexts(form->document());
 }
 
 std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const
