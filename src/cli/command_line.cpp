@@ -197,7 +197,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         json.rows = &display.rows;
         text = writeJsonResults(json, *engine);
     } else if (options->all) {
-        RunInputs run = runInputsOf(*engine, runTexts(doc), options->file, startedAt);
+        RunInputs run = runInputsOf(*engine, doc, options->file, startedAt);
         run.params.mode = mode;  // also where no events left the run unbegun
         run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
         run.end = stoppedBy ? RunEnd::Stopped : RunEnd::Completed;

@@ -199,7 +199,7 @@ std::string oneLine(std::string text)
 
 std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt)
 {
-    const InputTexts& t = run.texts;
+    const InputTexts t = runTexts(run.inputs);
     std::string events;
     for (int c = 1; c <= run.events.eventCount; ++c) {
         if (c > 1) events += "; ";

@@ -331,7 +331,7 @@ PlanCheckSubject TForm1::planCheckSubject() const
     CheckRun run;
     run.fund = r.fund();
     run.target = r.target;
-    run.minStake = parseNumber(normaliseNumberText(r.texts.minStake)).value_or(0);
+    run.minStake = parseNumber(normaliseNumberText(r.inputs.minStake)).value_or(0);
     run.confidence = r.params.confidence;
     run.mode = r.mode();
     s.input = checkInputFor(*rec, r.events, run);

@@ -32,7 +32,7 @@ bool TForm1::runInputsChanged() const
 {
     if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
     const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
-    return inputsDifferFrom(*resultsRun_, runTexts(document()), mode);
+    return inputsDifferFrom(*resultsRun_, document(), mode);
 }
 
 void TForm1::showRunInputsMark()
@@ -53,9 +53,9 @@ void TForm1::StartButtonClick()
     if (run_->isActive()) return;
     Events->commitEdit();
     const bool regular = MenuRegular->isChecked();
-    const InputTexts texts = runTexts(document());
-    auto session =
-        std::make_unique<RunSession>(*engine_, texts, regular ? StakingMode::Regular : StakingMode::Kelly);
+    const InputDocument inputs = document();
+    auto session = std::make_unique<RunSession>(*engine_, runTexts(inputs),
+                                                regular ? StakingMode::Regular : StakingMode::Kelly);
     const InputCheck& check = session->check();
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
@@ -75,7 +75,7 @@ void TForm1::StartButtonClick()
     // The run has begun.
     Events->finishEdit();
     clearResults();
-    resultsRun_ = runInputsOf(*engine_, texts, FileBox->currentText().toStdString(),
+    resultsRun_ = runInputsOf(*engine_, inputs, FileBox->currentText().toStdString(),
                               QDateTime::currentSecsSinceEpoch());
     stopRequested_ = false;
     UpdateRunControls();
