@@ -472,7 +472,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         return;
     }
     threads = std::min(threads, kMaxThreads);
-    const EvaluationParams ep = evaluationParams(params);
+    const EvaluationParams ep = runParams_;
 
     FirstError error;
     StartGate gate;
@@ -526,7 +526,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         gate.open();
 
         try {
-            TableCommitter committer(*table_, state, skipped_, progress);
+            TableCommitter committer(*table_, state, skipped_, roundsPending_, progress);
             bool going = true;
             for (std::uint64_t t = 0; going && !pipeline->allTasksSeen(t); ++t) {
                 while (going) {

@@ -20,6 +20,16 @@ inline const long double kLogSqrt2Pi = computeLogSqrt2Pi();
 // of a variant evaluated after a Stop are thrown away.
 inline thread_local const std::atomic<bool>* tl_runFlag = nullptr;
 
+// The floating-point errors that leave a variant out of a run.
+constexpr int kArithmeticErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// True once one of those errors has been raised since the flags were last
+// cleared. The evaluation of a variant clears them at its start and never
+// again, and none of the C library's functions it calls clears a flag raised
+// before it: once this is true the variant is left out, whatever it
+// computes next, so its series and searches may end at once.
+inline bool errorPending() { return std::fetestexcept(kArithmeticErrors) != 0; }
+
 // Where this thread counts the terms its series sum, or null (benchmarks).
 inline thread_local std::uint64_t* tl_seriesTerms = nullptr;
 
@@ -61,16 +71,18 @@ inline bool seriesStops(long double term, long double sum)
     return !(fabsl(term) > kSeriesStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L);
 }
 
-// True when the run this thread evaluates for has been stopped; looked at
-// every 4096 terms.
-inline bool seriesAborted(unsigned steps)
+// True when the run this thread evaluates for has been stopped, or when
+// endOnError and an error is pending; looked at every 256 terms.
+inline bool seriesAborted(unsigned steps, bool endOnError)
 {
-    return (steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed);
+    return (steps & 0xFFu) == 0 &&
+           ((endOnError && errorPending()) || (tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed)));
 }
 
 // Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
-// (the last term included).
-inline long double hypergeometricSum(long double a, long double b, long double z)
+// (the last term included). With endOnError it ends early once an error is
+// pending (see errorPending); its value is then of no use.
+inline long double hypergeometricSum(long double a, long double b, long double z, bool endOnError = false)
 {
     long double term = 1, sum = 1, j = 0;
     unsigned steps = 0;
@@ -82,7 +94,7 @@ inline long double hypergeometricSum(long double a, long double b, long double z
         j = j + 1;
         ++steps;
         if (seriesStops(term, sum)) break;
-        if (seriesAborted(steps)) break;
+        if (seriesAborted(steps, endOnError)) break;
     }
     if (tl_seriesTerms) *tl_seriesTerms += steps;
     return sum;
@@ -91,10 +103,10 @@ inline long double hypergeometricSum(long double a, long double b, long double z
 // The incomplete-beta core shared by both forms of the reach probability,
 // with ln p and ln(1 - p) given.
 inline long double reachFromSuccesses(long double n, long double k, long double p, long double lnP,
-                                      long double ln1mP)
+                                      long double ln1mP, bool endOnError = false)
 {
     long double t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP);
-    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p);
+    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p, endOnError);
 }
 
 inline long double reachFromSuccesses(long double n, long double k, long double p)
@@ -107,15 +119,21 @@ inline long double reachFromSuccesses(long double n, long double k, long double 
 // odds o = 1/s) and one run (L). It keeps the logarithms that a search would
 // take again: ln p and ln(1 - p), and for each form those of the portion it
 // was last asked about. A result never depends on the calls before it.
+// With endOnError (the evaluation's) a call made while an error is pending
+// returns 0 at once, and its series end early: the variant is left out.
 class ReachCalculator {
 public:
-    ReachCalculator(long double p, long double s, long double L) : p_(p), s_(s), o_(1 / s), L_(L) {}
+    ReachCalculator(long double p, long double s, long double L, bool endOnError = false)
+        : p_(p), s_(s), o_(1 / s), L_(L), endOnError_(endOnError)
+    {
+    }
 
     long double reducedOdds() const { return o_; }
 
     // n is taken as at least 1 and the successes needed are held in [1, n].
     long double reachProbability(long double n, long double x)
     {
+        if (endOnError_ && errorPending()) return 0;
         if (!(x > 0)) return powl(p_, n);
         if (!(n >= 1)) n = 1;
         if (!(x == xS_ && haveS_)) {
@@ -134,6 +152,7 @@ public:
     // within (0, n + 2), else logGamma raises an invalid operation.
     long double reachProbabilityUnclamped(long double n, long double x)
     {
+        if (endOnError_ && errorPending()) return 0;
         if (!(x > 0)) return powl(p_, n);
         if (!(x == xO_ && haveO_)) {
             xO_ = x;
@@ -154,10 +173,11 @@ private:
             ln1mP_ = logl(1 - p_);
             haveP_ = true;
         }
-        return reachFromSuccesses(n, k, p_, lnP_, ln1mP_);
+        return reachFromSuccesses(n, k, p_, lnP_, ln1mP_, endOnError_);
     }
 
     const long double p_, s_, o_, L_;
+    const bool endOnError_;
     long double lnP_ = 0, ln1mP_ = 0;
     bool haveP_ = false;
     long double xS_ = 0, lnXS_ = 0, lnDenS_ = 0;

@@ -42,8 +42,9 @@ inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, con
 
 class TableCommitter {
 public:
-    TableCommitter(VariantTable& table, RunState& state, std::uint64_t& skipped, const ProgressFn& progress)
-        : table_(table), state_(state), skipped_(skipped), progress_(progress)
+    TableCommitter(VariantTable& table, RunState& state, std::uint64_t& skipped, bool& roundsPending,
+                   const ProgressFn& progress)
+        : table_(table), state_(state), skipped_(skipped), roundsPending_(roundsPending), progress_(progress)
     {
     }
 
@@ -65,6 +66,7 @@ public:
         }
         if (outcome == Outcome::Rejected) return true;
         ++table_.variantCount;
+        if (roundsPending(table_[table_.variantCount])) roundsPending_ = true;
         if (state_.variantsTried % 100 == 0 && progress_) progress_(state_.variantsTried);
         if (table_.variantCount == kTableCapacity) {
             sortVariants(table_, state_.sortKey, kTableCapacity);
@@ -77,6 +79,7 @@ private:
     VariantTable& table_;
     RunState& state_;
     std::uint64_t& skipped_;
+    bool& roundsPending_;
     const ProgressFn& progress_;
 };
 

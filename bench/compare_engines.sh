@@ -1,0 +1,42 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Compares two versions of the engine run for run, bit for bit.
+#
+#   bench/compare_engines.sh OLD_TREE NEW_TREE [RUNS_FILE]
+#
+# Builds bench/table_digest.cpp (of NEW_TREE) against the engine sources of
+# each tree, with the build's floating-point flags, feeds both the same run
+# lines (RUNS_FILE, or those bench/generate_runs.py writes with its default
+# seed) and compares their answers line by line. Exit status 0 when every
+# run gives the same counts, progress points and table.
+set -eu
+old=$(cd "$1" && pwd)
+new=$(cd "$2" && pwd)
+runs=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+flags="-std=c++20 -O2 -g -DNDEBUG -ffp-contract=off -fno-fast-math -ftrapping-math \
+-fno-builtin-logl -fno-builtin-expl -fno-builtin-powl -fno-builtin-log -fno-builtin-exp -fno-builtin-pow"
+for side in old new; do
+    eval tree=\$$side
+    # shellcheck disable=SC2086
+    c++ $flags -I"$tree/src" "$tree"/src/engine/*.cpp "$new/bench/table_digest.cpp" -pthread \
+        -o "$work/digest-$side" &
+done
+wait
+[ -x "$work/digest-old" ] && [ -x "$work/digest-new" ]
+
+if [ -z "$runs" ]; then
+    runs="$work/runs"
+    python3 "$new/bench/generate_runs.py" > "$runs"
+fi
+"$work/digest-old" < "$runs" > "$work/old.out" &
+"$work/digest-new" < "$runs" > "$work/new.out" &
+wait
+if cmp -s "$work/old.out" "$work/new.out"; then
+    echo "same: $(wc -l < "$work/new.out") runs"
+else
+    diff "$work/old.out" "$work/new.out" | head -40
+    exit 1
+fi
