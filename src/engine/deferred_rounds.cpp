@@ -32,12 +32,14 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
     // No run flag: a search left for later is finished even after a Stop,
     // since its record stays in the table.
     auto work = [&] {
+        std::feclearexcept(kArithmeticErrors);  // a new thread may start with its creator's flags
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) {
-            std::feclearexcept(kArithmeticErrors);
             completeRounds(table[pending[i]], params);
-            if (errorPending()) raised.store(true, std::memory_order_relaxed);
+            if (errorPending()) {
+                raised.store(true, std::memory_order_relaxed);
+                std::feclearexcept(kArithmeticErrors);
+            }
         }
-        std::feclearexcept(kArithmeticErrors);
     };
     const std::size_t wanted = std::min<std::size_t>(threads, pending.size() / kRecordsPerThread + 1);
     {
@@ -47,7 +49,7 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
         // The calling thread may be amid a run (a display asked for at a
         // progress point): its run flag and its flags are set aside.
         std::fenv_t env;
-        std::fegetenv(&env);
+        std::feholdexcept(&env);
         const std::atomic<bool>* const runFlag = tl_runFlag;
         tl_runFlag = nullptr;
         work();

@@ -11,6 +11,7 @@
 #include "engine/analysis.h"
 #include "engine/enumeration.h"
 #include "engine/evaluation.h"
+#include "engine/probability.h"
 
 namespace bexorel {
 
@@ -21,11 +22,11 @@ enum class Outcome : std::uint8_t { Rejected, Kept, ArithmeticError };
 // ArithmeticError.
 inline Outcome evaluateInPlace(VariantRecord& rec, const EvaluationParams& params)
 {
-    constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-    std::feclearexcept(kErrors);
+    // Clearing costs far more than testing, and the flags are nearly always clear.
+    if (errorPending()) std::feclearexcept(kArithmeticErrors);
     const bool kept = evaluateVariant(rec, params);
-    if (std::fetestexcept(kErrors)) {
-        std::feclearexcept(kErrors);
+    if (errorPending()) {
+        std::feclearexcept(kArithmeticErrors);
         return Outcome::ArithmeticError;
     }
     return kept ? Outcome::Kept : Outcome::Rejected;
