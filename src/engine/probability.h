@@ -30,9 +30,6 @@ constexpr int kArithmeticErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // computes next, so its series and searches may end at once.
 inline bool errorPending() { return std::fetestexcept(kArithmeticErrors) != 0; }
 
-// Where this thread counts the terms its series sum, or null (benchmarks).
-inline thread_local std::uint64_t* tl_seriesTerms = nullptr;
-
 // ln Gamma(x) by the shifted Stirling series. A non-positive (or NaN)
 // argument raises the invalid-operation flag and returns NaN at once.
 inline long double logGamma(long double x)
@@ -96,7 +93,6 @@ inline long double hypergeometricSum(long double a, long double b, long double z
         if (seriesStops(term, sum)) break;
         if (seriesAborted(steps, endOnError)) break;
     }
-    if (tl_seriesTerms) *tl_seriesTerms += steps;
     return sum;
 }
 
