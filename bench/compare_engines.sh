@@ -8,7 +8,8 @@
 # each tree, with the build's floating-point flags, feeds both the same run
 # lines (RUNS_FILE, or those bench/generate_runs.py writes with its default
 # seed) and compares their answers line by line. Exit status 0 when every
-# run gives the same counts, progress points and table.
+# run gives the same counts, progress points and table. With DIGEST_OUT set
+# to a folder, both answers are kept there (old.out, new.out) as they come.
 set -eu
 old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
@@ -31,12 +32,13 @@ if [ -z "$runs" ]; then
     runs="$work/runs"
     python3 "$new/bench/generate_runs.py" > "$runs"
 fi
-"$work/digest-old" < "$runs" > "$work/old.out" &
-"$work/digest-new" < "$runs" > "$work/new.out" &
+out=${DIGEST_OUT:-$work}
+"$work/digest-old" < "$runs" > "$out/old.out" &
+"$work/digest-new" < "$runs" > "$out/new.out" &
 wait
-if cmp -s "$work/old.out" "$work/new.out"; then
-    echo "same: $(wc -l < "$work/new.out") runs"
+if cmp -s "$out/old.out" "$out/new.out"; then
+    echo "same: $(wc -l < "$out/new.out") runs"
 else
-    diff "$work/old.out" "$work/new.out" | head -40
+    diff "$out/old.out" "$out/new.out" | head -40
     exit 1
 fi

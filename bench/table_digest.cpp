@@ -5,9 +5,11 @@
 // engine (bench/compare_engines.sh), it shows that they give the same
 // tables. It uses only the engine's public run interface.
 //
-// Input line:  NAME KELLY THREADS STOPAT MINSTAKE FUND TARGET CONFIDENCE N F1 L1 ... FN LN
-// (STOPAT 0: the whole run; otherwise Stop at the first progress point at
-// or past it.) Output line: NAME tried stored skipped points pointsHash tableHash
+// Input line:  NAME KELLY THREADS STOPAT SORTAT KEY MINSTAKE FUND TARGET CONFIDENCE N F1 L1 ... FN LN
+// STOPAT 0: the whole run; otherwise Stop at the first progress point at
+// or past it. SORTAT 0: no sort amid the run; otherwise the table is sorted
+// by KEY at the first progress point at or past it, as the window's sort
+// buttons do. Output line: NAME tried stored skipped points pointsHash tableHash
 // With --records every record follows its line, one a line, as hex bits.
 #include <cstdint>
 #include <cstdio>
@@ -63,9 +65,11 @@ int main(int argc, char** argv)
         std::string name;
         int kelly = 0, n = 0;
         unsigned threads = 1;
-        std::uint32_t stopAt = 0;
+        std::uint32_t stopAt = 0, sortAt = 0;
+        int key = 0;
         InputTexts t;
-        in >> name >> kelly >> threads >> stopAt >> t.minStake >> t.fund >> t.target >> t.confidence >> n;
+        in >> name >> kelly >> threads >> stopAt >> sortAt >> key >> t.minStake >> t.fund >> t.target >>
+            t.confidence >> n;
         for (int i = 1; i <= n && i <= kMaxEvents; ++i) in >> t.fair[i] >> t.line[i];
         if (!in) {
             std::cerr << "bad line: " << line << "\n";
@@ -84,6 +88,10 @@ int main(int argc, char** argv)
                 [&](std::uint32_t tried) {
                     points.add(&tried, sizeof tried);
                     ++count;
+                    if (sortAt != 0 && tried >= sortAt) {
+                        sortVariants(engine->table(), key, engine->table().variantCount);
+                        sortAt = 0;
+                    }
                     if (stopAt != 0 && tried >= stopAt) engine->stop();
                 },
                 threads);

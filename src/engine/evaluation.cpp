@@ -73,14 +73,21 @@ std::optional<Found> searchPortion(long double start, long double target, ProbeF
     }
 }
 
+// The portion search for a function whose values at x, x + h and x - h
+// probe(x, h) gives.
+template <class ProbeFn>
+Found searchPortionBy(ProbeFn probe, long double target, long double start)
+{
+    auto optionalProbe = [&probe](long double x, long double h) { return std::optional<Probe>(probe(x, h)); };
+    return *searchPortion(start, target, optionalProbe, [](long double) {});
+}
+
 // The portion search for a plain function of the portion.
 template <class F>
 Found searchPortionOf(F f, long double target, long double start)
 {
-    auto probe = [&f](long double x, long double h) {
-        return std::optional<Probe>(Probe{f(x), f(x + h), f(x - h)});
-    };
-    return *searchPortion(start, target, probe, [](long double) {});
+    return searchPortionBy([&f](long double x, long double h) { return Probe{f(x), f(x + h), f(x - h)}; }, target,
+                           start);
 }
 
 // One evaluation of a variant that the minimum stake allows: its inputs,
@@ -111,10 +118,25 @@ private:
     enum class RegularCase { StraightWins, FirstWin, PortionSearch, RoundsSearch, Reject };
 
     long double reach(long double n, long double x) { return reach_.reachProbability(n, x); }
-    // The unclamped probability within n rounds as a function of the portion.
+    // The clamped probability at three points, computed together.
+    Probe reach3(long double n0, long double x0, long double n1, long double x1, long double n2, long double x2)
+    {
+        const long double n[3] = {n0, n1, n2};
+        const long double x[3] = {x0, x1, x2};
+        long double v[3];
+        reach_.reachProbabilities(n, x, v);
+        return {v[0], v[1], v[2]};
+    }
+    // The unclamped probability within n rounds at x, x + h and x - h.
     auto unclampedAt(long double n)
     {
-        return [this, n](long double x) { return reach_.reachProbabilityUnclamped(n, x); };
+        return [this, n](long double x, long double h) {
+            const long double ns[3] = {n, n, n};
+            const long double xs[3] = {x, x + h, x - h};
+            long double v[3];
+            reach_.reachProbabilitiesUnclamped(ns, xs, v);
+            return Probe{v[0], v[1], v[2]};
+        };
     }
     auto weightedRounds()
     {
@@ -148,8 +170,12 @@ std::optional<Found> Evaluation::searchRounds(long double n, long double x, unsi
     for (unsigned passes = 1;; ++passes) {
         if (n > kMaxRounds || errorPending()) return std::nullopt;
         const long double h = (n + 1) * 1e-6L;
-        const long double d = (reach(n + h, x) - reach(n - h, x)) / 2 / h;
-        const long double probability = reach(n, x);
+        const long double ns[3] = {n + h, n - h, n};
+        const long double xs[3] = {x, x, x};
+        long double v[3];
+        reach_.reachProbabilities(ns, xs, v);
+        const long double d = (v[0] - v[1]) / 2 / h;
+        const long double probability = v[2];
         long double delta = (c_ - probability) / (d + kTiny);
         if (!(n / 2 >= fabsl(delta))) delta = signOf(delta) * n / 2;
         n = n + delta;
@@ -217,7 +243,7 @@ std::optional<CaseEnd> Evaluation::firstWin()
     const Found y = searchPortionOf(weightedRounds(), nc, xA / 2);
     if (y.passes > kLastPass) return std::nullopt;
     if (c_ > reach_.reachProbabilityUnclamped(nc, y.end)) return runCase(decideCase(/*forceSearch=*/true));
-    const Found f = searchPortionOf(unclampedAt(nc), c_, (y.end + xA) / 2);
+    const Found f = searchPortionBy(unclampedAt(nc), c_, (y.end + xA) / 2);
     return CaseEnd{atMost(f.end, maxAside_), nc, f.lastValue, f.passes};
 }
 
@@ -234,14 +260,14 @@ std::optional<CaseEnd> Evaluation::portionSearch()
             if (n > kMaxRounds) return std::nullopt;
             const long double xp = x + h;
             const long double xm = x - h;
-            return Probe{reach(n, x), reach(ctx_.weightedRounds(xp), xp), reach(ctx_.weightedRounds(xm), xm)};
+            return reach3(n, x, ctx_.weightedRounds(xp), xp, ctx_.weightedRounds(xm), xm);
         },
         [&](long double x) { n = ctx_.weightedRounds(x); });
     if (!first) return std::nullopt;
     // Falling short here ends the case with a portion not held to maxAside.
     if (c_ > reach_.reachProbabilityUnclamped(n, first->end))
         return CaseEnd{first->end, n, first->lastValue, first->passes};
-    const Found second = searchPortionOf(unclampedAt(n), c_, (ctx_.allWinPortion(n) + first->end) / 2);
+    const Found second = searchPortionBy(unclampedAt(n), c_, (ctx_.allWinPortion(n) + first->end) / 2);
     return CaseEnd{atMost(second.end, maxAside_), n, second.lastValue, second.passes};
 }
 
