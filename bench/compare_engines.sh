@@ -10,6 +10,12 @@
 # seed) and compares their answers line by line. Exit status 0 when every
 # run gives the same counts, progress points and table. With DIGEST_OUT set
 # to a folder, both answers are kept there (old.out, new.out) as they come.
+#
+# The sweep made when the Kelly searches were first left for later, against
+# a checkout of the commit before (git worktree add OLD 84c0f75 --detach):
+#   bench/generate_runs.py --kelly --count 250 --seed 7 > runs
+#   bench/generate_runs.py --count 150 --seed 8 --max-events 7 >> runs
+#   DIGEST_OUT=out bench/compare_engines.sh OLD . runs
 set -eu
 old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
