@@ -321,8 +321,8 @@ constexpr long double kSearchedRoundsMax = 10000.1L;
 constexpr long double kSafeRoundsMax = 16000;
 // Bound on ln of the series below which none of its values can overflow.
 constexpr long double kSafeLogSeries = 11300;
-// Terms a deferred series may take (estimated), so that completing the
-// searches of a full table stays short.
+// Terms a deferred series may take (estimated): a search left for later
+// costs some milliseconds at most, and cannot be stopped once begun.
 constexpr long double kDeferredTermsMax = 131072;
 
 // True when kellyRounds(x, e) is sure to raise no invalid operation, no
@@ -344,8 +344,9 @@ constexpr long double kDeferredTermsMax = 131072;
 //   b = n - k + 2 >= 2, whose partial sums stay below its whole sum H; and
 //   (b)_j >= j! gives H <= p^-(n+1), while t H = I_(1-p)(n - k + 1, k) <= 1
 //   with C(n, k - 1) >= 1 gives ln H <= k ln(1/p) + (n - k + 1) ln(1/(1 - p)),
-//   which grows with n and k when p < 1/2; with the rounding of up to 2^60
-//   terms and the factor j + a, every value stays below e^(ln H + 45);
+//   which grows with n and k when p < 1/2; with the rounding of fewer than
+//   2^60 terms (centuries of work) and the factor j + a, every value stays
+//   below e^(ln H + 45);
 // - gives P = 1 - t H in [-4, 1], a multiple of 2^-64, so that a derivative
 //   D is 0 or far from -1e-50 and the Newton step stays finite.
 // The stored rounds are then at most nHi.
