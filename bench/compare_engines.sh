@@ -25,12 +25,10 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 flags="-std=c++20 -O2 -g -DNDEBUG -ffp-contract=off -fno-fast-math -ftrapping-math \
 -fno-builtin-logl -fno-builtin-expl -fno-builtin-powl -fno-builtin-log -fno-builtin-exp -fno-builtin-pow"
-for side in old new; do
-    eval tree=\$$side
-    # shellcheck disable=SC2086
-    c++ $flags -I"$tree/src" "$tree"/src/engine/*.cpp "$new/bench/table_digest.cpp" -pthread \
-        -o "$work/digest-$side" &
-done
+# shellcheck disable=SC2086
+build() { c++ $flags -I"$1/src" "$1"/src/engine/*.cpp "$new/bench/table_digest.cpp" -pthread -o "$2"; }
+build "$old" "$work/digest-old" &
+build "$new" "$work/digest-new" &
 wait
 [ -x "$work/digest-old" ] && [ -x "$work/digest-new" ]
 
