@@ -49,6 +49,10 @@ const PinnedRun kRuns[] = {
     {"skipped-regular", "pinned/skipped-regular.bxr", "",
      "Computed variants: 15115, stored: 296, skipped: 3", 0},
     {"skipped-kelly", "fixtures/errors.bxr", "--kelly", "Computed variants: 876, stored: 513, skipped: 97", 0},
+    // Eight events with steep odds: in Regular mode 87 variants overflow deep
+    // in their searches and are left out; in Kelly mode nearly all are kept.
+    {"steep-regular", "pinned/steep.bxr", "", "Computed variants: 21146, stored: 16193, skipped: 87", 1000},
+    {"steep-kelly", "pinned/steep.bxr", "--kelly", "Computed variants: 21146, stored: 19811, skipped: 0", 1000},
 };
 
 std::string path(const std::string& name) { return std::string(CLI_TESTS) + "/" + name; }
