@@ -3,6 +3,7 @@
 // each mode, the overflow sort and whole runs at several thread counts.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -48,14 +49,24 @@ std::vector<VariantCandidate> candidates(Engine& e, int events)
     return out;
 }
 
+// The terms hypergeometricSum(a, b, z) takes: its steps and its stop rule.
+std::uint64_t seriesTerms(long double a, long double b, long double z)
+{
+    long double term = 1, sum = 1;
+    std::uint64_t j = 0;
+    do {
+        term = term * (j + a) / (j + b) * z;
+        sum = sum + term;
+        ++j;
+    } while (!seriesStops(term, sum));
+    return j;
+}
+
 void BM_SeriesPerTerm(benchmark::State& state)
 {
     // A series of about 2000 terms, as the evaluation sums them.
     const long double n = 2e5L;
-    std::uint64_t count = 0;
-    tl_seriesTerms = &count;
-    benchmark::DoNotOptimize(hypergeometricSum(n + 1, n / 2, 0.5L));
-    tl_seriesTerms = nullptr;
+    const std::uint64_t count = seriesTerms(n + 1, n / 2, 0.5L);
     for (auto _ : state) benchmark::DoNotOptimize(hypergeometricSum(n + 1, n / 2, 0.5L));
     state.counters["ns_per_term"] = benchmark::Counter(
         static_cast<double>(count) * static_cast<double>(state.iterations()),
@@ -106,15 +117,11 @@ void BM_Run(benchmark::State& state)
     const StakingMode mode = state.range(1) ? StakingMode::Kelly : StakingMode::Regular;
     unsigned threads = static_cast<unsigned>(state.range(2));
     if (threads == 0) threads = availableProcessors();
-    std::uint64_t terms = 0;
-    if (threads == 1) tl_seriesTerms = &terms;  // the sequential path runs on this thread
     for (auto _ : state) {
         e->runAnalysis(texts, mode, {}, threads);
         benchmark::DoNotOptimize(e->stats());
     }
-    tl_seriesTerms = nullptr;
     state.counters["threads"] = threads;
-    if (terms) state.counters["series_terms"] = static_cast<double>(terms) / static_cast<double>(state.iterations());
     state.counters["variants_per_s"] = benchmark::Counter(
         static_cast<double>(e->stats().variantsTried) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
@@ -131,6 +138,34 @@ BENCHMARK(BM_Run)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// Eight events with steep odds in Regular mode, range(0) threads (0: all):
+// 87 variants raise an overflow deep in their searches and are left out,
+// which ends their searches at once.
+void BM_SteepRun(benchmark::State& state)
+{
+    const char* const odds[8][2] = {{"8", "12"},  {"9", "13"},  {"10", "15"}, {"11", "16"},
+                                    {"12", "18"}, {"13", "19"}, {"14", "21"}, {"15", "22"}};
+    InputTexts t;
+    for (int i = 1; i <= 8; ++i) {
+        t.fair[i] = odds[i - 1][0];
+        t.line[i] = odds[i - 1][1];
+    }
+    t.confidence = "0.95";
+    t.fund = "1000";
+    t.minStake = "0.01";
+    t.target = "2000";
+    auto e = std::make_unique<Engine>();
+    unsigned threads = static_cast<unsigned>(state.range(0));
+    if (threads == 0) threads = availableProcessors();
+    for (auto _ : state) {
+        e->runAnalysis(t, StakingMode::Regular, {}, threads);
+        benchmark::DoNotOptimize(e->stats());
+    }
+    state.counters["threads"] = threads;
+    state.counters["skipped"] = static_cast<double>(e->stats().variantsSkipped);
+}
+BENCHMARK(BM_SteepRun)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

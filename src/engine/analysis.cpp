@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "engine/deferred_rounds.h"
 #include "engine/enumeration.h"
 #include "engine/evaluation.h"
 #include "engine/number_text.h"
 #include "engine/probability.h"
 #include "engine/run_session.h"
 #include "engine/table_committer.h"
+#include "engine/thread_count.h"
 
 namespace bexorel {
 
@@ -77,6 +79,7 @@ void Engine::clearResults()
     table_->variantCount = 0;
     state.variantsTried = 0;
     skipped_ = 0;
+    roundsPending_ = false;
 }
 
 void Engine::beginRun(StakingMode mode)
@@ -110,10 +113,30 @@ std::string Engine::reliableRoundsHeader() const
 
 void Engine::enumerate(const ProgressFn& progress, unsigned threads)
 {
-    if (threads == 1)
-        enumerateSequential(progress);
-    else
-        enumerateParallel(progress, threads);
+    runParams_ = evaluationParams(params);
+    runParams_.deferRounds = params.mode == StakingMode::Kelly && !kellySearchesInOrder;
+    runThreads_ = threads == 0 ? availableProcessors() : threads;
+    try {
+        if (threads == 1)
+            enumerateSequential(progress);
+        else
+            enumerateParallel(progress, threads);
+    } catch (...) {
+        // The records stored before the error are shown complete too.
+        try {
+            completeRecords();
+        } catch (...) {
+        }
+        throw;
+    }
+    completeRecords();
+}
+
+void Engine::completeRecords() const
+{
+    if (!roundsPending_) return;
+    completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_);
+    roundsPending_ = false;
 }
 
 RunFlagScope::RunFlagScope(const std::atomic<bool>& flag) { tl_runFlag = &flag; }
@@ -121,9 +144,9 @@ RunFlagScope::~RunFlagScope() { tl_runFlag = nullptr; }
 
 void Engine::enumerateSequential(const ProgressFn& progress)
 {
-    const EvaluationParams ep = evaluationParams(params);
+    const EvaluationParams ep = runParams_;
     const RunFlagScope flagScope(state.running);
-    TableCommitter committer(*table_, state, skipped_, progress);
+    TableCommitter committer(*table_, state, skipped_, roundsPending_, progress);
     auto sink = [&](const VariantCandidate& cand) {
         const Outcome outcome = evaluateOne(committer.nextSlot(), cand, ep);
         committer.commit(outcome);

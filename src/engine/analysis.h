@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/evaluation.h"
 #include "engine/run_threads.h"
 #include "engine/variant_table.h"
 
@@ -53,7 +54,8 @@ inline constexpr const char* kMsgBadConfidence = "Confidence probability must be
 
 // Called at each progress point (a kept variant that makes variantsTried a
 // multiple of 100) on the thread that commits to the table; the table is
-// consistent then and may be read or sorted by the callback.
+// consistent then and may be read or sorted by the callback, through
+// Engine::table(), which completes its records first.
 using ProgressFn = std::function<void(std::uint32_t variantsTried)>;
 
 struct RunStats {
@@ -71,8 +73,22 @@ public:
     EventTable events;
     AnalysisParams params;
     RunState state;
-    VariantTable& table() { return *table_; }
-    const VariantTable& table() const { return *table_; }
+    // The table with every record complete: a Kelly run leaves the rounds
+    // search of the records it stores for later, and any read of the table
+    // (also by the progress callback, amid a run) finishes them first.
+    VariantTable& table()
+    {
+        completeRecords();
+        return *table_;
+    }
+    const VariantTable& table() const
+    {
+        completeRecords();
+        return *table_;
+    }
+    // Finishes the rounds searches left for later of the records in the
+    // table, on the run's threads. Cheap when none is left.
+    void completeRecords() const;
     std::uint64_t variantsSkipped() const { return skipped_; }
 
     // Reads and checks the texts in their fixed order. Values accepted before
@@ -103,6 +119,9 @@ public:
     // Seams for tests: how the threads of a parallel run start, and a
     // call at each of their batches.
     ParallelRunSeams seams;
+    // For comparisons: every Kelly variant is searched in order, as it is
+    // evaluated, and none is left for later.
+    bool kellySearchesInOrder = false;
 
     RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
 
@@ -130,6 +149,9 @@ private:
     void enumerateParallel(const ProgressFn& progress, unsigned threads);
 
     std::unique_ptr<VariantTable> table_;
+    EvaluationParams runParams_;   // of the run going on or last made
+    unsigned runThreads_ = 1;
+    mutable bool roundsPending_ = false;  // some record may hold kRoundsPending
     long double minStake_ = 0;
     std::uint64_t skipped_ = 0;
 };

@@ -50,11 +50,14 @@ long double atMost(long double v, long double limit) { return v > limit ? limit 
 // variant; moved(x) runs after each step. A step that would cover more than
 // half the way to 0 or to 1 is cut to a third of it. The search stops when
 // the step is below h, or after its 21st pass whether or not it settled.
+// Once an error is pending the search ends as one that did not settle: the
+// variant is left out whatever it returns.
 template <class ProbeFn, class MovedFn>
 std::optional<Found> searchPortion(long double start, long double target, ProbeFn probe, MovedFn moved)
 {
     long double x = start;
     for (unsigned passes = 1;; ++passes) {
+        if (errorPending()) return Found{x, 0, kLastPass + 1};
         const long double h = (x + 1) * 1e-5L;
         const std::optional<Probe> f = probe(x, h);
         if (!f) return std::nullopt;
@@ -70,14 +73,21 @@ std::optional<Found> searchPortion(long double start, long double target, ProbeF
     }
 }
 
+// The portion search for a function whose values at x, x + h and x - h
+// probe(x, h) gives.
+template <class ProbeFn>
+Found searchPortionBy(ProbeFn probe, long double target, long double start)
+{
+    auto optionalProbe = [&probe](long double x, long double h) { return std::optional<Probe>(probe(x, h)); };
+    return *searchPortion(start, target, optionalProbe, [](long double) {});
+}
+
 // The portion search for a plain function of the portion.
 template <class F>
 Found searchPortionOf(F f, long double target, long double start)
 {
-    auto probe = [&f](long double x, long double h) {
-        return std::optional<Probe>(Probe{f(x), f(x + h), f(x - h)});
-    };
-    return *searchPortion(start, target, probe, [](long double) {});
+    return searchPortionBy([&f](long double x, long double h) { return Probe{f(x), f(x + h), f(x - h)}; }, target,
+                           start);
 }
 
 // One evaluation of a variant that the minimum stake allows: its inputs,
@@ -91,7 +101,7 @@ public:
           L_(params.logTargetRatio),
           maxAside_(maxAside),
           kelly_((1 - p_) / (1 - s_)),
-          reach_(p_, s_, L_)
+          reach_(p_, s_, L_, /*endOnError=*/true)
     {
         ctx_.L = L_;
         ctx_.reducedOdds = reach_.reducedOdds();
@@ -101,16 +111,32 @@ public:
 
     long double reducedOdds() const { return ctx_.reducedOdds; }
     std::optional<Plan> regular();
-    std::optional<Plan> kelly();
+    std::optional<Plan> kelly(bool mayDefer);
+    long double kellyRoundsAgain();
 
 private:
     enum class RegularCase { StraightWins, FirstWin, PortionSearch, RoundsSearch, Reject };
 
     long double reach(long double n, long double x) { return reach_.reachProbability(n, x); }
-    // The unclamped probability within n rounds as a function of the portion.
+    // The clamped probability at three points, computed together.
+    Probe reach3(long double n0, long double x0, long double n1, long double x1, long double n2, long double x2)
+    {
+        const long double n[3] = {n0, n1, n2};
+        const long double x[3] = {x0, x1, x2};
+        long double v[3];
+        reach_.reachProbabilities(n, x, v);
+        return {v[0], v[1], v[2]};
+    }
+    // The unclamped probability within n rounds at x, x + h and x - h.
     auto unclampedAt(long double n)
     {
-        return [this, n](long double x) { return reach_.reachProbabilityUnclamped(n, x); };
+        return [this, n](long double x, long double h) {
+            const long double ns[3] = {n, n, n};
+            const long double xs[3] = {x, x + h, x - h};
+            long double v[3];
+            reach_.reachProbabilitiesUnclamped(ns, xs, v);
+            return Probe{v[0], v[1], v[2]};
+        };
     }
     auto weightedRounds()
     {
@@ -124,6 +150,9 @@ private:
     std::optional<CaseEnd> portionSearch();
     std::optional<CaseEnd> roundsSearch();
     std::optional<Found> searchRounds(long double n, long double x, unsigned lastPass);
+    long double kellyAside() const { return kelly_ <= maxAside_ ? kelly_ : maxAside_; }
+    long double kellyRounds(long double x, long double e);
+    bool kellyRoundsRaiseNothing(long double x, long double e) const;
 
     const long double p_, s_, c_, L_, maxAside_;
     const long double kelly_;  // the Kelly portion (1 - p)/(1 - s), not held to maxAside
@@ -133,15 +162,20 @@ private:
 
 // Newton search on the rounds for reachProbability(n, x) = c with x fixed,
 // starting at n. A step is at most half of n, and n never goes below
-// minRounds. Nothing when n is above 10000 at the start of a pass; otherwise
-// it stops when the step is below h or after pass lastPass + 1.
+// minRounds. Nothing when n is above 10000 at the start of a pass (or an
+// error is pending: the variant is left out); otherwise it stops when the
+// step is below h or after pass lastPass + 1.
 std::optional<Found> Evaluation::searchRounds(long double n, long double x, unsigned lastPass)
 {
     for (unsigned passes = 1;; ++passes) {
-        if (n > kMaxRounds) return std::nullopt;
+        if (n > kMaxRounds || errorPending()) return std::nullopt;
         const long double h = (n + 1) * 1e-6L;
-        const long double d = (reach(n + h, x) - reach(n - h, x)) / 2 / h;
-        const long double probability = reach(n, x);
+        const long double ns[3] = {n + h, n - h, n};
+        const long double xs[3] = {x, x, x};
+        long double v[3];
+        reach_.reachProbabilities(ns, xs, v);
+        const long double d = (v[0] - v[1]) / 2 / h;
+        const long double probability = v[2];
         long double delta = (c_ - probability) / (d + kTiny);
         if (!(n / 2 >= fabsl(delta))) delta = signOf(delta) * n / 2;
         n = n + delta;
@@ -209,7 +243,7 @@ std::optional<CaseEnd> Evaluation::firstWin()
     const Found y = searchPortionOf(weightedRounds(), nc, xA / 2);
     if (y.passes > kLastPass) return std::nullopt;
     if (c_ > reach_.reachProbabilityUnclamped(nc, y.end)) return runCase(decideCase(/*forceSearch=*/true));
-    const Found f = searchPortionOf(unclampedAt(nc), c_, (y.end + xA) / 2);
+    const Found f = searchPortionBy(unclampedAt(nc), c_, (y.end + xA) / 2);
     return CaseEnd{atMost(f.end, maxAside_), nc, f.lastValue, f.passes};
 }
 
@@ -226,14 +260,14 @@ std::optional<CaseEnd> Evaluation::portionSearch()
             if (n > kMaxRounds) return std::nullopt;
             const long double xp = x + h;
             const long double xm = x - h;
-            return Probe{reach(n, x), reach(ctx_.weightedRounds(xp), xp), reach(ctx_.weightedRounds(xm), xm)};
+            return reach3(n, x, ctx_.weightedRounds(xp), xp, ctx_.weightedRounds(xm), xm);
         },
         [&](long double x) { n = ctx_.weightedRounds(x); });
     if (!first) return std::nullopt;
     // Falling short here ends the case with a portion not held to maxAside.
     if (c_ > reach_.reachProbabilityUnclamped(n, first->end))
         return CaseEnd{first->end, n, first->lastValue, first->passes};
-    const Found second = searchPortionOf(unclampedAt(n), c_, (ctx_.allWinPortion(n) + first->end) / 2);
+    const Found second = searchPortionBy(unclampedAt(n), c_, (ctx_.allWinPortion(n) + first->end) / 2);
     return CaseEnd{atMost(second.end, maxAside_), n, second.lastValue, second.passes};
 }
 
@@ -247,20 +281,106 @@ std::optional<CaseEnd> Evaluation::roundsSearch()
 }
 
 // Kelly mode: the Kelly portion, held to maxAside, kept when the expected
-// logarithmic growth per round is positive; the rounds are searched at it.
-std::optional<Plan> Evaluation::kelly()
+// logarithmic growth per round is positive; the rounds are searched at it,
+// or left for later when that may be (kRoundsPending). Whether the variant
+// is kept, and every figure but the rounds, follow from the closed form.
+std::optional<Plan> Evaluation::kelly(bool mayDefer)
 {
-    const long double x = kelly_ <= maxAside_ ? kelly_ : maxAside_;
+    const long double x = kellyAside();
     const long double S = successGrowth(x, ctx_.reducedOdds);
     const long double e = p_ * logl(S) + (1 - p_) * logl(x);
     if (!(e > 0)) return std::nullopt;
+    if (mayDefer && kellyRoundsRaiseNothing(x, e)) return Plan{x, kRoundsPending};
+    return Plan{x, kellyRounds(x, e)};
+}
+
+// The rounds of a kept Kelly variant, as kelly() finds them.
+long double Evaluation::kellyRoundsAgain()
+{
+    const long double x = kellyAside();
+    const long double S = successGrowth(x, ctx_.reducedOdds);
+    return kellyRounds(x, p_ * logl(S) + (1 - p_) * logl(x));
+}
+
+// The rounds at the portion x with the expected growth e > 0.
+long double Evaluation::kellyRounds(long double x, long double e)
+{
     ctx_.minRounds = ctx_.allWinRounds(x);
-    if (reach(ctx_.minRounds, x) > c_ - 1e-4L) return Plan{x, ctx_.minRounds};
+    if (reach(ctx_.minRounds, x) > c_ - 1e-4L) return ctx_.minRounds;
     const long double a = 5 * L_ / e;
     const long double b = ctx_.weightedRounds((kelly_ + 1) / 2);
     const std::optional<Found> found = searchRounds(a > b ? a : b, x, kKellyLastPass);
-    if (!found) return Plan{x, kMaxRounds};  // capped: the variant stays
-    return Plan{x, found->passes > kKellyLastPass ? ctx_.minRounds : found->end};
+    if (!found) return kMaxRounds;  // capped: the variant stays
+    return found->passes > kKellyLastPass ? ctx_.minRounds : found->end;
+}
+
+// Largest rounds the Kelly search passes to reachProbability from a start at
+// most 10000: n + h with h = (n + 1) 1e-6, and some room.
+constexpr long double kSearchedRoundsMax = 10000.1L;
+// Rounds up to which the factor of the reach probability cannot overflow.
+constexpr long double kSafeRoundsMax = 16000;
+// Bound on ln of the series below which none of its values can overflow.
+constexpr long double kSafeLogSeries = 11300;
+// Terms a deferred series may take (estimated): a search left for later
+// costs some milliseconds at most, and cannot be stopped once begun.
+constexpr long double kDeferredTermsMax = 131072;
+
+// True when kellyRounds(x, e) is sure to raise no invalid operation, no
+// division by zero and no overflow, so that leaving it for later changes no
+// count. Leaves the flags as it found them, and finds none pending.
+//
+// The cheap steps are run here as kellyRounds runs them (minRounds, the start
+// of the search, the logarithms of the portion and of p): the same operations
+// on the same values raise the same flags. The rest are the calls
+// reachProbability(n, x) for n = minRounds and, when minRounds <= 10000, for
+// n in [1, 10000.1]; n <= nHi = max(minRounds, 10000.1). With 0 < p < 1,
+// 0 < x < 1 and lnDen = ln((1/x - 1)/s + 1) > 0 finite, each call:
+// - takes k = (L - n ln x)/lnDen, at most kHi (its value at nHi: ln x < 0),
+//   and holds it in [1, n]; logGamma then sees arguments of at least 1;
+// - takes expl of ln C(n, k - 1) + k ln p + (n - k + 1) ln(1 - p) up to the
+//   error of logGamma (well below 1); C(n, m) <= 2^n for real m in [0, n],
+//   so the exponent stays below nHi ln 2 + 1 < ln LDBL_MAX for nHi <= 16000;
+// - sums the series of positive terms in z = 1 - p with a = n + 1 and
+//   b = n - k + 2 >= 2, whose partial sums stay below its whole sum H; and
+//   (b)_j >= j! gives H <= p^-(n+1), while t H = I_(1-p)(n - k + 1, k) <= 1
+//   with C(n, k - 1) >= 1 gives ln H <= k ln(1/p) + (n - k + 1) ln(1/(1 - p)),
+//   which grows with n and k when p < 1/2; with the rounding of fewer than
+//   2^60 terms (centuries of work) and the factor j + a, every value stays
+//   below e^(ln H + 45);
+// - gives P = 1 - t H in [-4, 1], a multiple of 2^-64, so that a derivative
+//   D is 0 or far from -1e-50 and the Newton step stays finite.
+// The stored rounds are then at most nHi.
+bool Evaluation::kellyRoundsRaiseNothing(long double x, long double e) const
+{
+    if (errorPending()) return false;  // left out anyway
+    EvaluationContext ctx = ctx_;
+    ctx.minRounds = ctx.allWinRounds(x);
+    const long double byGrowth = 5 * L_ / e;
+    const long double byHalfKelly = ctx.weightedRounds((kelly_ + 1) / 2);
+    const long double start = byGrowth > byHalfKelly ? byGrowth : byHalfKelly;
+    const long double lnX = logl(x);
+    const long double lnDen = logl((1 / x - 1) / s_ + 1);
+    const long double lnP = logl(p_);
+    const long double ln1mP = logl(1 - p_);
+    if (errorPending()) {
+        std::feclearexcept(kArithmeticErrors);  // raised here alone: none was pending
+        return false;
+    }
+    if (!(p_ > 0 && p_ < 1 && x > 0 && x < 1 && lnDen > 0 && std::isfinite(lnDen) && std::isfinite(start)))
+        return false;
+    const long double nHi = ctx.minRounds > kSearchedRoundsMax ? ctx.minRounds : kSearchedRoundsMax;
+    if (!(nHi <= kSafeRoundsMax)) return false;
+    long double kHi = (L_ - nHi * lnX) / lnDen;
+    if (!(kHi >= 1)) kHi = 1;
+    if (!(nHi >= kHi)) kHi = nHi;
+    long double logSeries = (nHi + 1) * -lnP;
+    if (-lnP > -ln1mP) {
+        const long double byTail = kHi * -lnP + (nHi - kHi + 1) * -ln1mP;
+        if (byTail < logSeries) logSeries = byTail;
+    }
+    if (!(logSeries <= kSafeLogSeries)) return false;
+    // The largest term comes near j = k/p; the tail takes some 16/p more.
+    return (kHi + 40) / p_ <= kDeferredTermsMax;
 }
 
 void storeResults(VariantRecord& rec, const Plan& plan, long double o, long double p, long double L)
@@ -286,10 +406,19 @@ bool evaluateVariant(VariantRecord& rec, const EvaluationParams& params)
     const long double maxAside = 1 - params.minStakeRatio * s / minLineProb;
     if (maxAside < 0) return false;
     Evaluation e(rec, params, maxAside);
-    const std::optional<Plan> plan = params.mode == StakingMode::Regular ? e.regular() : e.kelly();
+    const std::optional<Plan> plan =
+        params.mode == StakingMode::Regular ? e.regular() : e.kelly(params.deferRounds);
     if (!plan) return false;
     storeResults(rec, *plan, e.reducedOdds(), rec.winProb, params.logTargetRatio);
     return true;
+}
+
+void completeRounds(VariantRecord& rec, const EvaluationParams& params)
+{
+    const long double s = rec.lineSum;
+    const long double minLineProb = rec.minLineProb;
+    Evaluation e(rec, params, 1 - params.minStakeRatio * s / minLineProb);
+    rec.reliableRounds = static_cast<float>(e.kellyRoundsAgain());
 }
 
 }  // namespace bexorel

@@ -20,8 +20,15 @@ inline const long double kLogSqrt2Pi = computeLogSqrt2Pi();
 // of a variant evaluated after a Stop are thrown away.
 inline thread_local const std::atomic<bool>* tl_runFlag = nullptr;
 
-// Where this thread counts the terms its series sum, or null (benchmarks).
-inline thread_local std::uint64_t* tl_seriesTerms = nullptr;
+// The floating-point errors that leave a variant out of a run.
+constexpr int kArithmeticErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// True once one of those errors has been raised since the flags were last
+// cleared. The evaluation of a variant clears them at its start and never
+// again, and none of the C library's functions it calls clears a flag raised
+// before it: once this is true the variant is left out, whatever it
+// computes next, so its series and searches may end at once.
+inline bool errorPending() { return std::fetestexcept(kArithmeticErrors) != 0; }
 
 // ln Gamma(x) by the shifted Stirling series. A non-positive (or NaN)
 // argument raises the invalid-operation flag and returns NaN at once.
@@ -61,19 +68,18 @@ inline bool seriesStops(long double term, long double sum)
     return !(fabsl(term) > kSeriesStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L);
 }
 
-// True when the run this thread evaluates for has been stopped; looked at
-// every 4096 terms.
-inline bool seriesAborted(unsigned steps)
+// True when the run this thread evaluates for has been stopped, or when
+// endOnError and an error is pending; looked at every 256 terms.
+inline bool seriesAborted(unsigned steps, bool endOnError)
 {
-    return (steps & 0xFFFu) == 0 && tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed);
+    return (steps & 0xFFu) == 0 &&
+           ((endOnError && errorPending()) || (tl_runFlag && !tl_runFlag->load(std::memory_order_relaxed)));
 }
 
-// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
-// (the last term included).
-inline long double hypergeometricSum(long double a, long double b, long double z)
+// The series below from the state it has after `steps` steps.
+inline long double sumOn(long double term, long double sum, long double j, unsigned steps, long double a,
+                         long double b, long double z, bool endOnError)
 {
-    long double term = 1, sum = 1, j = 0;
-    unsigned steps = 0;
     for (;;) {
         term = term * (j + a);
         term = term / (j + b);
@@ -82,19 +88,76 @@ inline long double hypergeometricSum(long double a, long double b, long double z
         j = j + 1;
         ++steps;
         if (seriesStops(term, sum)) break;
-        if (seriesAborted(steps)) break;
+        if (seriesAborted(steps, endOnError)) break;
     }
-    if (tl_seriesTerms) *tl_seriesTerms += steps;
     return sum;
+}
+
+// Sum over j >= 0 of (a)_j / (b)_j * z^j, stopping once |term / sum| < 1e-7
+// (the last term included). With endOnError it ends early once an error is
+// pending (see errorPending); its value is then of no use.
+inline long double hypergeometricSum(long double a, long double b, long double z, bool endOnError = false)
+{
+    return sumOn(1, 1, 0, 0, a, b, z, endOnError);
+}
+
+// Three of those series in one z, summed side by side while all three go
+// on, then each on its own: every series takes the steps it takes alone,
+// the same operations on the same values, so every sum is the one that
+// hypergeometricSum gives. The three chains of dependent operations overlap
+// in the processor, which the series' divisions would otherwise leave idle.
+inline void hypergeometricSums(const long double (&a)[3], const long double (&b)[3], long double z, bool endOnError,
+                               long double (&sums)[3])
+{
+    long double t0 = 1, s0 = 1, j0 = 0, t1 = 1, s1 = 1, j1 = 0, t2 = 1, s2 = 1, j2 = 0;
+    unsigned steps = 0;
+    bool on0, on1, on2;
+    for (;;) {
+        t0 = t0 * (j0 + a[0]);
+        t1 = t1 * (j1 + a[1]);
+        t2 = t2 * (j2 + a[2]);
+        t0 = t0 / (j0 + b[0]);
+        t1 = t1 / (j1 + b[1]);
+        t2 = t2 / (j2 + b[2]);
+        t0 = t0 * z;
+        t1 = t1 * z;
+        t2 = t2 * z;
+        s0 = s0 + t0;
+        s1 = s1 + t1;
+        s2 = s2 + t2;
+        j0 = j0 + 1;
+        j1 = j1 + 1;
+        j2 = j2 + 1;
+        ++steps;
+        on0 = !seriesStops(t0, s0);
+        on1 = !seriesStops(t1, s1);
+        on2 = !seriesStops(t2, s2);
+        if (!(on0 && on1 && on2)) break;
+        if (seriesAborted(steps, endOnError)) {
+            on0 = on1 = on2 = false;
+            break;
+        }
+    }
+    // A series that goes on takes the abort test of this step, as alone.
+    if ((on0 || on1 || on2) && seriesAborted(steps, endOnError)) on0 = on1 = on2 = false;
+    sums[0] = on0 ? sumOn(t0, s0, j0, steps, a[0], b[0], z, endOnError) : s0;
+    sums[1] = on1 ? sumOn(t1, s1, j1, steps, a[1], b[1], z, endOnError) : s1;
+    sums[2] = on2 ? sumOn(t2, s2, j2, steps, a[2], b[2], z, endOnError) : s2;
+}
+
+// The factor of the reach probability's series, with ln p and ln(1 - p).
+inline long double reachFactor(long double n, long double k, long double lnP, long double ln1mP)
+{
+    return expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP);
 }
 
 // The incomplete-beta core shared by both forms of the reach probability,
 // with ln p and ln(1 - p) given.
 inline long double reachFromSuccesses(long double n, long double k, long double p, long double lnP,
-                                      long double ln1mP)
+                                      long double ln1mP, bool endOnError = false)
 {
-    long double t = expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP);
-    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p);
+    long double t = reachFactor(n, k, lnP, ln1mP);
+    return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p, endOnError);
 }
 
 inline long double reachFromSuccesses(long double n, long double k, long double p)
@@ -116,54 +179,123 @@ inline long double heldSuccesses(long double n, long double k)
 // odds o = 1/s) and one run (L). It keeps the logarithms that a search would
 // take again: ln p and ln(1 - p), and for each form those of the portion it
 // was last asked about. A result never depends on the calls before it.
+// With endOnError (the evaluation's) a call made while an error is pending
+// returns 0 at once, and its series end early: the variant is left out.
 class ReachCalculator {
 public:
-    ReachCalculator(long double p, long double s, long double L) : p_(p), s_(s), o_(1 / s), L_(L) {}
+    ReachCalculator(long double p, long double s, long double L, bool endOnError = false)
+        : p_(p), s_(s), o_(1 / s), L_(L), endOnError_(endOnError)
+    {
+    }
 
     long double reducedOdds() const { return o_; }
 
     // n is taken as at least 1 and the successes needed are held in [1, n].
     long double reachProbability(long double n, long double x)
     {
+        if (endOnError_ && errorPending()) return 0;
         if (!(x > 0)) return powl(p_, n);
         if (!(n >= 1)) n = 1;
-        if (!(x == xS_ && haveS_)) {
-            xS_ = x;
-            haveS_ = true;
-            lnXS_ = logl(x);
-            lnDenS_ = logl((1 / x - 1) / s_ + 1);
-        }
-        return core(n, heldSuccesses(n, (L_ - n * lnXS_) / lnDenS_));
+        return core(n, clampedSuccesses(n, x));
     }
 
     // Neither n nor the successes needed k are held: the caller keeps k
     // within (0, n + 2), else logGamma raises an invalid operation.
     long double reachProbabilityUnclamped(long double n, long double x)
     {
+        if (endOnError_ && errorPending()) return 0;
         if (!(x > 0)) return powl(p_, n);
+        return core(n, unclampedSuccesses(n, x));
+    }
+
+    // Three values of one form at once, each the value that a call of its
+    // own gives; their series are summed side by side.
+    void reachProbabilities(const long double (&n)[3], const long double (&x)[3], long double (&out)[3])
+    {
+        together<true>(n, x, out);
+    }
+    void reachProbabilitiesUnclamped(const long double (&n)[3], const long double (&x)[3], long double (&out)[3])
+    {
+        together<false>(n, x, out);
+    }
+
+private:
+    long double clampedSuccesses(long double n, long double x)
+    {
+        if (!(x == xS_ && haveS_)) {
+            xS_ = x;
+            haveS_ = true;
+            lnXS_ = logl(x);
+            lnDenS_ = logl((1 / x - 1) / s_ + 1);
+        }
+        return heldSuccesses(n, (L_ - n * lnXS_) / lnDenS_);
+    }
+
+    long double unclampedSuccesses(long double n, long double x)
+    {
         if (!(x == xO_ && haveO_)) {
             xO_ = x;
             haveO_ = true;
             lnXO_ = logl(x);
             lnDenO_ = logl((1 / x - 1) * o_ + 1);
         }
-        return core(n, (L_ - n * lnXO_) / lnDenO_);
+        return (L_ - n * lnXO_) / lnDenO_;
     }
 
-private:
     // ln p and ln(1 - p) are taken on the first call that needs them: a
     // caller that never gets that far raises none of their flags.
+    void needLogsOfP()
+    {
+        if (haveP_) return;
+        lnP_ = logl(p_);
+        ln1mP_ = logl(1 - p_);
+        haveP_ = true;
+    }
+
     long double core(long double n, long double k)
     {
-        if (!haveP_) {
-            lnP_ = logl(p_);
-            ln1mP_ = logl(1 - p_);
-            haveP_ = true;
+        needLogsOfP();
+        return reachFromSuccesses(n, k, p_, lnP_, ln1mP_, endOnError_);
+    }
+
+    // The steps of each call up to its series; the three series together
+    // when all three have one.
+    template <bool Clamped>
+    void together(const long double (&nIn)[3], const long double (&x)[3], long double (&out)[3])
+    {
+        if (endOnError_ && errorPending()) {
+            out[0] = out[1] = out[2] = 0;
+            return;
         }
-        return reachFromSuccesses(n, k, p_, lnP_, ln1mP_);
+        long double a[3], b[3], t[3];
+        bool series[3];
+        for (int i = 0; i < 3; ++i) {
+            series[i] = x[i] > 0;
+            if (!series[i]) {
+                out[i] = powl(p_, nIn[i]);
+                continue;
+            }
+            long double n = nIn[i];
+            if (Clamped && !(n >= 1)) n = 1;
+            const long double k = Clamped ? clampedSuccesses(n, x[i]) : unclampedSuccesses(n, x[i]);
+            needLogsOfP();
+            t[i] = reachFactor(n, k, lnP_, ln1mP_);
+            a[i] = n + 1;
+            b[i] = n - k + 2;
+        }
+        long double sums[3];
+        if (series[0] && series[1] && series[2]) {
+            hypergeometricSums(a, b, 1 - p_, endOnError_, sums);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                if (series[i]) sums[i] = hypergeometricSum(a[i], b[i], 1 - p_, endOnError_);
+        }
+        for (int i = 0; i < 3; ++i)
+            if (series[i]) out[i] = 1 - t[i] * sums[i];
     }
 
     const long double p_, s_, o_, L_;
+    const bool endOnError_;
     long double lnP_ = 0, ln1mP_ = 0;
     bool haveP_ = false;
     long double xS_ = 0, lnXS_ = 0, lnDenS_ = 0;

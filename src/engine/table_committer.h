@@ -11,6 +11,7 @@
 #include "engine/analysis.h"
 #include "engine/enumeration.h"
 #include "engine/evaluation.h"
+#include "engine/probability.h"
 
 namespace bexorel {
 
@@ -21,11 +22,11 @@ enum class Outcome : std::uint8_t { Rejected, Kept, ArithmeticError };
 // ArithmeticError.
 inline Outcome evaluateInPlace(VariantRecord& rec, const EvaluationParams& params)
 {
-    constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-    std::feclearexcept(kErrors);
+    // Clearing costs far more than testing, and the flags are nearly always clear.
+    if (errorPending()) std::feclearexcept(kArithmeticErrors);
     const bool kept = evaluateVariant(rec, params);
-    if (std::fetestexcept(kErrors)) {
-        std::feclearexcept(kErrors);
+    if (errorPending()) {
+        std::feclearexcept(kArithmeticErrors);
         return Outcome::ArithmeticError;
     }
     return kept ? Outcome::Kept : Outcome::Rejected;
@@ -42,8 +43,9 @@ inline Outcome evaluateOne(VariantRecord& rec, const VariantCandidate& cand, con
 
 class TableCommitter {
 public:
-    TableCommitter(VariantTable& table, RunState& state, std::uint64_t& skipped, const ProgressFn& progress)
-        : table_(table), state_(state), skipped_(skipped), progress_(progress)
+    TableCommitter(VariantTable& table, RunState& state, std::uint64_t& skipped, bool& roundsPending,
+                   const ProgressFn& progress)
+        : table_(table), state_(state), skipped_(skipped), roundsPending_(roundsPending), progress_(progress)
     {
     }
 
@@ -65,6 +67,7 @@ public:
         }
         if (outcome == Outcome::Rejected) return true;
         ++table_.variantCount;
+        if (roundsPending(table_[table_.variantCount])) roundsPending_ = true;
         if (state_.variantsTried % 100 == 0 && progress_) progress_(state_.variantsTried);
         if (table_.variantCount == kTableCapacity) {
             sortVariants(table_, state_.sortKey, kTableCapacity);
@@ -77,6 +80,7 @@ private:
     VariantTable& table_;
     RunState& state_;
     std::uint64_t& skipped_;
+    bool& roundsPending_;
     const ProgressFn& progress_;
 };
 

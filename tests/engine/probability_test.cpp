@@ -130,3 +130,26 @@ TEST(SignOf, ThreeWays)
     EXPECT_EQ(signOf(-0.0L), 0);
     EXPECT_EQ(signOf(1e-4000L), 1);
 }
+
+// The evaluation ends its series and searches once an error is pending,
+// which is exact only if nothing clears a flag inside one evaluation: the
+// C library's functions it calls keep every flag raised before them, also
+// on their own error paths.
+TEST(ErrorPending, LibraryFunctionsKeepTheFlagsRaisedBefore)
+{
+    const long double args[] = {-HUGE_VALL, -2, -0.0L, 0, 1e-4940L, 1e-300L, 0.5L, 1, 2, 11356, 11357,
+                                1e300L, HUGE_VALL, static_cast<long double>(NAN)};
+    for (int flag : {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW})
+        for (long double a : args)
+            for (long double b : args) {
+                std::feclearexcept(FE_ALL_EXCEPT);
+                std::feraiseexcept(flag);
+                volatile long double r = logl(a) + expl(a) + powl(a, b) + fabsl(b);
+                (void)r;
+                EXPECT_TRUE(std::fetestexcept(flag)) << flag << " " << a << " " << b;
+                ReachCalculator reach(0.5L, 0.4L, logl(2.0L), /*endOnError=*/true);
+                EXPECT_EQ(reach.reachProbability(10, 0.5L), 0);  // ends at once
+                EXPECT_TRUE(std::fetestexcept(flag));
+            }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}

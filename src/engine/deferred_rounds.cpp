@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/deferred_rounds.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/probability.h"
+#include "engine/run_threads.h"
+
+namespace bexorel {
+
+namespace {
+
+// Fewer records than this per thread are not worth a thread's start.
+constexpr std::size_t kRecordsPerThread = 64;
+
+}  // namespace
+
+void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
+                           unsigned threads)
+{
+    std::vector<std::uint32_t> pending;
+    for (std::uint32_t i = 1; i <= count; ++i)
+        if (roundsPending(table[i])) pending.push_back(i);
+    if (pending.empty()) return;
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> raised{false};
+    // No run flag: a search left for later is finished even after a Stop,
+    // since its record stays in the table.
+    auto work = [&] {
+        std::feclearexcept(kArithmeticErrors);  // a new thread may start with its creator's flags
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) {
+            completeRounds(table[pending[i]], params);
+            if (errorPending()) {
+                raised.store(true, std::memory_order_relaxed);
+                std::feclearexcept(kArithmeticErrors);
+            }
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>(threads, pending.size() / kRecordsPerThread + 1);
+    {
+        ThreadCrew helpers(wanted - 1, {});
+        while (helpers.size() + 1 < wanted)
+            if (!helpers.start({}, work)) break;
+        // The calling thread may be amid a run (a display asked for at a
+        // progress point): its run flag and its flags are set aside.
+        std::fenv_t env;
+        std::feholdexcept(&env);
+        const std::atomic<bool>* const runFlag = tl_runFlag;
+        tl_runFlag = nullptr;
+        work();
+        tl_runFlag = runFlag;
+        std::fesetenv(&env);
+    }  // joined here
+    if (raised.load()) throw std::logic_error("a rounds search left for later raised an arithmetic error");
+}
+
+}  // namespace bexorel
