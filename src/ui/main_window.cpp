@@ -309,12 +309,15 @@ void TForm1::ResultsCheckPlan(int dataRow)
 {
     if (!Results->shownRecord(dataRow)) return;
     Results->setCurrentCell(dataRow - 1, 1);
+    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
     checkForm_->checkPlan(planCheckSubject());
 }
 
 void TForm1::GraphCheckPlan()
 {
-    if (graphSubject_) checkForm_->checkPlan(*graphSubject_);
+    if (!graphSubject_) return;
+    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
+    checkForm_->checkPlan(*graphSubject_);
 }
 
 PlanCheckSubject TForm1::planCheckSubject() const
