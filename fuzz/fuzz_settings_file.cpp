@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader and the name helpers on any bytes: no crash or
 // sanitizer report, the line is the data's start without line ends and within
-// 255 characters, what is written at exit reads back, and list names are
-// upper-cased bare names of at most 24 characters.
+// 255 characters, what is written at exit reads back, and an upper-cased name
+// keeps its length and holds no lower-case ASCII letter.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "engine/number_text.h"
 #include "document/settings_file.h"
 
 using namespace bexorel;
@@ -22,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.find_first_of("\r\n") != std::string::npos) std::abort();
     if (settingsLine(settingsBytes(line)) != line) std::abort();
 
-    const std::string name = listName(bytes);
-    // At most 24 characters, never a letter cut in two.
-    if (firstCharacters(name, 24) != name || name.find('/') != std::string::npos) std::abort();
-    if (name.size() > 24 * 4) std::abort();
+    // Upper-cased names keep their length and hold no lower-case ASCII.
+    const std::string name = upperAscii(bytes);
+    if (name.size() != bytes.size()) std::abort();
     if (name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) std::abort();
     if (upperAscii(name) != name) std::abort();
     return 0;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/variant_table.h"
+
 namespace bexorel {
 namespace {
 
@@ -90,7 +92,7 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     row("reached before the minimum stake", share(x.reachBeforeMinimum), interval(m.reachBeforeMinimum, share));
     row("reached before half the fund", share(x.reachBeforeHalf), interval(m.reachBeforeHalf, share));
     row("table's average rounds (model)",
-        in.variant.averageRounds < 0 || in.variant.averageRounds >= 10000 ? "-" : num(in.variant.averageRounds, 6), "");
+        in.variant.averageRounds < 0 || pastRoundCap(in.variant.averageRounds) ? "-" : num(in.variant.averageRounds, 6), "");
     row("mean rounds to the target", x.meanRounds < 0 ? "-" : plain(x.meanRounds),
         m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain));
     row("5 % of the paths there by round", rounds(x.rounds5), roundsInterval(m.rounds5));

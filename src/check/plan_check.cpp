@@ -101,8 +101,8 @@ CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, 
         CheckGroup g;
         g.letters = letters;
         for (const char letter : letters) {
-            const int e = letter - 'A' + 1;
-            if (e >= 1 && e <= kMaxEvents) g.events.push_back({letter, events.fairProb[e], events.lineProb[e]});
+            const int e = eventNumber(letter);
+            if (isEventNumber(e)) g.events.push_back({letter, events.fairProb[e], events.lineProb[e]});
         }
         v.groups.push_back(g);
     }

@@ -67,7 +67,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     }
     const VariantRecord& rec = engine.table()[static_cast<std::uint32_t>(row)];
     if (options.curveRow > 0) {
-        if (!(rec.reliableRounds < 10000)) {
+        if (!withinRoundCap(rec.reliableRounds)) {
             out.status = kExitUsage;
             out.message = "row " + std::to_string(row) + " has no graph: its R is 10000 or more";
             return out;

@@ -199,7 +199,7 @@ const std::vector<KnownOption>& optionTable()
         {"--all", false, flag(&CliOptions::all)},
         {"--sort", true,
          number(0, 5, "--sort takes a key from 0 to 5",
-                [](CliOptions& o, long long n) { o.sortKey = static_cast<int>(n); })},
+                [](CliOptions& o, long long n) { o.sortKey = static_cast<SortKey>(n); })},
         {"--top", true,
          number(0, 65535, "--top takes a number of rows from 0 to 65535",
                 [](CliOptions& o, long long n) { o.top = static_cast<int>(n); })},

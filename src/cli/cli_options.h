@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check_types.h"
+#include "engine/engine_state.h"
 
 namespace bexorel {
 
@@ -14,7 +15,7 @@ enum class OutputFormat { Table, Tsv, Csv, Json };
 
 struct CliOptions {
     bool kelly = false;
-    std::optional<int> sortKey;
+    std::optional<SortKey> sortKey;
     int top = 100;
     OutputFormat format = OutputFormat::Table;
     bool all = false;  // every stored variant, as the window's Export writes it

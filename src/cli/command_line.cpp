@@ -45,20 +45,6 @@ std::int64_t runStartTime()
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-InputTexts runTexts(const InputDocument& doc)
-{
-    InputTexts texts;
-    texts.confidence = doc.confidence;
-    texts.fund = doc.fund;
-    texts.minStake = doc.minStake;
-    texts.target = doc.target;
-    for (std::size_t i = 0; i < doc.events.size(); ++i) {
-        texts.fair[i + 1] = doc.events[i].first;
-        texts.line[i + 1] = doc.events[i].second;
-    }
-    return texts;
-}
-
 // What a caller without a window needs of a run: the engine's runAnalysis.
 InputCheck engineRun(Engine& engine, const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                      unsigned threads, const std::function<void()>& begun)
@@ -168,8 +154,10 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         const char* localeSep = std::localeconv()->decimal_point;
         if (localeSep && *localeSep) sep = localeSep;
     }
-    ResultsDisplay display = showResults(*engine, engine->state.sortKey, sep, options->top);
-    if (options->sortKey) display = showResults(*engine, *options->sortKey, sep, options->top);
+    // The run's own order first, as the window ends a run, then the one asked for.
+    engine->sortResults(engine->state.sortKey);
+    if (options->sortKey) engine->sortResults(*options->sortKey);
+    const ResultsDisplay display = showResults(*engine, sep, options->top);
 
     const RunStats s = engine->stats();
     std::string text;
@@ -209,7 +197,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         json.rows = &display.rows;
         text = writeJsonResults(json, *engine);
     } else if (options->all) {
-        RunInputs run = runInputsOf(*engine, runTexts(doc), options->file, startedAt);
+        RunInputs run = runInputsOf(*engine, doc, options->file, startedAt);
         run.params.mode = mode;  // also where no events left the run unbegun
         run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
         run.end = stoppedBy ? RunEnd::Stopped : RunEnd::Completed;

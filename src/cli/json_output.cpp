@@ -86,7 +86,7 @@ std::string inputsObject(const InputDocument& in)
     std::string events = "[";
     for (std::size_t i = 0; i < in.events.size(); ++i) {
         if (i) events += ", ";
-        events += "{" + field("event", jsonString(std::string(1, static_cast<char>('A' + i)))) + ", " +
+        events += "{" + field("event", jsonString(std::string(1, eventLetter(static_cast<int>(i) + 1)))) + ", " +
                   field("fair", inputNumber(in.events[i].first)) + ", " +
                   field("line", inputNumber(in.events[i].second)) + "}";
     }

@@ -16,7 +16,7 @@ struct JsonRun {
     std::string file;             // as given, "-" for standard input
     const InputDocument* inputs;  // the texts after loading, with a point
     StakingMode mode = StakingMode::Regular;
-    int sortKey = 0;              // the order of the rows
+    SortKey sortKey = kSortWinProb;  // the order of the rows
     bool completed = true;        // false: stopped, the rows are those stored so far
     RunStats counts;
     ResultRow header;

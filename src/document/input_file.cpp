@@ -149,7 +149,7 @@ InputValues readValues(Source& src)
         *f = r.readNumber();
         r.skipLine();
     }
-    while (static_cast<int>(v.events.size()) < kMaxFileEvents && r.skipBlanks()) {
+    while (static_cast<int>(v.events.size()) < kMaxEvents && r.skipBlanks()) {
         const float fair = r.readNumber();
         const float line = r.readNumber();
         r.skipLine();

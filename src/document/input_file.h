@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "document/regular_file.h"
+#include "engine/engine_state.h"
+#include "report/input_model.h"
 
 namespace bexorel {
 
-constexpr int kMaxFileEvents = 12;
-
-// The texts of the inputs as the window holds them.
-struct InputDocument {
-    std::string confidence;  // ConfEd
-    std::string fund;        // FundEd
-    std::string minStake;    // MinStakeEd
-    std::string target;      // TargetEd
-    std::vector<std::pair<std::string, std::string>> events;  // Fair, Line texts, column order
-};
-
 // The file's bytes: every value after normaliseNumberText, lines ended by CR LF.
-// `events` should hold only the unbroken run of filled Fair cells.
+// `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
 
 // The values read from a file, each held as a 32-bit float.
@@ -34,11 +25,11 @@ struct InputValues {
 };
 
 // Reads by the reading rules: a UTF-8 byte-order mark at the very start is
-// passed over, blanks and control characters crossed, code 26
-// ends the data, tokens of at most 64 characters, a short file reads as zeros,
-// a token that is not a number reads as 0, one beyond the float range as the
-// largest float of its sign, a bare
-// LF also ends a line, and only the first 12 events are taken.
+// passed over, blanks and control characters crossed, code 26 ends the data,
+// tokens of at most 64 characters, a short file reads as zeros, a token that
+// is not a number reads as 0, one beyond the float range as the largest
+// float of its sign, a bare LF also ends a line, and only the first
+// kMaxEvents events are taken.
 InputValues readInputValues(std::string_view data);
 
 // The texts after loading: formatGeneral with precision 6 for the fields and

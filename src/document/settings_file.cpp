@@ -28,11 +28,4 @@ std::string upperAscii(std::string_view text)
     return out;
 }
 
-std::string listName(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return upperAscii(firstCharacters(name, 24));
-}
-
 }  // namespace bexorel

@@ -21,8 +21,4 @@ std::string settingsBytes(std::string_view fileBoxText);
 // ASCII a-z upper-cased, nothing else changed.
 std::string upperAscii(std::string_view text);
 
-// A path as the file list holds it, the key Open searches and Save adds:
-// the bare file name in capitals, cut to 24 characters.
-std::string listName(std::string_view path);
-
 }  // namespace bexorel

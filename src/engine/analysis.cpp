@@ -8,6 +8,7 @@
 #include "engine/evaluation.h"
 #include "engine/number_text.h"
 #include "engine/probability.h"
+#include "engine/run_session.h"
 #include "engine/table_committer.h"
 #include "engine/thread_count.h"
 
@@ -88,7 +89,20 @@ void Engine::beginRun(StakingMode mode)
     params.mode = mode;
     state.sortKey = defaultSortKey(mode);
     params.minStakeRatio = minStake_ / params.fund;
-    state.lastEventLetter = static_cast<char>(64 + events.eventCount);
+    state.lastEventLetter = eventLetter(events.eventCount);
+}
+
+void Engine::sortResults(SortKey key)
+{
+    if (!state.resultsReady) return;
+    VariantTable& table = this->table();
+    const std::uint32_t count = table.variantCount;
+    sortVariants(table, key, count);
+    if (key == kSortReliableRounds && count > 0) {
+        std::uint32_t run = 1;
+        while (run < count && table[run + 1].reliableRounds == table[1].reliableRounds) ++run;
+        sortVariants(table, kSortAverageGrowth, run);
+    }
 }
 
 std::string Engine::reliableRoundsHeader() const
@@ -150,18 +164,12 @@ void Engine::finishRun()
 InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                                unsigned threads, const std::function<void()>& begun)
 {
-    InputCheck check = checkInputs(texts);
-    if (check.outcome != CheckOutcome::Accepted) return check;
-    beginRun(mode);
-    // The closing steps run however the enumeration ends, an exception
-    // included, which then goes on to the caller.
-    struct Closing {
-        Engine& engine;
-        ~Closing() { engine.finishRun(); }
-    } closing{*this};
-    if (begun) begun();
-    enumerate(progress, threads);
-    return check;
+    RunSession session(*this, texts, mode);
+    if (session.begun()) {
+        if (begun) begun();
+        session.enumerate(progress, threads);
+    }
+    return session.check();
 }
 
 }  // namespace bexorel

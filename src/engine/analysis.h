@@ -16,8 +16,6 @@
 
 namespace bexorel {
 
-// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
-// unused; a column past the last reads as empty) and the four fields.
 // The order a run of the mode ends in: reliable rounds in Regular mode,
 // average growth in Kelly mode.
 constexpr SortKey defaultSortKey(StakingMode mode)
@@ -25,6 +23,8 @@ constexpr SortKey defaultSortKey(StakingMode mode)
     return mode == StakingMode::Regular ? kSortReliableRounds : kSortAverageGrowth;
 }
 
+// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
+// unused; a column past the last reads as empty) and the four fields.
 struct InputTexts {
     std::array<std::string, kMaxEvents + 1> fair;
     std::array<std::string, kMaxEvents + 1> line;
@@ -125,15 +125,22 @@ public:
 
     RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
 
+    // With results ready, sorts the stored records into the order of key;
+    // under kSortReliableRounds the records that share the best reliable
+    // rounds are then ordered among themselves by average growth. Without
+    // results the table stays as it is. The sort is not stable: the order
+    // of equal records depends on every sort before.
+    void sortResults(SortKey key);
+
     // The header of results column 2: "  R" and the confidence in percent.
     std::string reliableRoundsHeader() const;
 
-    // The whole run for a caller without a window: check, begin, enumerate,
-    // finish. Returns the check; the run happens only when it is Accepted.
-    // `begun` is called once the run has begun, before the enumeration (a
-    // stop requested in it ends the run before any variant). The closing
-    // steps run also when the enumeration throws; the exception then goes
-    // on to the caller.
+    // The whole run for a caller without a window, as one RunSession
+    // (engine/run_session.h): check, begin, enumerate, finish. Returns the
+    // check; the run happens only when it is Accepted. `begun` is called
+    // once the run has begun, before the enumeration (a stop requested in it
+    // ends the run before any variant). The closing steps run also when the
+    // enumeration throws; the exception then goes on to the caller.
     InputCheck runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
                            unsigned threads = 1, const std::function<void()>& begun = {});
 

@@ -7,9 +7,28 @@
 
 namespace bexorel {
 
+// The number of events a run, an input file and the window hold at most.
 constexpr int kMaxEvents = 12;
 
+// Events are numbered 1 to kMaxEvents and named by the letters A, B, ...;
+// event 0 is '@', the letter before A (no event).
+constexpr char eventLetter(int event) { return static_cast<char>('A' - 1 + event); }
+// The number of an event's letter; outside 1..kMaxEvents for any other character.
+constexpr int eventNumber(char letter) { return letter - ('A' - 1); }
+constexpr bool isEventNumber(int event) { return event >= 1 && event <= kMaxEvents; }
+
 enum class StakingMode : std::uint8_t { Regular = 0, Kelly = 1 };
+
+// The orders of the results table, by the field that leads; the runner's
+// --sort takes these numbers.
+enum SortKey : std::uint8_t {
+    kSortWinProb = 0,         // largest first
+    kSortReliableRounds = 1,  // smallest first
+    kSortSuccessGrowth = 2,   // largest first
+    kSortAverageGrowth = 3,   // largest first
+    kSortLineSum = 4,         // smallest first
+    kSortAsidePortion = 5,    // largest first
+};
 
 // The events of the last run; entries are 1-based, entry 0 is unused.
 struct EventTable {
@@ -28,9 +47,9 @@ struct AnalysisParams {
 
 struct RunState {
     std::uint32_t variantsTried = 0;
-    char lastEventLetter = '@';
+    char lastEventLetter = eventLetter(0);
     bool resultsReady = false;
-    std::uint8_t sortKey = 1;
+    SortKey sortKey = kSortReliableRounds;
     // Read at every step by every thread of a run: a cache line of its own,
     // so that the count the committing thread keeps does not share it.
     alignas(64) std::atomic<bool> running{false};

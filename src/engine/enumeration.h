@@ -47,7 +47,7 @@ template <class Sink, bool Split = false>
 class VariantEnumerator {
 public:
     VariantEnumerator(const EventTable& events, char lastEventLetter, const std::atomic<bool>& running, Sink& sink)
-        : events_(events), last_(lastEventLetter - 64), running_(running), sink_(sink)
+        : events_(events), last_(eventNumber(lastEventLetter)), running_(running), sink_(sink)
     {
         if (last_ < 0) last_ = 0;
         if (last_ > kMaxEvents) last_ = kMaxEvents;
@@ -71,7 +71,7 @@ private:
         if (!running_.load(std::memory_order_relaxed)) return;
         if constexpr (Split) sink_.poll();
 
-        for (int i = 0; i < m; ++i) label_[soFar + i] = static_cast<char>(64 + prev[i]);
+        for (int i = 0; i < m; ++i) label_[soFar + i] = eventLetter(prev[i]);
         const int curLen = soFar + m;
         label_[curLen] = '\0';
 

@@ -11,7 +11,7 @@ namespace bexorel {
 namespace {
 
 constexpr long double kTiny = 1e-50L;   // keeps a Newton step finite at a zero derivative
-constexpr long double kMaxRounds = 10000;
+constexpr long double kMaxRounds = kRoundCap;
 constexpr unsigned kLastPass = 20;       // a search stops after its 21st pass
 constexpr unsigned kKellyLastPass = 10;  // Kelly's rounds search after its 11th
 

@@ -165,6 +165,15 @@ inline long double reachFromSuccesses(long double n, long double k, long double 
     return reachFromSuccesses(n, k, p, logl(p), logl(1 - p));
 }
 
+// The successes needed k within n rounds as both forms of the reach
+// probability that hold it take it: at least 1, at most n.
+inline long double heldSuccesses(long double n, long double k)
+{
+    if (!(k >= 1)) k = 1;
+    if (!(n >= k)) k = n;
+    return k;
+}
+
 // The probability of reaching the target within n rounds at aside portion x,
 // in both forms, for one variant (win probability p, line sum s, reduced
 // odds o = 1/s) and one run (L). It keeps the logarithms that a search would
@@ -219,10 +228,7 @@ private:
             lnXS_ = logl(x);
             lnDenS_ = logl((1 / x - 1) / s_ + 1);
         }
-        long double k = (L_ - n * lnXS_) / lnDenS_;
-        if (!(k >= 1)) k = 1;
-        if (!(n >= k)) k = n;
-        return k;
+        return heldSuccesses(n, (L_ - n * lnXS_) / lnDenS_);
     }
 
     long double unclampedSuccesses(long double n, long double x)

@@ -6,25 +6,12 @@
 
 namespace bexorel {
 
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, int key)
-{
-    switch (key) {
-    case kSortWinProb: return b.winProb > a.winProb;
-    case kSortReliableRounds: return b.reliableRounds < a.reliableRounds;
-    case kSortSuccessGrowth: return b.successGrowth > a.successGrowth;
-    case kSortAverageGrowth: return b.averageGrowth > a.averageGrowth;
-    case kSortLineSum: return b.lineSum < a.lineSum;
-    case kSortAsidePortion: return b.asidePortion > a.asidePortion;
-    default: return false;
-    }
-}
-
 namespace {
 
 // The sort key of a record, oriented so that "b before a" is always b < a:
 // keys ordered largest first are negated, which reverses their order
 // exactly and keeps ties (0 and -0 included) ties.
-float orientedKey(const VariantRecord& r, int key)
+float orientedKey(const VariantRecord& r, SortKey key)
 {
     switch (key) {
     case kSortWinProb: return -r.winProb;
@@ -65,7 +52,7 @@ void shellSort(KeyIndex* e, std::uint32_t n)
 
 }  // namespace
 
-void sortVariants(VariantTable& table, int key, std::uint32_t n)
+void sortVariants(VariantTable& table, SortKey key, std::uint32_t n)
 {
     if (n < 2) return;
     if (n > kTableCapacity) n = kTableCapacity;

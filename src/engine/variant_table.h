@@ -5,9 +5,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/engine_state.h"
+
 namespace bexorel {
 
 constexpr int kLabelMax = 24;
+
+// The evaluation searches no further than this many rounds: a variant's
+// reliable or average rounds at the cap or above it are past it, shown as
+// ">1E4" and never plotted.
+constexpr long double kRoundCap = 10000;
+constexpr bool pastRoundCap(float rounds) { return rounds >= kRoundCap; }
+// Below the cap: a figure the graph can plot (not a NaN either).
+constexpr bool withinRoundCap(float rounds) { return rounds < kRoundCap; }
 
 struct VariantRecord {
     char label[kLabelMax + 1] = {};  // NUL-terminated, at most 24 characters
@@ -19,16 +29,6 @@ struct VariantRecord {
     float successGrowth = 0;
     float averageGrowth = 0;
     float asidePortion = 0;
-    std::uint8_t groupCount = 0;
-};
-
-enum SortKey : std::uint8_t {
-    kSortWinProb = 0,         // largest first
-    kSortReliableRounds = 1,  // smallest first
-    kSortSuccessGrowth = 2,   // largest first
-    kSortAverageGrowth = 3,   // largest first
-    kSortLineSum = 4,         // smallest first
-    kSortAsidePortion = 5,    // largest first
 };
 
 constexpr std::uint32_t kTableCapacity = 65535;
@@ -43,10 +43,7 @@ struct VariantTable {
     const VariantRecord& operator[](std::uint32_t i) const { return records[i]; }
 };
 
-// True when record b comes strictly before record a in the key's order.
-bool comesBefore(const VariantRecord& b, const VariantRecord& a, int key);
-
 // Shell sort of records 1..n in place with gaps 2^k-1, ..., 7, 3, 1.
-void sortVariants(VariantTable& table, int key, std::uint32_t n);
+void sortVariants(VariantTable& table, SortKey key, std::uint32_t n);
 
 }  // namespace bexorel

@@ -30,7 +30,7 @@ void drawCentred(QPainter& painter, int PW, int y, const std::string& text)
 
 }  // namespace
 
-void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens)
+bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens)
 {
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     const int PW = page.width();
@@ -53,10 +53,13 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     const GraphPageLayout& layout = plan.layout;
 
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return false;
     painter.setPen(Qt::black);
     for (int p = 0; p < plan.pages; ++p) {
-        if (p > 0 && !printer.newPage()) break;
+        if (p > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
         painter.setFont(fontOf("Arial", 12));
         drawCentred(painter, PW, layout.titleY, graphCaption(std::nullopt).toStdString());
         painter.setFont(fontOf("Arial", 14));
@@ -78,7 +81,7 @@ void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
         drawPlot(painter, layout.graph,
                  {pens.plainPen, pens.framePen, pens.framePen, pens.plainPen, pens.blankPen, pens.dotPen});
     }
-    painter.end();
+    return painter.end();
 }
 
 }  // namespace bexorel

@@ -10,6 +10,8 @@ class QPrinter;
 
 namespace bexorel {
 
-void printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens);
+// False when the printer could not start the print-out or failed in it (a
+// PDF file in a folder that does not exist, a printer gone).
+bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPens& pens);
 
 }  // namespace bexorel

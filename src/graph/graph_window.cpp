@@ -119,7 +119,8 @@ void TForm2::Print1Click()
     const GraphPrintData data = printSource_->currentPrintData();
     if (!data.plottable) return;
     if (!printService_.exec(this)) return;
-    printGraphPage(printService_.printer(), data, pens_);
+    if (!printGraphPage(printService_.printer(), data, pens_))
+        QMessageBox::warning(this, QStringLiteral("Bexorel 2"), printFailedMessage(printService_.printer()));
 }
 
 void TForm2::Close1Click() { hide(); }

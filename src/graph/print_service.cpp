@@ -34,6 +34,14 @@ void useUsualResolution(QPrinter& printer)
     printer.setResolution(printResolution(reported));
 }
 
+QString printFailedMessage(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("The print-out could not be written to %1.")
+            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    return QStringLiteral("The print-out could not be printed on %1.").arg(printer.printerName());
+}
+
 PrintService::PrintService()
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), runner_(runModal)
 {

@@ -3,6 +3,8 @@
 // the printer chosen stays selected for the next print-out.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -17,6 +19,10 @@ namespace bexorel {
 // intended weight (at the 1200 dpi of a high-resolution PDF a 2-pixel pen is
 // a hair).
 void useUsualResolution(QPrinter& printer);
+
+// What a box says when a print-out could not be made on the printer: where
+// it was to go (the PDF file or the printer's name).
+QString printFailedMessage(const QPrinter& printer);
 
 class PrintService {
 public:

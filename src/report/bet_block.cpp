@@ -29,24 +29,17 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
 {
     std::vector<BetGroup> groups;
     const std::string text = label(data);
-    std::size_t start = 0;
-    while (start <= text.size() && static_cast<int>(groups.size()) < data.groupCount) {
-        std::size_t end = text.find('+', start);
-        if (end == std::string::npos) end = text.size();
+    for (std::string& letters : labelGroups(text)) {
+        if (static_cast<int>(groups.size()) >= data.groupCount) break;
         BetGroup group;
-        group.letters = text.substr(start, end - start);
-        long double combined = 1;
-        for (const char letter : group.letters) {
-            const std::size_t e = static_cast<std::size_t>(letter - 'A');
-            if (letter < 'A' || e >= data.eventLineProb.size()) continue;
-            const long double odds = 1 / data.eventLineProb[e];
-            combined *= odds;
-            group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(odds, separator));
+        for (const char letter : letters) {
+            if (const std::optional<long double> odds = eventLineOdds(letter, data.eventLineProb))
+                group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(*odds, separator));
         }
-        group.combinedOdds = oddsText(combined, separator);
+        group.letters = std::move(letters);
+        group.combinedOdds = oddsText(combinedLineOdds(group.letters, data.eventLineProb), separator);
         if (groups.size() < data.stakes.size()) group.stake = centAmount(data.stakes[groups.size()], separator);
         groups.push_back(group);
-        start = end + 1;
     }
     return groups;
 }

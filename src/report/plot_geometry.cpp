@@ -22,8 +22,10 @@ long double clampedPixel(long double v)
 
 // Column offset of a static portion and row offset of a probability, before
 // they are rounded or truncated.
-long double columnOffset(long double portion) { return 300 * portion; }
-long double rowOffset(long double probability) { return 300 * (1 - probability); }
+long double columnOffset(long double portion) { return kPlotScale * portion; }
+long double rowOffset(long double probability) { return kPlotScale * (1 - probability); }
+// The column offset of the hundredth i / 100, a whole pixel.
+constexpr int hundredthOffset(int i) { return kPlotScale / 100 * i; }
 
 // The curve's points: p^R at 0, the hundredths up to the stake limit or the
 // all-win portion, the stake limit itself, the hundredths beyond it, and the
@@ -77,7 +79,7 @@ private:
         case CurveSample::Column::Start:
             return 0;
         case CurveSample::Column::Hundredth:
-            return 3 * s.hundredth;
+            return hundredthOffset(s.hundredth);
         case CurveSample::Column::StakeLimit:
             // The stake-limit column is rounded on both surfaces.
             return roundPixel(columnOffset(s.portion));
@@ -91,8 +93,8 @@ private:
     void add(std::vector<Pixel>& part, int column, long double probability) const
     {
         if (!std::isfinite(probability)) return;
-        part.push_back({40 + std::clamp(column, 0, 300),
-                        10 + std::clamp(toPixel(rowOffset(probability)), 0, 300)});
+        part.push_back({kPlotLeft + std::clamp(column, 0, kPlotScale),
+                        kPlotTop + std::clamp(toPixel(rowOffset(probability)), 0, kPlotScale)});
     }
 
     const PlotQuantities& pq_;
@@ -132,16 +134,18 @@ PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
         return surface == PlotSurface::Screen ? roundPixel(v) : truncPixel(v);
     };
     PlotGeometry g;
+    // Bands between the odd and the even tenths, across and down.
+    constexpr int tenth = kPlotScale / 10;
     for (int i = 0; i < 5; ++i) {
-        g.grid[2 * i] = {{40, 40 + 60 * i}, {340, 70 + 60 * i}};
-        g.grid[2 * i + 1] = {{70 + 60 * i, 10}, {100 + 60 * i, 310}};
+        g.grid[2 * i] = {{kPlotLeft, kPlotTop + tenth * (2 * i + 1)}, {kPlotRight, kPlotTop + tenth * (2 * i + 2)}};
+        g.grid[2 * i + 1] = {{kPlotLeft + tenth * (2 * i + 1), kPlotTop}, {kPlotLeft + tenth * (2 * i + 2), kPlotBottom}};
     }
-    g.frame = surface == PlotSurface::Screen ? Outline{{40, 10}, {341, 311}}
-                                             : Outline{{40, 10}, {340, 310}};
-    const int yc = 10 + toPixel(rowOffset(pq.confidence));
-    g.confidenceLine = {{40, yc}, {340, yc}};
-    const int xa = 40 + toPixel(columnOffset(pq.a));
-    g.portionLine = {{xa, 10}, {xa, 310}};
+    g.frame = surface == PlotSurface::Screen ? Outline{kPlotAreaTopLeft, kPlotAreaBeyond}
+                                             : Outline{kPlotAreaTopLeft, {kPlotRight, kPlotBottom}};
+    const int yc = kPlotTop + toPixel(rowOffset(pq.confidence));
+    g.confidenceLine = {{kPlotLeft, yc}, {kPlotRight, yc}};
+    const int xa = kPlotLeft + toPixel(columnOffset(pq.a));
+    g.portionLine = {{xa, kPlotTop}, {xa, kPlotBottom}};
     g.curve = CurveBuilder(pq, surface).build();
     std::fesetenv(&saved);
     return g;

@@ -16,6 +16,16 @@ namespace bexorel {
 constexpr int kGraphWidth = 355;
 constexpr int kGraphHeight = 340;
 
+// The plot's pixel mapping: a static portion x goes to the column
+// kPlotLeft + kPlotScale x, a probability P to the row
+// kPlotTop + kPlotScale (1 - P), before the column and the row are rounded
+// or cut to whole pixels.
+constexpr int kPlotLeft = 40;
+constexpr int kPlotTop = 10;
+constexpr int kPlotScale = 300;
+constexpr int kPlotRight = kPlotLeft + kPlotScale;   // portion 1
+constexpr int kPlotBottom = kPlotTop + kPlotScale;   // probability 0
+
 struct Pixel {
     int x = 0;
     int y = 0;
@@ -100,7 +110,7 @@ std::vector<AxisLabel> axisLabels();
 
 // The white plotting area on screen, as a half-open range: its first pixel
 // and the one diagonally past its last.
-constexpr Pixel kPlotAreaTopLeft{40, 10};
-constexpr Pixel kPlotAreaBeyond{341, 311};
+constexpr Pixel kPlotAreaTopLeft{kPlotLeft, kPlotTop};
+constexpr Pixel kPlotAreaBeyond{kPlotRight + 1, kPlotBottom + 1};
 
 }  // namespace bexorel

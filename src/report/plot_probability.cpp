@@ -39,9 +39,7 @@ long double reachProbabilityInLogarithms(long double n, long double x, long doub
 {
     if (!(x > 0)) return powl(p, n);
     if (!(n >= 1)) n = 1;
-    long double k = (L - n * logl(x)) / logl((1 / x - 1) / s + 1);
-    if (!(k >= 1)) k = 1;
-    if (!(n >= k)) k = n;
+    const long double k = heldSuccesses(n, (L - n * logl(x)) / logl((1 / x - 1) / s + 1));
 
     const long double b = n - k + 1;
     const long double lnP = logl(p), ln1mP = log1pl(-p);

@@ -12,8 +12,7 @@ namespace bexorel {
 
 // reachProbability(n, x, p, s, L) wherever that is a number between 0 and 1
 // (give or take its series tolerance), else the same probability in the form
-// below. Leaves the floating-point flags as it
-// found them.
+// below. Leaves the floating-point flags as it found them.
 long double plottedReachProbability(long double n, long double x, long double p, long double s,
                                     long double L);
 

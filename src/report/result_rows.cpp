@@ -7,38 +7,20 @@
 
 namespace bexorel {
 
+namespace {
+constexpr const char* kPastRoundCapText = ">1E4";
+}  // namespace
+
 ResultRow resultsHeader(const std::string& reliableRoundsHeader)
 {
     ResultRow h = {"   Results", "    p", reliableRoundsHeader, " R ave", " Z suc", " Z ave", "    L"};
-    for (int c = 7; c < kResultColumns; ++c) h.push_back("   x" + std::to_string(c - 7));
+    for (int c = kAsideColumn; c < kResultColumns; ++c) h.push_back("   x" + std::to_string(c - kAsideColumn));
     return h;
 }
 
 float stakeUnit(const VariantRecord& rec, long double fund)
 {
     return static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund / rec.lineSum);
-}
-
-float groupLineProduct(std::string_view letters, const EventTable& events)
-{
-    float product = 1;
-    for (const char letter : letters) {
-        const int e = letter - 64;
-        if (e >= 1 && e <= kMaxEvents) product = static_cast<float>(product * events.lineProb[e]);
-    }
-    return product;
-}
-
-std::vector<std::string> labelGroups(std::string_view label)
-{
-    std::vector<std::string> groups;
-    while (!label.empty()) {
-        const std::size_t plus = label.find('+');
-        groups.emplace_back(label.substr(0, plus));
-        if (plus == std::string_view::npos) break;
-        label.remove_prefix(plus + 1);
-    }
-    return groups;
 }
 
 std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund)
@@ -59,53 +41,46 @@ std::string centAmount(long double amount, std::string_view separator)
     return formatFixed(amount, kAllDigits, 2, separator);
 }
 
-ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view sep)
 {
     ResultRow row(kResultColumns);
     row[0] = std::string(" ") + rec.label;
     row[1] = formatFixed(rec.winProb, 3, 3, sep);
-    row[2] = rec.reliableRounds >= 10000 ? ">1E4" : formatGeneral(rec.reliableRounds, 4, sep);
+    row[2] = pastRoundCap(rec.reliableRounds) ? kPastRoundCapText : formatGeneral(rec.reliableRounds, 4, sep);
     if (rec.averageRounds < 0)
         row[3] = "";
     else
-        row[3] = rec.averageRounds >= 10000 ? ">1E4" : formatGeneral(rec.averageRounds, 4, sep);
+        row[3] = pastRoundCap(rec.averageRounds) ? kPastRoundCapText : formatGeneral(rec.averageRounds, 4, sep);
     row[4] = formatGeneral(rec.successGrowth, 4, sep);
     row[5] = formatGeneral(rec.averageGrowth, 4, sep);
     row[6] = formatGeneral(1 / static_cast<long double>(rec.lineSum), 4, sep);
-    row[7] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
+    row[kAsideColumn] = formatFixed(asideAmount(rec, fund), 5, 2, sep);
 
     const std::vector<GroupStake> stakes = groupStakes(rec, events, fund);
-    rec.groupCount = static_cast<std::uint8_t>(stakes.size());
-    if (8 + stakes.size() > row.size()) row.resize(8 + stakes.size());
-    for (std::size_t g = 0; g < stakes.size(); ++g) row[8 + g] = formatFixed(stakes[g].stake, 4, 2, sep);
+    if (kFirstStakeColumn + stakes.size() > row.size()) row.resize(kFirstStakeColumn + stakes.size());
+    for (std::size_t g = 0; g < stakes.size(); ++g)
+        row[kFirstStakeColumn + g] = formatFixed(stakes[g].stake, 4, 2, sep);
     return row;
 }
 
-ResultsDisplay showResults(Engine& engine, int key, std::string_view sep, int maxRows)
+ResultsDisplay showResults(const Engine& engine, std::string_view sep, int maxRows)
 {
-    return showResults(engine, key, engine.events, engine.params.fund, sep, maxRows);
+    return showResults(engine, engine.events, engine.params.fund, sep, maxRows);
 }
 
-ResultsDisplay showResults(Engine& engine, int key, const EventTable& events, long double fund,
+ResultsDisplay showResults(const Engine& engine, const EventTable& events, long double fund,
                            std::string_view sep, int maxRows)
 {
     ResultsDisplay out;
     out.counterText = std::to_string(engine.state.variantsTried);
     if (!engine.state.resultsReady) return out;
     out.shown = true;
-    VariantTable& table = engine.table();
+    const VariantTable& table = engine.table();
     const std::uint32_t count = table.variantCount;
-    sortVariants(table, key, count);
-
     out.gridDataRows = count > kMaxResultRows  ? kMaxResultRows
                        : count < kMinResultRows ? kMinResultRows
                                                 : static_cast<int>(count);
-    if (key == kSortReliableRounds && count > 0) {
-        std::uint32_t run = 1;
-        while (run < count && table[run + 1].reliableRounds == table[1].reliableRounds) ++run;
-        sortVariants(table, kSortAverageGrowth, run);
-    }
     std::uint32_t fill = count < static_cast<std::uint32_t>(maxRows < 0 ? 0 : maxRows)
                              ? count
                              : static_cast<std::uint32_t>(maxRows);

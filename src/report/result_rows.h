@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "report/label_groups.h"
 
 namespace bexorel {
 
+// The columns of a results row: the label, the six figures, the amount kept
+// aside (x0) and from kFirstStakeColumn on the stake on each group (x1,
+// x2, ...); at least kResultColumns cells.
 constexpr int kResultColumns = 13;
+constexpr int kAsideColumn = 7;
+constexpr int kFirstStakeColumn = 8;
 constexpr int kMaxResultRows = 100;
 constexpr int kMinResultRows = 6;
 
-using ResultRow = std::vector<std::string>;  // 13 cells, or 8 + groupCount
+using ResultRow = std::vector<std::string>;  // 13 cells, or kFirstStakeColumn + the number of groups
 
 // The header row; column 2 is the reliable-rounds header ("  R95" at start).
 ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
@@ -24,13 +30,6 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
 // The stake unit of a record: what every winning group returns, S = (1 -
 // asidePortion) x fund / lineSum, held as a single.
 float stakeUnit(const VariantRecord& rec, long double fund);
-
-// The product of the Line probabilities of a group's letters, formed as a
-// single from 1 in letter order; the stake on the group is S times it.
-float groupLineProduct(std::string_view letters, const EventTable& events);
-
-// The groups of a label, left to right: "C+AB" gives "C" and "AB".
-std::vector<std::string> labelGroups(std::string_view label);
 
 // One group of a record's label and the amount staked on it: the stake unit
 // times the group's Line product.
@@ -50,8 +49,11 @@ inline long double asideAmount(const VariantRecord& rec, long double fund) { ret
 // stake, where the table's cells keep four significant digits.
 std::string centAmount(long double amount, std::string_view separator = ".");
 
-// The cells of the row of a record; sets the record's groupCount.
-ResultRow buildResultRow(VariantRecord& rec, const EventTable& events, long double fund,
+// The number of groups of a record's label.
+inline int groupCount(const VariantRecord& rec) { return static_cast<int>(labelGroups(rec.label).size()); }
+
+// The cells of the row of a record.
+ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, long double fund,
                          std::string_view separator);
 
 // What a display puts into the grid.
@@ -62,14 +64,14 @@ struct ResultsDisplay {
     std::vector<ResultRow> rows; // the filled rows, row r from record r
 };
 
-// showResults(key): the counter, then (with resultsReady) the sort by key,
-// the key-1 tie-break by average growth and the rows of the first records.
-// maxRows bounds the filled rows (100 for the window).
-ResultsDisplay showResults(Engine& engine, int key, std::string_view separator,
+// The counter, then (with resultsReady) the rows of the first records in
+// the table's order (Engine::sortResults puts them in order); reads the
+// engine only. maxRows bounds the filled rows (100 for the window).
+ResultsDisplay showResults(const Engine& engine, std::string_view separator,
                            int maxRows = kMaxResultRows);
 // The same with the amounts from the events and the fund given: those of
 // the run that made the table, where the engine's may be a refused Start's.
-ResultsDisplay showResults(Engine& engine, int key, const EventTable& events, long double fund,
+ResultsDisplay showResults(const Engine& engine, const EventTable& events, long double fund,
                            std::string_view separator, int maxRows = kMaxResultRows);
 
 }  // namespace bexorel

@@ -9,7 +9,6 @@
 namespace bexorel {
 namespace {
 
-constexpr int kFirstStakeColumn = 8;
 
 std::string trimmed(std::string_view cell)
 {
@@ -50,17 +49,6 @@ void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
     out += "\r\n";
 }
 
-// The odds of a combined bet: the product of its events' Line odds, each the
-// reciprocal of its Line probability. Odds typed as 7 and 7 give 49.
-float combinedLineOdds(std::string_view letters, const EventTable& events)
-{
-    long double odds = 1;
-    for (const char letter : letters) {
-        const int e = letter - 64;
-        if (e >= 1 && e <= kMaxEvents) odds *= 1 / events.lineProb[e];
-    }
-    return static_cast<float>(odds);
-}
 
 }  // namespace
 
@@ -159,7 +147,7 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
         };
         for (const GroupStake& g : groupStakes(rec, events, fund)) {
             f.push_back(g.letters);
-            f.push_back(roundTripText(combinedLineOdds(g.letters, events)));
+            f.push_back(roundTripText(static_cast<float>(combinedLineOdds(g.letters, events))));
             f.push_back(centAmount(g.stake));
         }
         f.resize(header.size());
@@ -173,7 +161,7 @@ namespace {
 // The column that the order of the rows follows, which end comes first,
 // and the runner's sort key for it; no comma, so that the line stays one
 // CSV field.
-std::string orderText(int key, const std::string& reliableRoundsHeader)
+std::string orderText(SortKey key, const std::string& reliableRoundsHeader)
 {
     std::string column;
     switch (key) {
@@ -211,11 +199,11 @@ std::string oneLine(std::string text)
 
 std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt)
 {
-    const InputTexts& t = run.texts;
+    const InputTexts t = runTexts(run.inputs);
     std::string events;
     for (int c = 1; c <= run.events.eventCount; ++c) {
         if (c > 1) events += "; ";
-        events += std::string(1, static_cast<char>('A' + c - 1)) + " " + readText(t.fair[c]) + " / " +
+        events += std::string(1, eventLetter(c)) + " " + readText(t.fair[c]) + " / " +
                   readText(t.line[c]);
     }
     std::string counted = std::to_string(counts.variantsTried) + " variants tried; " +

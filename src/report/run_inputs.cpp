@@ -37,11 +37,12 @@ Reading reading(const InputTexts& t)
 
 }  // namespace
 
-RunInputs runInputsOf(const Engine& engine, const InputTexts& texts, std::string inputFile,
+RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
                       std::int64_t startedAt)
 {
     RunInputs run;
-    run.texts = texts;
+    run.inputs = inputs;
+    const InputTexts texts = runTexts(inputs);
     run.inputFile = std::move(inputFile);
     run.events = engine.events;
     run.params = engine.params;
@@ -55,9 +56,9 @@ RunInputs runInputsOf(const Engine& engine, const InputTexts& texts, std::string
     return run;
 }
 
-bool inputsDifferFrom(const RunInputs& run, const InputTexts& texts, StakingMode mode)
+bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode)
 {
-    return mode != run.params.mode || !(reading(texts) == reading(run.texts));
+    return mode != run.params.mode || !(reading(runTexts(inputs)) == reading(runTexts(run.inputs)));
 }
 
 std::string readText(const std::string& text)

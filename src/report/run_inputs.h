@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/analysis.h"
+#include "report/input_model.h"
 
 namespace bexorel {
 
@@ -26,7 +27,7 @@ enum class RunEnd : std::uint8_t {
 };
 
 struct RunInputs {
-    InputTexts texts;       // the cells and fields as Start read them
+    InputDocument inputs;   // the fields and events as Start read them
     std::string inputFile;  // the input file as named when Start was given
     EventTable events;      // the events the run read, 1-based
     AnalysisParams params;  // fund, confidence, minStakeRatio, logTargetRatio, mode
@@ -34,7 +35,7 @@ struct RunInputs {
     long double target = 0;
     // The order of the table's rows: the run's own key at its end, then the
     // key of each later display.
-    int sortKey = kSortReliableRounds;
+    SortKey sortKey = kSortReliableRounds;
     RunEnd end = RunEnd::Running;
     std::int64_t startedAt = 0;        // when Start was accepted: seconds since 1970 UTC
     std::string reliableRoundsHeader;  // "  R95"
@@ -47,14 +48,14 @@ struct RunInputs {
 
 // The inputs of a run that has begun (its check accepted, Engine::beginRun
 // called): the engine's events and parameters as the run reads them.
-RunInputs runInputsOf(const Engine& engine, const InputTexts& texts, std::string inputFile,
+RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
                       std::int64_t startedAt);
 
-// Whether a Start with these texts and this mode would run on other inputs
+// Whether a Start with these inputs and this mode would run on other inputs
 // than the run did: another value (or a text that does not read as one) in
 // an event the run reads or in a field, another set of events, or another
 // mode. Texts that read as the same values ("2,2" and "2.2") are the same.
-bool inputsDifferFrom(const RunInputs& run, const InputTexts& texts, StakingMode mode);
+bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode);
 
 // A number text as the run read it: normalised, without its leading blanks.
 std::string readText(const std::string& text);

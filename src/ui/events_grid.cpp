@@ -48,7 +48,7 @@ private:
     EventsGrid* grid_;
 };
 
-EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kEventColumns, parent)
+EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
 {
     setObjectName("Events");
     auto* tracker = new EditorTracker(this);
@@ -58,7 +58,7 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kEventColumns, parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStringList letters;
-    for (int c = 1; c <= kEventColumns; ++c) letters << QString("   ") + QChar(64 + c);
+    for (int c = 1; c <= kMaxEvents; ++c) letters << QString("   ") + QChar(eventLetter(c));
     setHorizontalHeaderLabels(letters);
     setVerticalHeaderLabels({"Fair", "Line"});
     // Column 0 is 43 pixels and the others 42, each with its grid line.
@@ -71,19 +71,19 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kEventColumns, parent)
 
 QString EventsGrid::cellText(int column, int row) const
 {
-    if (column < 1 || column > kEventColumns || row < 1 || row > 2) return {};
+    if (column < 1 || column > kMaxEvents || row < 1 || row > 2) return {};
     return textAt(row - 1, column - 1);
 }
 
 void EventsGrid::setCellText(int column, int row, const QString& text)
 {
-    if (column < 1 || column > kEventColumns || row < 1 || row > 2) return;
+    if (column < 1 || column > kMaxEvents || row < 1 || row > 2) return;
     setTextAt(row - 1, column - 1, text);
 }
 
 void EventsGrid::clearEvents()
 {
-    for (int c = 1; c <= kEventColumns; ++c) {
+    for (int c = 1; c <= kMaxEvents; ++c) {
         setCellText(c, 1, {});
         setCellText(c, 2, {});
     }

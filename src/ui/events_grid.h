@@ -6,11 +6,10 @@
 
 #include <QPointer>
 
+#include "engine/engine_state.h"
 #include "ui/text_grid.h"
 
 namespace bexorel {
-
-constexpr int kEventColumns = 12;
 
 class EventsGrid : public TextGrid {
     Q_OBJECT

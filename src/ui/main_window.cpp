@@ -233,7 +233,8 @@ void TForm1::PrintButClick()
     if (!printService_.exec(this)) return;
     // The client area as the user sees it, now that the dialog has closed.
     const QImage picture = centralWidget()->grab().toImage();
-    printWindowImage(printService_.printer(), picture);
+    if (!printWindowImage(printService_.printer(), picture))
+        dialogs_.warning(this, printFailedMessage(printService_.printer()));
 }
 
 void TForm1::checkSortChoice(int index)
@@ -277,7 +278,7 @@ void TForm1::ResultsExit() { Results->clearCellSelection(); }
 
 namespace {
 
-bool plottable(const VariantRecord* rec) { return rec && rec->reliableRounds < 10000; }
+bool plottable(const VariantRecord* rec) { return rec && withinRoundCap(rec->reliableRounds); }
 
 }  // namespace
 
@@ -333,7 +334,7 @@ PlanCheckSubject TForm1::planCheckSubject() const
     CheckRun run;
     run.fund = r.fund();
     run.target = r.target;
-    run.minStake = parseNumber(normaliseNumberText(r.texts.minStake)).value_or(0);
+    run.minStake = parseNumber(normaliseNumberText(r.inputs.minStake)).value_or(0);
     run.confidence = r.params.confidence;
     run.mode = r.mode();
     s.input = checkInputFor(*rec, r.events, run);
@@ -352,7 +353,7 @@ GraphPrintData TForm1::currentPrintData() const
     if (const VariantRecord* rec = Results->shownRecord(r)) {
         d.plottable = plottable(rec);
         d.plot = plotInputFor(*rec, params);
-        d.groupCount = rec->groupCount;
+        d.groupCount = groupCount(*rec);
         d.aside = asideAmount(*rec, params.fund);
         for (const GroupStake& g : groupStakes(*rec, events, params.fund)) d.stakes.push_back(g.stake);
     }

@@ -1,6 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window TForm1: the inputs, the run control, the results and the
 // file commands of Bexorel 2.
+//
+// The windows and controls keep the names of the program's first design,
+// which its users' guide, its tests and its object names share:
+//   TForm1        the main window            TForm2      the graph window
+//   TForm4        the About box              Events      the events grid
+//   Results       the results grid           FileBox     the input file box
+//   ConfEd, FundEd, MinStakeEd, TargetEd     the four input fields
+//   NewBut, OpenBut, SaveBut, PrintBut       the file and print buttons
+//   StartBut, StopBut                        Start and Stop
+//   VarCounter    the count of variants tried
+//   StatusBar1    the status bar (mode, file, notes)
+//   File1, Sort1, MenuMode, Run1, Help1      the menus
+//   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
+//   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit
+//                                            their items
+// A handler is named for the control and the event it answers
+// (StartButtonClick, ResultsDblClick, FormCloseQuery).
 #pragma once
 
 #include <QMainWindow>
@@ -12,6 +29,7 @@
 #include "document/regular_file.h"
 #include "planview/plan_check_window.h"
 #include "report/graph_types.h"
+#include "report/input_model.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
@@ -62,6 +80,14 @@ public:
     // cannot be read loads as an empty one, and the user is told why; false then.
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
+
+    // The inputs as the fields and the events grid hold them (the cells'
+    // stored texts, not an edit still open).
+    InputDocument document() const;
+    // Shows the inputs in the fields and the event columns they hold; a
+    // loaded file is shown in a cleared grid.
+    void show(const InputDocument& inputs);
+    using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
     GraphPrintData currentPrintData() const override;
@@ -144,7 +170,7 @@ private:
     // Checks the radio button and the Sort menu item of a choice, and only that.
     void checkSortChoice(int index);
     int checkedSortChoice() const;
-    void showResults(int key);
+    void showResults(SortKey key);
     // What the plan check of the current row reads: the variant and the
     // inputs of the run that made the table.
     PlanCheckSubject planCheckSubject() const;

@@ -110,18 +110,36 @@ QString TForm1::loadFile(const QString& path)
     if (!reason.empty())
         error = opened ? QString("it is not a regular file") : qs(reason);
     currentFile_ = QFileInfo(path).absoluteFilePath();
-    const InputDocument texts = loadedTexts(values, decimalSeparator());
-    ConfEd->setShownText(qs(texts.confidence));
-    FundEd->setShownText(qs(texts.fund));
-    MinStakeEd->setShownText(qs(texts.minStake));
-    TargetEd->setShownText(qs(texts.target));
-    Events->finishEdit();
-    for (std::size_t i = 0; i < texts.events.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        Events->setCellText(column, 1, qs(texts.events[i].first));
-        Events->setCellText(column, 2, qs(texts.events[i].second));
-    }
+    show(loadedTexts(values, decimalSeparator()));
     return error;
+}
+
+InputDocument TForm1::document() const
+{
+    InputTexts texts;
+    texts.confidence = ConfEd->text().toStdString();
+    texts.fund = FundEd->text().toStdString();
+    texts.minStake = MinStakeEd->text().toStdString();
+    texts.target = TargetEd->text().toStdString();
+    for (int c = 1; c <= kMaxEvents; ++c) {
+        texts.fair[c] = Events->cellText(c, 1).toStdString();
+        texts.line[c] = Events->cellText(c, 2).toStdString();
+    }
+    return documentOf(texts);
+}
+
+void TForm1::show(const InputDocument& inputs)
+{
+    ConfEd->setShownText(qs(inputs.confidence));
+    FundEd->setShownText(qs(inputs.fund));
+    MinStakeEd->setShownText(qs(inputs.minStake));
+    TargetEd->setShownText(qs(inputs.target));
+    Events->finishEdit();
+    for (std::size_t i = 0; i < inputs.events.size() && i < static_cast<std::size_t>(kMaxEvents); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        Events->setCellText(column, 1, qs(inputs.events[i].first));
+        Events->setCellText(column, 2, qs(inputs.events[i].second));
+    }
 }
 
 void TForm1::forgetCurrentFile()
@@ -237,14 +255,7 @@ bool TForm1::saveCurrent()
 int TForm1::saveTo(const QString& path)
 {
     Events->commitEdit();
-    InputDocument doc;
-    doc.confidence = ConfEd->text().toStdString();
-    doc.fund = FundEd->text().toStdString();
-    doc.minStake = MinStakeEd->text().toStdString();
-    doc.target = TargetEd->text().toStdString();
-    for (int c = 1; c <= kEventColumns && Events->fairFilled(c); ++c)
-        doc.events.emplace_back(Events->cellText(c, 1).toStdString(),
-                                Events->cellText(c, 2).toStdString());
+    const InputDocument doc = savedPart(document());
     std::string error;
     FileIdentity saved;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error, &saved)) {
@@ -298,7 +309,7 @@ bool TForm1::saveWithDialog()
 QStringList TForm1::shownInputTexts(bool typed) const
 {
     QStringList texts{ConfEd->text(), FundEd->text(), MinStakeEd->text(), TargetEd->text()};
-    for (int c = 1; c <= kEventColumns; ++c)
+    for (int c = 1; c <= kMaxEvents; ++c)
         for (int row = 1; row <= 2; ++row)
             texts << (typed ? Events->typedText(c, row) : Events->cellText(c, row));
     return texts;
@@ -358,17 +369,17 @@ QString TForm1::eventsNotSaved() const
 {
     // A save writes the events up to the first empty Fair cell.
     int end = 1;
-    while (end <= kEventColumns && Events->fairFilled(end)) ++end;
+    while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
     QStringList lost;
-    for (int c = end; c <= kEventColumns; ++c)
+    for (int c = end; c <= kMaxEvents; ++c)
         if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty())
-            lost << QString(QChar('A' + c - 1));
+            lost << QString(QChar(eventLetter(c)));
     if (lost.isEmpty()) return {};
     const QString last = lost.takeLast();
     const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
     return QString("The empty Fair cell of %1 ends the events that are saved: the odds of %2 "
                    "will not be saved.")
-        .arg(QChar('A' + end - 1))
+        .arg(QChar(eventLetter(end)))
         .arg(letters);
 }
 

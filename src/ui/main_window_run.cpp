@@ -25,20 +25,6 @@ namespace {
 
 constexpr std::uint32_t kBeepAbove = 5000;
 
-InputTexts inputTexts(const EventsGrid& events, const QLineEdit& minStake, const QLineEdit& fund,
-                      const QLineEdit& target, const QLineEdit& confidence)
-{
-    InputTexts t;
-    for (int c = 1; c <= kEventColumns; ++c) {
-        t.fair[c] = events.cellText(c, 1).toStdString();
-        t.line[c] = events.cellText(c, 2).toStdString();
-    }
-    t.minStake = minStake.text().toStdString();
-    t.fund = fund.text().toStdString();
-    t.target = target.text().toStdString();
-    t.confidence = confidence.text().toStdString();
-    return t;
-}
 
 }  // namespace
 
@@ -46,7 +32,7 @@ bool TForm1::runInputsChanged() const
 {
     if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
     const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
-    return inputsDifferFrom(*resultsRun_, inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd), mode);
+    return inputsDifferFrom(*resultsRun_, document(), mode);
 }
 
 void TForm1::showRunInputsMark()
@@ -66,8 +52,11 @@ void TForm1::StartButtonClick()
 {
     if (run_->isActive()) return;
     Events->commitEdit();
-    const InputTexts texts = inputTexts(*Events, *MinStakeEd, *FundEd, *TargetEd, *ConfEd);
-    const InputCheck check = engine_->checkInputs(texts);
+    const bool regular = MenuRegular->isChecked();
+    const InputDocument inputs = document();
+    auto session = std::make_unique<RunSession>(*engine_, runTexts(inputs),
+                                                regular ? StakingMode::Regular : StakingMode::Kelly);
+    const InputCheck& check = session->check();
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
         if (check.field == InputField::OddsCell) {
@@ -83,11 +72,10 @@ void TForm1::StartButtonClick()
         return;
     }
 
+    // The run has begun.
     Events->finishEdit();
-    const bool regular = MenuRegular->isChecked();
-    engine_->beginRun(regular ? StakingMode::Regular : StakingMode::Kelly);
     clearResults();
-    resultsRun_ = runInputsOf(*engine_, texts, FileBox->currentText().toStdString(),
+    resultsRun_ = runInputsOf(*engine_, inputs, FileBox->currentText().toStdString(),
                               QDateTime::currentSecsSinceEpoch());
     stopRequested_ = false;
     UpdateRunControls();
@@ -95,7 +83,7 @@ void TForm1::StartButtonClick()
     const int choice = modeSortChoice(regular);
     if (!sortButtons_[choice]->isChecked()) chooseSort(choice);
     Results->setReliableRoundsHeader(QString::fromStdString(engine_->reliableRoundsHeader()));
-    run_->start(threads_, decimalSeparator());
+    run_->start(std::move(session), threads_, decimalSeparator());
 }
 
 void TForm1::reportBadOdds(int column, int row)
@@ -123,7 +111,7 @@ void TForm1::StopButClick()
 
 void TForm1::onRunFinished(const QString& error)
 {
-    engine_->finishRun();
+    // The run controller has closed the run.
     if (resultsRun_)
         resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
     showRunInputsMark();
@@ -135,7 +123,7 @@ void TForm1::onRunFinished(const QString& error)
     if (engine_->table().variantCount > kBeepAbove) dialogs_.beep();
     // The run ends in its own order, whatever was chosen during it: the
     // checked choice names that order.
-    const int key = engine_->state.sortKey;
+    const SortKey key = engine_->state.sortKey;
     if (kSortChoices[checkedSortChoice()].key != key)
         checkSortChoice(modeSortChoice(engine_->params.mode == StakingMode::Regular));
     QString ended = error;
@@ -178,7 +166,7 @@ void TForm1::UpdateRunControls()
     Results->setToolTip(ready ? kResultsHint : "");
 }
 
-void TForm1::showResults(int key)
+void TForm1::showResults(SortKey key)
 {
     // During a run the table is the engine's: it is sorted at the next progress point.
     if (run_->isActive()) {

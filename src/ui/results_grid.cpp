@@ -21,11 +21,12 @@ namespace bexorel {
 
 namespace {
 
-ShownResults takeResults(Engine& engine, int key, std::string_view separator, const EventTable& events,
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const EventTable& events,
                          long double fund)
 {
     ShownResults out;
-    out.display = showResults(engine, key, events, fund, separator);
+    engine.sortResults(key);
+    out.display = showResults(engine, events, fund, separator);
     out.events = events;
     out.fund = fund;
     if (out.display.shown) {
@@ -37,12 +38,12 @@ ShownResults takeResults(Engine& engine, int key, std::string_view separator, co
 
 }  // namespace
 
-ShownResults takeResults(Engine& engine, int key, std::string_view separator)
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
 {
     return takeResults(engine, key, separator, engine.events, engine.params.fund);
 }
 
-ShownResults takeResults(Engine& engine, int key, std::string_view separator, const RunInputs& run)
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run)
 {
     return takeResults(engine, key, separator, run.events, run.fund());
 }

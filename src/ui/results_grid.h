@@ -34,11 +34,12 @@ struct ShownResults {
     long double fund = 0;
 };
 
-// showResults(key) on the engine, with the records of the rows it built;
-// the amounts from the engine's events and fund (those of the run going).
-ShownResults takeResults(Engine& engine, int key, std::string_view separator);
+// The engine's table sorted by key and shown, with the records of the rows
+// built; the amounts from the engine's events and fund (those of the run
+// going).
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator);
 // The same with the amounts from the events and fund of the run given.
-ShownResults takeResults(Engine& engine, int key, std::string_view separator, const RunInputs& run);
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run);
 
 class ResultsGrid : public TextGrid {
     Q_OBJECT

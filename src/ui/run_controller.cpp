@@ -19,6 +19,7 @@ RunController::~RunController()
     engine_.stop();
     release();
     joinWorker();
+    session_.reset();
 }
 
 void RunController::joinWorker()
@@ -26,10 +27,11 @@ void RunController::joinWorker()
     if (worker_.joinable()) worker_.join();
 }
 
-void RunController::start(unsigned threads, std::string separator)
+void RunController::start(std::unique_ptr<RunSession> session, unsigned threads, std::string separator)
 {
+    session_ = std::move(session);
     separator_ = std::move(separator);
-    pendingKey_.store(-1);
+    pendingKey_.store(kNoSortPending);
     counterPosted_.store(false);
     ended_.store(false);
     error_.clear();
@@ -37,7 +39,7 @@ void RunController::start(unsigned threads, std::string separator)
     auto run = [this, threads] {
         QString error;
         try {
-            engine_.enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
+            session_->enumerate([this](std::uint32_t tried) { onProgress(tried); }, threads);
         } catch (const std::bad_alloc&) {
             error = kOutOfMemory;
         } catch (const std::exception& e) {
@@ -77,9 +79,10 @@ void RunController::onProgress(std::uint32_t tried)
 {
     waitWhileHeld();
     latestTried_.store(tried);
-    const int key = pendingKey_.exchange(-1);
-    if (key >= 0) {
-        auto shown = std::make_shared<const ShownResults>(takeResults(engine_, key, separator_));
+    const int key = pendingKey_.exchange(kNoSortPending);
+    if (key != kNoSortPending) {
+        auto shown =
+            std::make_shared<const ShownResults>(takeResults(engine_, static_cast<SortKey>(key), separator_));
         {
             std::lock_guard lock(handOverMutex_);
             sortedShown_ = std::move(shown);
@@ -110,6 +113,7 @@ void RunController::deliverSorted()
 void RunController::deliverFinished()
 {
     joinWorker();
+    session_.reset();  // closes the run
     active_ = false;
     emit finished(error_);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the enumeration of a started run on a worker thread and hands its
-// progress, re-sorted displays and end to the window's thread.
+// Runs the enumeration of a begun run session on a worker thread and hands
+// its progress, re-sorted displays and end to the window's thread, where the
+// session is closed.
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/run_session.h"
 #include "ui/results_grid.h"
 
 namespace bexorel {
@@ -23,9 +25,10 @@ public:
     explicit RunController(Engine& engine, QObject* parent = nullptr);
     ~RunController() override;
 
-    // Starts engine.enumerate on the worker; the engine's run has begun.
-    // When no thread can be started, the run ends at once with that error.
-    void start(unsigned threads, std::string separator);
+    // Enumerates the session, which has begun, on the worker; the session
+    // is closed on the window's thread before `finished` is emitted. When
+    // no thread can be started, the run ends at once with that error.
+    void start(std::unique_ptr<RunSession> session, unsigned threads, std::string separator);
     // From start until `finished` has been emitted.
     bool isActive() const { return active_; }
     // The enumeration has returned: the run stores nothing more, and its
@@ -34,7 +37,7 @@ public:
 
     // A display by key, made at the run's next progress point, when the
     // table may be read; the latest request wins.
-    void requestSort(int key) { pendingKey_.store(key); }
+    void requestSort(SortKey key) { pendingKey_.store(key); }
 
     // While held, the run waits at its next progress point (a question
     // about ending the run is open).
@@ -62,10 +65,12 @@ private:
     void joinWorker();
 
     Engine& engine_;
+    std::unique_ptr<RunSession> session_;  // from start until the run's end is delivered
     std::string separator_;
     std::thread worker_;
     bool active_ = false;  // read and written on the window's thread only
-    std::atomic<int> pendingKey_{-1};
+    std::atomic<int> pendingKey_{kNoSortPending};
+    static constexpr int kNoSortPending = -1;
     std::atomic<std::uint32_t> latestTried_{0};
     std::atomic<bool> counterPosted_{false};
     std::atomic<bool> ended_{false};

@@ -13,7 +13,7 @@ struct SortChoice {
     const char* hint;
     const char* item;     // Sort menu item name
     const char* caption;
-    int key;
+    SortKey key;
     int x;                // the button's left edge in the window
 };
 

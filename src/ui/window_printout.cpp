@@ -10,14 +10,14 @@
 
 namespace bexorel {
 
-void printWindowImage(QPrinter& printer, const QImage& clientArea)
+bool printWindowImage(QPrinter& printer, const QImage& clientArea)
 {
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     const WindowPrintLayout layout = windowPrintLayout(page.width(), page.height(), printer.logicalDpiY(),
                                                        clientArea.width(), clientArea.height());
 
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return false;
     // Blocks of whole pixels, not a smoothed enlargement, and no lossy
     // compression of the window's picture in a PDF file.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, layout.k == 0);
@@ -27,7 +27,7 @@ void printWindowImage(QPrinter& printer, const QImage& clientArea)
     const Outline frame{{layout.left, layout.top},
                         {layout.left + layout.W - 1, layout.top + layout.H - 1}};
     drawOutline(painter, frame, QPen(Qt::black, layout.frameWidth));
-    painter.end();
+    return painter.end();
 }
 
 }  // namespace bexorel

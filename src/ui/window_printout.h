@@ -11,7 +11,8 @@ namespace bexorel {
 // screen pixel becomes a block of k x k printer pixels for the largest whole
 // k that fits the printable width, framed in black over the picture's border.
 // A picture wider than the page is shrunk to the printable width instead;
-// one that would reach below the page takes a smaller factor.
-void printWindowImage(QPrinter& printer, const QImage& clientArea);
+// one that would reach below the page takes a smaller factor. False when the
+// printer could not start the print-out or failed in it.
+bool printWindowImage(QPrinter& printer, const QImage& clientArea);
 
 }  // namespace bexorel

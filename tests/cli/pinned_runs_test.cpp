@@ -1,61 +1,87 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whole runs of bexorel-cli pinned to their expected tsv, byte for byte, so
-// that a change that moves any figure of any row fails here. The expected
-// files in pinned/ were made by an earlier build whose figures were checked;
-// BEXOREL_UPDATE_PINNED=1 writes them again from the build under test (only
-// for a change that is meant to change the figures).
+// Whole runs of bexorel-cli pinned to their expected output, byte for byte,
+// so that a change that moves any figure of any row fails here. Each run is
+// a file pinned/NAME.run (its input, options, the closing line of standard
+// error and, for a long table, how many rows are pinned); its expected
+// output is pinned/NAME.tsv, .csv or .json after its --format, with
+// pinned/NAME.digest for the whole of a long table. The runs are made in
+// tests/cli with a fixed time and time zone, so that the file names and
+// dates they print are the same everywhere. The expected files were made by
+// an earlier build whose figures were checked; BEXOREL_UPDATE_PINNED=1
+// writes them again from the build under test (only for a change that is
+// meant to change the figures).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_run.h"
 
 namespace {
 
 struct PinnedRun {
-    const char* name;     // of the expected files: pinned/<name>.tsv and .digest
-    const char* input;    // below tests/cli
-    const char* options;  // besides --format tsv
-    const char* summary;  // the closing line of standard error, up to its time
-    // 0: the .tsv holds the whole table. Otherwise it holds the first rows
-    // and the .digest the line count and a hash of the whole table.
-    std::size_t pinnedRows;
+    std::string name;     // pinned/<name>.run
+    std::string input;    // below tests/cli
+    std::string options;
+    std::string summary;  // the closing line of standard error, up to its time
+    // 0: the expected file holds the whole output. Otherwise it holds the
+    // header and the first rows, and the .digest the line count and a hash
+    // of the whole output.
+    std::size_t pinnedRows = 0;
+
+    // tsv, csv or json: the --format of the options.
+    std::string format() const
+    {
+        const std::size_t at = options.find("--format ");
+        if (at == std::string::npos) return "table";
+        const std::size_t from = at + 9;
+        return options.substr(from, options.find(' ', from) - from);
+    }
 };
 
 void PrintTo(const PinnedRun& r, std::ostream* os) { *os << r.name; }
 
-// The whole table: every row the run stored.
-constexpr const char* kAllRows = " --top 65535";
-
-const PinnedRun kRuns[] = {
-    {"demo-regular", "pinned/demo.bxr", "", "Computed variants: 81, stored: 40, skipped: 0", 0},
-    {"demo-kelly", "pinned/demo.bxr", "--kelly", "Computed variants: 81, stored: 60, skipped: 0", 0},
-    // Eleven events of which nearly all variants are kept: the table is
-    // sorted and cut at 65535 records thirteen times in each mode.
-    {"overflow-regular", "pinned/overflow.bxr", "", "Computed variants: 489120, stored: 61961, skipped: 0",
-     1000},
-    {"overflow-kelly", "pinned/overflow.bxr", "--kelly", "Computed variants: 489120, stored: 55038, skipped: 0",
-     1000},
-    // Variants left out after an arithmetic error: a few in Regular mode
-    // (low winning probabilities), many in Kelly mode (win probabilities
-    // that round to 1, so that nothing is set aside).
-    {"skipped-regular", "pinned/skipped-regular.bxr", "",
-     "Computed variants: 15115, stored: 296, skipped: 3", 0},
-    {"skipped-kelly", "fixtures/errors.bxr", "--kelly", "Computed variants: 876, stored: 513, skipped: 97", 0},
-    // Eight events with steep odds: in Regular mode 87 variants overflow deep
-    // in their searches and are left out; in Kelly mode nearly all are kept.
-    {"steep-regular", "pinned/steep.bxr", "", "Computed variants: 21146, stored: 16193, skipped: 87", 1000},
-    {"steep-kelly", "pinned/steep.bxr", "--kelly", "Computed variants: 21146, stored: 19811, skipped: 0", 1000},
-};
-
 std::string path(const std::string& name) { return std::string(CLI_TESTS) + "/" + name; }
+
+// Every pinned/*.run, by name. A line is "key value"; # starts a comment.
+std::vector<PinnedRun> pinnedRuns()
+{
+    std::vector<PinnedRun> runs;
+    for (const auto& entry : std::filesystem::directory_iterator(path("pinned"))) {
+        if (entry.path().extension() != ".run") continue;
+        PinnedRun run;
+        run.name = entry.path().stem().string();
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            const std::size_t space = line.find(' ');
+            const std::string key = line.substr(0, space);
+            const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+            if (key == "input")
+                run.input = value;
+            else if (key == "options")
+                run.options = value;
+            else if (key == "summary")
+                run.summary = value;
+            else if (key == "rows")
+                run.pinnedRows = std::stoul(value);
+            else
+                ADD_FAILURE() << entry.path() << ": unknown key " << key;
+        }
+        runs.push_back(run);
+    }
+    std::sort(runs.begin(), runs.end(), [](const PinnedRun& a, const PinnedRun& b) { return a.name < b.name; });
+    return runs;
+}
 
 std::string readFile(const std::string& name)
 {
@@ -113,26 +139,27 @@ class PinnedRuns : public ::testing::TestWithParam<PinnedRun> {};
 TEST_P(PinnedRuns, PrintTheSameTable)
 {
     const PinnedRun& run = GetParam();
-    const CliResult r =
-        runCli(std::string("--format tsv ") + run.options + kAllRows + " " + path(run.input));
+    ASSERT_FALSE(run.input.empty()) << "no input";
+    const CliResult r = runCli(run.options + " " + run.input,
+                               "cd '" CLI_TESTS "' && SOURCE_DATE_EPOCH=0 TZ=UTC");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.substr(0, r.err.find(", in ")), run.summary);
 
     const std::string shown = firstRows(r.out, run.pinnedRows);
-    const std::string tsvFile = path(std::string("pinned/") + run.name + ".tsv");
-    const std::string digestFile = path(std::string("pinned/") + run.name + ".digest");
+    const std::string expectedFile = path("pinned/" + run.name + "." + run.format());
+    const std::string digestFile = path("pinned/" + run.name + ".digest");
     if (std::getenv("BEXOREL_UPDATE_PINNED")) {
-        writeFile(tsvFile, shown);
+        writeFile(expectedFile, shown);
         if (run.pinnedRows) writeFile(digestFile, digest(r.out));
         return;
     }
-    EXPECT_EQ(firstDifference(readFile(tsvFile), shown), "");
+    EXPECT_EQ(firstDifference(readFile(expectedFile), shown), "");
     if (run.pinnedRows) {
         EXPECT_EQ(digest(r.out), readFile(digestFile)) << "a row past the first " << run.pinnedRows << " changed";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, PinnedRuns, ::testing::ValuesIn(kRuns),
+INSTANTIATE_TEST_SUITE_P(Cli, PinnedRuns, ::testing::ValuesIn(pinnedRuns()),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +123,19 @@ TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
     // A directory or a device reads as an empty file.
     ASSERT_TRUE(readInputFile(std::filesystem::temp_directory_path().string(), v));
     EXPECT_TRUE(v.events.empty());
+}
+
+// /proc/self/mem is a regular file whose read from its start fails (EIO):
+// an error in the middle of a read, not a file that reads short.
+TEST(InputFileReader, AReadErrorIsAFailureWithItsReasonAndNoValues)
+{
+    InputValues v;
+    v.events.push_back({2, 3});
+    std::string reason;
+    EXPECT_FALSE(readInputFile("/proc/self/mem", v, &reason));
+    EXPECT_EQ(reason, std::strerror(EIO));
+    EXPECT_TRUE(v.events.empty());
+    EXPECT_EQ(v.confidence, 0);
 }
 
 TEST(InputFileReader, ByteOrderMarkAtTheStartIsPassedOver)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings line and the list names.
+// The settings line and the upper-cased names.
 #include <gtest/gtest.h>
 
 #include "document/settings_file.h"
@@ -17,12 +17,7 @@ TEST(SettingsFile, FirstLineUpToCrAtMost255)
     EXPECT_EQ(settingsBytes(""), "\r\n");
 }
 
-TEST(SettingsFile, NamesAreUpperCasedAsciiCutTo24)
+TEST(SettingsFile, NamesAreUpperCasedAscii)
 {
     EXPECT_EQ(upperAscii("demo-\xC3\xA9.bxr"), "DEMO-\xC3\xA9.BXR");
-    EXPECT_EQ(listName("/home/u/x/demo.bxr"), "DEMO.BXR");
-    EXPECT_EQ(listName("a_very_long_input_file_name.bxr"), "A_VERY_LONG_INPUT_FILE_N");
-    // Characters, not bytes: an accented letter is never split.
-    const std::string name = std::string(23, 'a') + "\xC3\xA9\xC3\xA9.bxr";
-    EXPECT_EQ(listName(name), std::string(23, 'A') + "\xC3\xA9");
 }

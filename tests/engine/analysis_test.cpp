@@ -4,10 +4,12 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/run_session.h"
 
 using namespace bexorel;
 
@@ -228,4 +230,34 @@ TEST(Analysis, RunEntryStopsWhenBegunAndClosesAfterAnError)
     EXPECT_FALSE(e->state.running.load());
     EXPECT_TRUE(e->state.resultsReady);
     EXPECT_EQ(e->state.variantsTried, 100u);
+}
+
+// The window's way through a run: the session begins on one thread,
+// enumerates on another and closes where it is destroyed.
+TEST(RunSession, BeginsOnlyOnAcceptedInputsAndClosesWhenDestroyed)
+{
+    auto e = std::make_unique<Engine>();
+    InputTexts refused = sound();
+    refused.fund = "0,5";
+    {
+        RunSession session(*e, refused, StakingMode::Regular);
+        EXPECT_FALSE(session.begun());
+        EXPECT_EQ(session.check().message, kMsgBadFund);
+        EXPECT_FALSE(e->state.running.load());
+    }
+    EXPECT_FALSE(e->state.running.load());
+    EXPECT_FALSE(e->state.resultsReady);
+
+    {
+        RunSession session(*e, sound(), StakingMode::Kelly);
+        ASSERT_TRUE(session.begun());
+        EXPECT_TRUE(e->state.running.load());
+        EXPECT_EQ(e->state.sortKey, kSortAverageGrowth);
+        std::thread worker([&] { session.enumerate({}, 1); });
+        worker.join();
+        EXPECT_FALSE(e->state.resultsReady);  // closed only by the session's end
+    }
+    EXPECT_FALSE(e->state.running.load());
+    EXPECT_TRUE(e->state.resultsReady);
+    EXPECT_GT(e->table().variantCount, 0);
 }

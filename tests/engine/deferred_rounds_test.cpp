@@ -107,7 +107,7 @@ struct RunPlan {
     unsigned threads;
     std::uint32_t stopAt;   // 0: not stopped
     std::uint32_t sortAt;   // 0: not re-sorted amid the run
-    int sortKey;
+    SortKey sortKey;
 };
 
 RunResult runPlan(const RunPlan& plan, bool inOrder)
@@ -163,7 +163,7 @@ RunPlan drawPlan(std::mt19937& rng)
     plan.threads = threads[rng() % 4];
     plan.stopAt = rng() % 3 == 0 ? 100 * (1 + rng() % 60) : 0;
     plan.sortAt = rng() % 3 == 0 ? 100 * (1 + rng() % 60) : 0;
-    plan.sortKey = static_cast<int>(rng() % 6);
+    plan.sortKey = static_cast<SortKey>(rng() % 6);
     return plan;
 }
 

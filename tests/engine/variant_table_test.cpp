@@ -68,8 +68,22 @@ TEST(SortVariants, KeysAndBounds)
 
 namespace {
 
+// True when record b comes strictly before record a in the key's order.
+bool comesBefore(const VariantRecord& b, const VariantRecord& a, SortKey key)
+{
+    switch (key) {
+    case kSortWinProb: return b.winProb > a.winProb;
+    case kSortReliableRounds: return b.reliableRounds < a.reliableRounds;
+    case kSortSuccessGrowth: return b.successGrowth > a.successGrowth;
+    case kSortAverageGrowth: return b.averageGrowth > a.averageGrowth;
+    case kSortLineSum: return b.lineSum < a.lineSum;
+    case kSortAsidePortion: return b.asidePortion > a.asidePortion;
+    default: return false;
+    }
+}
+
 // The plain form of the sort: whole records exchanged in place.
-void referenceSort(VariantTable& t, int key, std::uint32_t n)
+void referenceSort(VariantTable& t, SortKey key, std::uint32_t n)
 {
     if (n < 2) return;
     std::uint32_t gap = 1;
@@ -100,8 +114,8 @@ TEST(SortVariants, SameOrderAsExchangingWholeRecords)
                     v == 0 && (next() & 1) ? -0.0f : v;
             }
             auto b = std::make_unique<VariantTable>(*a);
-            sortVariants(*a, key, n);
-            referenceSort(*b, key, n);
+            sortVariants(*a, static_cast<SortKey>(key), n);
+            referenceSort(*b, static_cast<SortKey>(key), n);
             for (std::uint32_t i = 1; i <= kTableCapacity; ++i)
                 ASSERT_STREQ(a->records[i].label, b->records[i].label) << "key " << key << " n " << n << " at " << i;
         }

@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -123,6 +125,26 @@ std::vector<Word> wordsOf(const QString& pdf, QSizeF* pageSize, int* pages = nul
         }
     }
     return words;
+}
+
+TEST_F(PrintoutTest, APrintThatCannotStartIsReportedInABox)
+{
+    const QString missing = dir.filePath("no such folder/printout.pdf");
+    printToPdf(service.printer(), missing);
+    answerDialog(true);
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->windowTitle() + ": " + box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    printGraph();
+    answer.stop();
+    EXPECT_EQ(said, "Bexorel 2: The print-out could not be written to " + QDir::toNativeSeparators(missing) + ".");
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)

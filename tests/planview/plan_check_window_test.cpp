@@ -52,12 +52,13 @@ PlanCheckSubject demoSubject(int row = 1)
         engine.runAnalysis(t, StakingMode::Regular, {}, 1);
         ran = true;
     }
-    const ResultsDisplay shown = showResults(engine, kSortReliableRounds, ".");
+    engine.sortResults(kSortReliableRounds);
+    const ResultsDisplay shown = showResults(engine, ".");
     const VariantRecord& rec = engine.table()[static_cast<std::uint32_t>(row)];
     PlanCheckSubject s;
     s.input = checkInputFor(rec, engine.events, {100, 1000, 1, 0.95L, StakingMode::Regular});
     s.page.cells = shown.rows[static_cast<std::size_t>(row - 1)];
-    s.page.groupCount = rec.groupCount;
+    s.page.groupCount = groupCount(rec);
     s.page.plot.asidePortion = rec.asidePortion;
     s.page.plottable = true;
     s.page.aside = asideAmount(rec, 100);

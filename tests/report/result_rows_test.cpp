@@ -21,7 +21,7 @@ TEST(ResultRow, CellsOfAPlusBC)
     ResultRow expected = {" A+BC", "0.688", "12", "20.5", "1.25", "1.063", "1.25",
                           "20.00", "50.00", "30.00", "", "", ""};
     EXPECT_EQ(row, expected);
-    EXPECT_EQ(rec.groupCount, 2);
+    EXPECT_EQ(groupCount(rec), 2);
 }
 
 TEST(ResultRow, MarksAndLongLabels)
@@ -40,7 +40,7 @@ TEST(ResultRow, MarksAndLongLabels)
     rec.asidePortion = 0.4f;
     ResultRow row = buildResultRow(rec, events, 120, ",");
     ASSERT_EQ(row.size(), 20u);
-    EXPECT_EQ(rec.groupCount, 12);
+    EXPECT_EQ(groupCount(rec), 12);
     EXPECT_EQ(row[2], ">1E4");
     EXPECT_EQ(row[3], "");
     EXPECT_EQ(row[7], "48,00");
@@ -81,7 +81,8 @@ TEST(ShowResults, TieBreakOnTheBestReliableRounds)
 {
     auto e = std::make_unique<Engine>();
     fill(*e, {{5, 1.1f}, {7, 1.9f}, {5, 1.3f}, {5, 1.2f}});
-    ResultsDisplay d = showResults(*e, kSortReliableRounds, ".");
+    e->sortResults(kSortReliableRounds);
+    ResultsDisplay d = showResults(*e, ".");
     EXPECT_EQ(labels(d), "CDAB");
     EXPECT_EQ(d.gridDataRows, 6);
     EXPECT_EQ(d.rows.size(), 4u);
@@ -93,7 +94,8 @@ TEST(ShowResults, CounterOnlyWithoutResults)
     fill(*e, {{5, 1.1f}, {7, 1.9f}});
     e->state.resultsReady = false;
     e->state.variantsTried = 42;
-    ResultsDisplay d = showResults(*e, kSortAverageGrowth, ".");
+    e->sortResults(kSortAverageGrowth);
+    ResultsDisplay d = showResults(*e, ".");
     EXPECT_EQ(d.counterText, "42");
     EXPECT_FALSE(d.shown);
     EXPECT_TRUE(d.rows.empty());
@@ -111,7 +113,8 @@ TEST(ShowResults, AtMostOneHundredRows)
         rec.lineSum = 0.5f;
     }
     e->table().variantCount = 250;
-    ResultsDisplay d = showResults(*e, kSortReliableRounds, ".");
+    e->sortResults(kSortReliableRounds);
+    ResultsDisplay d = showResults(*e, ".");
     EXPECT_EQ(d.gridDataRows, 100);
     ASSERT_EQ(d.rows.size(), 100u);
     EXPECT_EQ(d.rows[0][2], "50");

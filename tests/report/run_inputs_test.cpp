@@ -36,7 +36,7 @@ RunInputs begunRun(const InputTexts& texts, Engine& engine, StakingMode mode = S
 {
     EXPECT_EQ(engine.checkInputs(texts).outcome, CheckOutcome::Accepted);
     engine.beginRun(mode);
-    RunInputs run = runInputsOf(engine, texts, "DEMO.BXR", 1766700000);
+    RunInputs run = runInputsOf(engine, documentOf(texts), "DEMO.BXR", 1766700000);
     engine.finishRun();
     return run;
 }
@@ -91,9 +91,9 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     for (const Case& c : cases) {
         InputTexts t = demoTexts();
         c.edit(t);
-        EXPECT_EQ(inputsDifferFrom(run, t, StakingMode::Regular), c.differs) << c.name;
+        EXPECT_EQ(inputsDifferFrom(run, documentOf(t), StakingMode::Regular), c.differs) << c.name;
     }
-    EXPECT_TRUE(inputsDifferFrom(run, demoTexts(), StakingMode::Kelly)) << "another mode";
+    EXPECT_TRUE(inputsDifferFrom(run, documentOf(demoTexts()), StakingMode::Kelly)) << "another mode";
 
     // Minimum stakes of 0 and 1e-8 both run as 1e-7.
     InputTexts zero = demoTexts();
@@ -101,7 +101,7 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     const RunInputs floored = begunRun(zero, engine);
     InputTexts tiny = demoTexts();
     tiny.minStake = "1e-8";
-    EXPECT_FALSE(inputsDifferFrom(floored, tiny, StakingMode::Regular));
+    EXPECT_FALSE(inputsDifferFrom(floored, documentOf(tiny), StakingMode::Regular));
     EXPECT_EQ(floored.minStake, 1e-7L);
 }
 
@@ -141,7 +141,7 @@ TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
     RunInputs run = begunRun(demoTexts(), engine);
     run.sortKey = kSortLineSum;
     run.end = RunEnd::Stopped;
-    run.texts.fair[1] = " 2,2";  // as typed: the run read 2.2
+    run.inputs.events[0].first = " 2,2";  // as typed: the run read 2.2
     std::unique_ptr<VariantTable> table = std::make_unique<VariantTable>();
     (*table)[++table->variantCount] = test::sampleRecord("A+BC");
     const RunStats counts{81, 1, 0};

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -298,6 +300,16 @@ TEST_F(FileCommandsTest, OpenOfAFileThatCannotBeReadSaysWhy)
     EXPECT_EQ(fields(), (QStringList{"0", "0", "0", "0"}));
     EXPECT_TRUE(columns().empty());
     EXPECT_EQ(fileBox().currentText(), "PIPE.BXR");
+
+    // An error while reading (a regular file whose read fails): said so, and
+    // nothing of the file is loaded as if it were whole.
+    dialogs.calls.clear();
+    EXPECT_FALSE(form->openInputFile("/proc/self/mem"));
+    EXPECT_EQ(dialogs.messages("warning"),
+              std::vector<QString>{QString("Cannot read /proc/self/mem: %1. It is loaded as an empty file.")
+                                       .arg(QString::fromLocal8Bit(std::strerror(EIO)))});
+    EXPECT_EQ(fields(), (QStringList{"0", "0", "0", "0"}));
+    EXPECT_TRUE(columns().empty());
 }
 
 TEST_F(FileCommandsTest, ARememberedFileOfAnotherFolderGivesTheDefaultAtTheNextStart)

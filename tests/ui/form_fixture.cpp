@@ -91,23 +91,15 @@ void FormTest::setLongRunInputs()
 
 InputTexts FormTest::windowTexts() const
 {
-    InputTexts t;
-    for (int c = 1; c <= kEventColumns; ++c) {
-        t.fair[c] = events().cellText(c, 1).toStdString();
-        t.line[c] = events().cellText(c, 2).toStdString();
-    }
-    t.confidence = field("ConfEd").text().toStdString();
-    t.fund = field("FundEd").text().toStdString();
-    t.minStake = field("MinStakeEd").text().toStdString();
-    t.target = field("TargetEd").text().toStdString();
-    return t;
+    return runTexts(form->document());
 }
 
 std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const
 {
     auto engine = std::make_unique<Engine>();
     engine->runAnalysis(windowTexts(), mode, {});
-    return showResults(*engine, key < 0 ? engine->state.sortKey : key, ".").rows;
+    engine->sortResults(static_cast<SortKey>(key < 0 ? engine->state.sortKey : key));
+    return showResults(*engine, ".").rows;
 }
 
 void FormTest::expectGridShows(const std::vector<ResultRow>& rows) const

@@ -245,7 +245,7 @@ protected:
         const auto warnings = dialogs.messages("warning");
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0], "The computations ended with an error: " + error);
-        for (int c = 1; c <= kEventColumns; ++c) {
+        for (int c = 1; c <= kMaxEvents; ++c) {
             EXPECT_EQ(events().cellText(c, 1).toStdString(), typed.fair[c]) << c;
             EXPECT_EQ(events().cellText(c, 2).toStdString(), typed.line[c]) << c;
         }

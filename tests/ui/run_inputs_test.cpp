@@ -49,7 +49,8 @@ protected:
     {
         fresh = std::make_unique<Engine>();
         fresh->runAnalysis(texts, StakingMode::Regular, {});
-        freshRows = showResults(*fresh, key, ".").rows;
+        fresh->sortResults(static_cast<SortKey>(key));
+        freshRows = showResults(*fresh, ".").rows;
     }
     Amounts freshAmounts(int r) const
     {

@@ -64,7 +64,7 @@ TEST_F(SortChoicesTest, EachChoiceReordersTheStoredVariants)
     // The sort is not stable: the reference goes through the same orders.
     auto reference = std::make_unique<Engine>();
     reference->runAnalysis(windowTexts(), StakingMode::Regular, {});
-    showResults(*reference, kSortReliableRounds, ".");
+    reference->sortResults(kSortReliableRounds);
     for (int i = 0; i < 7; ++i) {
         const SortChoice& s = kSortChoices[i];
         SCOPED_TRACE(s.button);
@@ -74,7 +74,8 @@ TEST_F(SortChoicesTest, EachChoiceReordersTheStoredVariants)
         else
             QTest::mouseClick(button(s.button), Qt::LeftButton, {}, QPoint(8, 8));
         expectOnlyChoiceChecked(i);
-        expectGridShows(showResults(*reference, s.key, ".").rows);
+        reference->sortResults(static_cast<SortKey>(s.key));
+        expectGridShows(showResults(*reference, ".").rows);
         EXPECT_FALSE(results().currentIndex().isValid());
         EXPECT_EQ(form->engine().state.sortKey, kSortReliableRounds);  // left alone
     }

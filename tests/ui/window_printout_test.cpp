@@ -11,6 +11,7 @@
 
 #include "graph/pdf_readback.h"
 #include "graph/print_service.h"
+#include "ui/form_fixture.h"
 #include "ui/window_printout.h"
 
 namespace bexorel {
@@ -91,6 +92,27 @@ TEST_F(WindowPrintoutTest, InLandscapeTheWindowPictureEndsOnThePage)
     EXPECT_TRUE(near(bottom.at(1005, 1993), green));
     for (int y : {1994, 1999}) EXPECT_TRUE(near(bottom.at(1005, y), black)) << y;
     EXPECT_TRUE(near(bottom.at(1005, 2000), white));
+}
+
+class WindowPrintFailureTest : public test::FormTest {};
+
+TEST_F(WindowPrintFailureTest, APrintThatCannotStartIsReportedInABox)
+{
+    open();
+    const QString pdf = path("no such folder/printout.pdf");
+    printToPdf(printService.printer(), pdf);
+    printService.setDialogRunner([](QPrintDialog&) { return true; });
+    form->PrintButClick();
+    EXPECT_EQ(dialogs.messages("warning"),
+              std::vector<QString>{"The print-out could not be written to " + QDir::toNativeSeparators(pdf) + "."});
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // A print-out that is made says nothing.
+    dialogs.calls.clear();
+    printToPdf(printService.printer(), path("printout.pdf"));
+    form->PrintButClick();
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_TRUE(QFile::exists(path("printout.pdf")));
 }
 
 }  // namespace

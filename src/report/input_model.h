@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The inputs as the user typed them: the four fields and the events' Fair
+// and Line texts. The window shows one and reads one, the runner reads one
+// from its input file, and every conversion is here or, for the file's
+// bytes, in document/input_file.h: to the run's texts, back from them, and
+// the part a save writes.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis.h"
+
+namespace bexorel {
+
+struct InputDocument {
+    std::string confidence;  // ConfEd
+    std::string fund;        // FundEd
+    std::string minStake;    // MinStakeEd
+    std::string target;      // TargetEd
+    // Fair, Line texts from event A on, up to the last column with a text;
+    // at most kMaxEvents.
+    std::vector<std::pair<std::string, std::string>> events;
+};
+
+// The texts a run reads: event i + 1 from events[i], the columns past the
+// last empty.
+InputTexts runTexts(const InputDocument& doc);
+
+// Back from a run's texts: the columns up to the last that holds a text.
+InputDocument documentOf(const InputTexts& texts);
+
+// What a save writes: the events up to the first empty Fair text.
+InputDocument savedPart(InputDocument doc);
+
+}  // namespace bexorel
