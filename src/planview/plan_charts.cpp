@@ -157,8 +157,9 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
         median->setPen(QPen(QColor(20, 50, 140), 2));
         chart.addSeries(median);
     }
-    levelLine(chart, QStringLiteral("target"), 0, last, data.target, QColor(0, 130, 0));
-    levelLine(chart, QStringLiteral("start"), 0, last, data.fund, QColor(110, 110, 110));
+    // A log axis has no place for a level of 0 (no check yet).
+    if (data.target > 0) levelLine(chart, QStringLiteral("target"), 0, last, data.target, QColor(0, 130, 0));
+    if (data.fund > 0) levelLine(chart, QStringLiteral("start"), 0, last, data.fund, QColor(110, 110, 110));
     if (data.minStakeFund > 0)
         levelLine(chart, QStringLiteral("minimum stake"), 0, last, data.minStakeFund, QColor(200, 0, 0));
 
