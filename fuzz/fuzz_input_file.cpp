@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const InputValues values = readInputValues(bytes);
-    if (values.events.size() > static_cast<std::size_t>(kMaxFileEvents)) std::abort();
+    if (values.events.size() > static_cast<std::size_t>(kMaxEvents)) std::abort();
     if (!all(values, finiteValue)) std::abort();
 
     InputValues fromFile;
