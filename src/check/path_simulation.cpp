@@ -5,6 +5,7 @@
 #include <barrier>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint64_t kBlockPaths = 64;
 constexpr int kWindowRounds = 256;
+constexpr std::uint64_t kTailPaths = 256;  // paths alive for each thread that keeps simulating
 constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
 constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
 
@@ -85,13 +87,33 @@ struct FanWindow {
     // Zeroed by the thread itself at the start of each window, so that the
     // pages are first touched where they are used.
     std::unique_ptr<std::int32_t[]> counts;
-    std::size_t cells = 0;
+    std::size_t bins = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    // The bins counted in since the last clear, in every round of the
+    // window; all others hold 0. At first the whole, unset array.
+    int lo = 0, hi = -1;
     bool failed = false;  // memory ran out for the list of paths that ended
+    void reset(std::size_t binCount)
+    {
+        bins = binCount;
+        counts.reset(new std::int32_t[static_cast<std::size_t>(kWindowRounds) * bins]);
+        lo = 0;
+        hi = static_cast<int>(bins) - 1;
+    }
+    void count(std::size_t row, int bin)
+    {
+        ++counts[row + static_cast<std::size_t>(bin)];
+        lo = std::min(lo, bin);
+        hi = std::max(hi, bin);
+    }
     void clear()
     {
-        std::fill_n(counts.get(), cells, 0);
+        if (lo <= hi)
+            for (std::size_t r = 0; r < static_cast<std::size_t>(kWindowRounds); ++r)
+                std::fill_n(counts.get() + r * bins + static_cast<std::size_t>(lo), hi - lo + 1, 0);
+        lo = std::numeric_limits<int>::max();
+        hi = -1;
         frozen.clear();
     }
     void freeze(int from, int bin)
@@ -175,7 +197,7 @@ struct Stepper {
                 s.fallLevel = s.peak * (1 - static_cast<double>(s.largestFall));
             }
             if (fund < half) s.fellBelowHalf = true;
-            if (window) ++window->counts[index(from, n) + static_cast<std::size_t>(bins.bin(fund))];
+            if (window) window->count(index(from, n), bins.bin(fund));
             if (fund >= target) {
                 s.fund = fund;
                 end(s, n, PathEnd::Target, tally);
@@ -316,11 +338,15 @@ FanPoint fanPoint(int round, const std::vector<std::int64_t>& counts, const FanB
     static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
     long double points[5] = {};
     const long double N = static_cast<long double>(paths);
+    // A whole count reaches a share of N exactly when it reaches the share
+    // rounded up: the test below is the same in integers.
+    std::int64_t needed[5];
+    for (int i = 0; i < 5; ++i) needed[i] = static_cast<std::int64_t>(ceill(kShares[i] * N));
     std::int64_t before = 0;
     int k = 0;
     for (int b = 0; b < bins.count && k < 5; ++b) {
         const std::int64_t c = counts[static_cast<std::size_t>(b)];
-        while (k < 5 && static_cast<long double>(before + c) >= kShares[k] * N) {
+        while (k < 5 && before + c >= needed[k]) {
             if (b == bins.count - 1) {
                 points[k] = bins.lower(b);
             } else {
@@ -368,10 +394,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     std::vector<Tally> tallies(threads);
     for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
-    const std::size_t cells = static_cast<std::size_t>(kWindowRounds) * static_cast<std::size_t>(st.bins.count);
     for (FanWindow& w : windows) {
-        w.counts.reset(new std::int32_t[cells]);
-        w.cells = cells;
+        w.reset(static_cast<std::size_t>(st.bins.count));
         w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
@@ -392,11 +416,14 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     unsigned active = 1;
     std::uint64_t alive = paths;
     auto afterMerge = [&]() noexcept {
-        for (const FanWindow& w : windows) {
-            for (const Frozen& f : w.frozen) ++ended[static_cast<std::size_t>(f.bin)];
-            alive -= w.frozen.size();
+        for (std::size_t t = 0; t < std::min<std::size_t>(active, windows.size()); ++t) {
+            for (const Frozen& f : windows[t].frozen) ++ended[static_cast<std::size_t>(f.bin)];
+            alive -= windows[t].frozen.size();
         }
         from += window;
+        // The last windows hold few paths: fewer threads wait for each other
+        // and fewer histograms are merged; the counts stay the same.
+        active = static_cast<unsigned>(std::min<std::uint64_t>(active, std::max<std::uint64_t>(1, alive / kTailPaths)));
         if (setup.fan && alive == 0 && from < horizon) {
             // Every path has ended: the later rounds keep the last histogram.
             const FanPoint last = fanPoint(from + 1, ended, st.bins, paths);
@@ -422,6 +449,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         Tally& tally = tallies[t];
         FanWindow* w = setup.fan ? &windows[t] : nullptr;
         while (from < horizon && !stopped) {
+            if (t >= active) {
+                // Left out from now on: the histograms count nothing.
+                if (w) w->clear();
+                simulated->arrive_and_drop();
+                merged->arrive_and_drop();
+                return;
+            }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
             for (;;) {
@@ -443,18 +477,30 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             simulated->arrive_and_wait();
             if (setup.fan) {
                 const std::size_t nb = static_cast<std::size_t>(st.bins.count);
+                // Only the bins some thread counted in differ from the paths
+                // that ended before the window.
+                int lo = std::numeric_limits<int>::max(), hi = -1;
+                for (unsigned o = 0; o < active; ++o) {
+                    lo = std::min(lo, windows[o].lo);
+                    hi = std::max(hi, windows[o].hi);
+                }
+                if (static_cast<int>(t) + from + 1 <= to) std::copy(ended.begin(), ended.end(), w->roundCounts.begin());
                 for (int n = from + 1 + static_cast<int>(t); n <= to; n += static_cast<int>(active)) {
                     const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
-                    for (std::size_t b = 0; b < nb; ++b) {
-                        std::int64_t c = ended[b];
-                        for (const FanWindow& other : windows) c += other.counts[row + b];
-                        w->roundCounts[b] = c;
+                    for (int b = lo; b <= hi; ++b) {
+                        const auto i = static_cast<std::size_t>(b);
+                        std::int64_t c = ended[i];
+                        for (unsigned o = 0; o < active; ++o) c += windows[o].counts[row + i];
+                        w->roundCounts[i] = c;
                     }
                     // A path that ended in the window keeps its bin in every later round.
-                    for (const FanWindow& other : windows)
-                        for (const Frozen& f : other.frozen)
+                    for (unsigned o = 0; o < active; ++o)
+                        for (const Frozen& f : windows[o].frozen)
                             if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
                     out.fan[static_cast<std::size_t>(n)] = fanPoint(n, w->roundCounts, st.bins, paths);
+                    for (unsigned o = 0; o < active; ++o)
+                        for (const Frozen& f : windows[o].frozen)
+                            if (f.from <= n) --w->roundCounts[static_cast<std::size_t>(f.bin)];
                 }
             }
             merged->arrive_and_wait();
