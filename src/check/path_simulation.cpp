@@ -2,6 +2,7 @@
 #include "check/path_simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <barrier>
 #include <bit>
 #include <cmath>
@@ -286,20 +287,42 @@ RoundsEstimate roundsFor(const std::vector<std::uint64_t>& reachedAt, std::uint6
     return r;
 }
 
-// The q point of the largest falls, with the order statistics of its
-// interval.
-Estimate fallPoint(const std::vector<float>& sorted, long double q)
+// The places in the sorted falls of the q point and of the order
+// statistics of its interval.
+std::array<std::size_t, 3> fallRanks(std::size_t count, long double q)
 {
-    if (sorted.empty()) return {};
-    const long double n = static_cast<long double>(sorted.size());
-    const auto at = [&sorted](long double rank) {
+    const long double n = static_cast<long double>(count);
+    const auto at = [count](long double rank) {
         long double r = ceill(rank) - 1;
         if (r < 0) r = 0;
-        if (r > static_cast<long double>(sorted.size() - 1)) r = static_cast<long double>(sorted.size() - 1);
-        return static_cast<long double>(sorted[static_cast<std::size_t>(r)]);
+        if (r > static_cast<long double>(count - 1)) r = static_cast<long double>(count - 1);
+        return static_cast<std::size_t>(r);
     };
     const long double spread = kZ * sqrtl(n * q * (1 - q));
     return {at(n * q), at(n * q - spread), at(n * q + spread + 1)};
+}
+
+// The median and the 95 % point of the largest falls. Only six places of
+// the sorted order are read: each is put in place by a selection, from the
+// lowest up, which leaves at every place the value a full sort would.
+void fallPoints(std::vector<float>& falls, SimulationFigures& f)
+{
+    if (falls.empty()) return;
+    const std::array<std::size_t, 3> median = fallRanks(falls.size(), 0.5L);
+    const std::array<std::size_t, 3> high = fallRanks(falls.size(), 0.95L);
+    std::vector<std::size_t> places(median.begin(), median.end());
+    places.insert(places.end(), high.begin(), high.end());
+    std::sort(places.begin(), places.end());
+    auto from = falls.begin();
+    for (const std::size_t p : places) {
+        const auto at = falls.begin() + static_cast<std::ptrdiff_t>(p);
+        if (at < from) continue;  // already in place
+        std::nth_element(from, at, falls.end());
+        from = at + 1;
+    }
+    const auto value = [&falls](std::size_t p) { return static_cast<long double>(falls[p]); };
+    f.largestFallMedian = {value(median[0]), value(median[1]), value(median[2])};
+    f.largestFall95 = {value(high[0]), value(high[1]), value(high[2])};
 }
 
 SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<float> falls, long double confidence)
@@ -326,9 +349,7 @@ SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<flo
     f.rounds5 = roundsFor(t.reachedAt, paths, 0.05L);
     f.rounds50 = roundsFor(t.reachedAt, paths, 0.5L);
     f.rounds95 = roundsFor(t.reachedAt, paths, 0.95L);
-    std::sort(falls.begin(), falls.end());
-    f.largestFallMedian = fallPoint(falls, 0.5L);
-    f.largestFall95 = fallPoint(falls, 0.95L);
+    fallPoints(falls, f);
     return f;
 }
 
