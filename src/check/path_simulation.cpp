@@ -102,11 +102,10 @@ struct FanWindow {
         lo = 0;
         hi = static_cast<int>(bins) - 1;
     }
-    void count(std::size_t row, int bin)
+    void cover(int binLo, int binHi)
     {
-        ++counts[row + static_cast<std::size_t>(bin)];
-        lo = std::min(lo, bin);
-        hi = std::max(hi, bin);
+        lo = std::min(lo, binLo);
+        hi = std::max(hi, binHi);
     }
     void clear()
     {
@@ -163,6 +162,9 @@ struct Stepper {
         PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
+        // The bins this path counts in, kept here so that they stay in
+        // registers beside the stores of the counts.
+        int binLo = std::numeric_limits<int>::max(), binHi = -1;
         for (int n = from + 1; n <= to; ++n) {
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
@@ -180,7 +182,10 @@ struct Stepper {
                 if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
                     end(s, n - 1, PathEnd::Minimum, tally);
-                    if (window) window->freeze(n, bins.bin(fund));
+                    if (window) {
+                        window->freeze(n, bins.bin(fund));
+                        window->cover(binLo, binHi);
+                    }
                     return;
                 }
             }
@@ -198,15 +203,24 @@ struct Stepper {
                 s.fallLevel = s.peak * (1 - static_cast<double>(s.largestFall));
             }
             if (fund < half) s.fellBelowHalf = true;
-            if (window) window->count(index(from, n), bins.bin(fund));
+            if (window) {
+                const int b = bins.bin(fund);
+                ++window->counts[index(from, n) + static_cast<std::size_t>(b)];
+                binLo = std::min(binLo, b);
+                binHi = std::max(binHi, b);
+            }
             if (fund >= target) {
                 s.fund = fund;
                 end(s, n, PathEnd::Target, tally);
-                if (window) window->freeze(n + 1, bins.bin(fund));
+                if (window) {
+                    window->freeze(n + 1, bins.bin(fund));
+                    window->cover(binLo, binHi);
+                }
                 return;
             }
         }
         s.fund = fund;
+        if (window) window->cover(binLo, binHi);
         if (to == horizon) end(s, horizon, PathEnd::Horizon, tally);
     }
 
