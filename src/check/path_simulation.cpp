@@ -2,9 +2,11 @@
 #include "check/path_simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <barrier>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr std::uint64_t kBlockPaths = 64;
 constexpr int kWindowRounds = 256;
+constexpr std::uint64_t kTailPaths = 256;  // paths alive for each thread that keeps simulating
 constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
 constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
 
@@ -85,13 +88,32 @@ struct FanWindow {
     // Zeroed by the thread itself at the start of each window, so that the
     // pages are first touched where they are used.
     std::unique_ptr<std::int32_t[]> counts;
-    std::size_t cells = 0;
+    std::size_t bins = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    // The bins counted in since the last clear, in every round of the
+    // window; all others hold 0. At first the whole, unset array.
+    int lo = 0, hi = -1;
     bool failed = false;  // memory ran out for the list of paths that ended
+    void reset(std::size_t binCount)
+    {
+        bins = binCount;
+        counts.reset(new std::int32_t[static_cast<std::size_t>(kWindowRounds) * bins]);
+        lo = 0;
+        hi = static_cast<int>(bins) - 1;
+    }
+    void cover(int binLo, int binHi)
+    {
+        lo = std::min(lo, binLo);
+        hi = std::max(hi, binHi);
+    }
     void clear()
     {
-        std::fill_n(counts.get(), cells, 0);
+        if (lo <= hi)
+            for (std::size_t r = 0; r < static_cast<std::size_t>(kWindowRounds); ++r)
+                std::fill_n(counts.get() + r * bins + static_cast<std::size_t>(lo), hi - lo + 1, 0);
+        lo = std::numeric_limits<int>::max();
+        hi = -1;
         frozen.clear();
     }
     void freeze(int from, int bin)
@@ -140,6 +162,9 @@ struct Stepper {
         PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
+        // The bins this path counts in, kept here so that they stay in
+        // registers beside the stores of the counts.
+        int binLo = std::numeric_limits<int>::max(), binHi = -1;
         for (int n = from + 1; n <= to; ++n) {
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
@@ -157,7 +182,10 @@ struct Stepper {
                 if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
                     end(s, n - 1, PathEnd::Minimum, tally);
-                    if (window) window->freeze(n, bins.bin(fund));
+                    if (window) {
+                        window->freeze(n, bins.bin(fund));
+                        window->cover(binLo, binHi);
+                    }
                     return;
                 }
             }
@@ -175,15 +203,24 @@ struct Stepper {
                 s.fallLevel = s.peak * (1 - static_cast<double>(s.largestFall));
             }
             if (fund < half) s.fellBelowHalf = true;
-            if (window) ++window->counts[index(from, n) + static_cast<std::size_t>(bins.bin(fund))];
+            if (window) {
+                const int b = bins.bin(fund);
+                ++window->counts[index(from, n) + static_cast<std::size_t>(b)];
+                binLo = std::min(binLo, b);
+                binHi = std::max(binHi, b);
+            }
             if (fund >= target) {
                 s.fund = fund;
                 end(s, n, PathEnd::Target, tally);
-                if (window) window->freeze(n + 1, bins.bin(fund));
+                if (window) {
+                    window->freeze(n + 1, bins.bin(fund));
+                    window->cover(binLo, binHi);
+                }
                 return;
             }
         }
         s.fund = fund;
+        if (window) window->cover(binLo, binHi);
         if (to == horizon) end(s, horizon, PathEnd::Horizon, tally);
     }
 
@@ -264,20 +301,42 @@ RoundsEstimate roundsFor(const std::vector<std::uint64_t>& reachedAt, std::uint6
     return r;
 }
 
-// The q point of the largest falls, with the order statistics of its
-// interval.
-Estimate fallPoint(const std::vector<float>& sorted, long double q)
+// The places in the sorted falls of the q point and of the order
+// statistics of its interval.
+std::array<std::size_t, 3> fallRanks(std::size_t count, long double q)
 {
-    if (sorted.empty()) return {};
-    const long double n = static_cast<long double>(sorted.size());
-    const auto at = [&sorted](long double rank) {
+    const long double n = static_cast<long double>(count);
+    const auto at = [count](long double rank) {
         long double r = ceill(rank) - 1;
         if (r < 0) r = 0;
-        if (r > static_cast<long double>(sorted.size() - 1)) r = static_cast<long double>(sorted.size() - 1);
-        return static_cast<long double>(sorted[static_cast<std::size_t>(r)]);
+        if (r > static_cast<long double>(count - 1)) r = static_cast<long double>(count - 1);
+        return static_cast<std::size_t>(r);
     };
     const long double spread = kZ * sqrtl(n * q * (1 - q));
     return {at(n * q), at(n * q - spread), at(n * q + spread + 1)};
+}
+
+// The median and the 95 % point of the largest falls. Only six places of
+// the sorted order are read: each is put in place by a selection, from the
+// lowest up, which leaves at every place the value a full sort would.
+void fallPoints(std::vector<float>& falls, SimulationFigures& f)
+{
+    if (falls.empty()) return;
+    const std::array<std::size_t, 3> median = fallRanks(falls.size(), 0.5L);
+    const std::array<std::size_t, 3> high = fallRanks(falls.size(), 0.95L);
+    std::vector<std::size_t> places(median.begin(), median.end());
+    places.insert(places.end(), high.begin(), high.end());
+    std::sort(places.begin(), places.end());
+    auto from = falls.begin();
+    for (const std::size_t p : places) {
+        const auto at = falls.begin() + static_cast<std::ptrdiff_t>(p);
+        if (at < from) continue;  // already in place
+        std::nth_element(from, at, falls.end());
+        from = at + 1;
+    }
+    const auto value = [&falls](std::size_t p) { return static_cast<long double>(falls[p]); };
+    f.largestFallMedian = {value(median[0]), value(median[1]), value(median[2])};
+    f.largestFall95 = {value(high[0]), value(high[1]), value(high[2])};
 }
 
 SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<float> falls, long double confidence)
@@ -304,9 +363,7 @@ SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<flo
     f.rounds5 = roundsFor(t.reachedAt, paths, 0.05L);
     f.rounds50 = roundsFor(t.reachedAt, paths, 0.5L);
     f.rounds95 = roundsFor(t.reachedAt, paths, 0.95L);
-    std::sort(falls.begin(), falls.end());
-    f.largestFallMedian = fallPoint(falls, 0.5L);
-    f.largestFall95 = fallPoint(falls, 0.95L);
+    fallPoints(falls, f);
     return f;
 }
 
@@ -316,11 +373,15 @@ FanPoint fanPoint(int round, const std::vector<std::int64_t>& counts, const FanB
     static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
     long double points[5] = {};
     const long double N = static_cast<long double>(paths);
+    // A whole count reaches a share of N exactly when it reaches the share
+    // rounded up: the test below is the same in integers.
+    std::int64_t needed[5];
+    for (int i = 0; i < 5; ++i) needed[i] = static_cast<std::int64_t>(ceill(kShares[i] * N));
     std::int64_t before = 0;
     int k = 0;
     for (int b = 0; b < bins.count && k < 5; ++b) {
         const std::int64_t c = counts[static_cast<std::size_t>(b)];
-        while (k < 5 && static_cast<long double>(before + c) >= kShares[k] * N) {
+        while (k < 5 && before + c >= needed[k]) {
             if (b == bins.count - 1) {
                 points[k] = bins.lower(b);
             } else {
@@ -368,10 +429,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     std::vector<Tally> tallies(threads);
     for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
-    const std::size_t cells = static_cast<std::size_t>(kWindowRounds) * static_cast<std::size_t>(st.bins.count);
     for (FanWindow& w : windows) {
-        w.counts.reset(new std::int32_t[cells]);
-        w.cells = cells;
+        w.reset(static_cast<std::size_t>(st.bins.count));
         w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
@@ -392,11 +451,14 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     unsigned active = 1;
     std::uint64_t alive = paths;
     auto afterMerge = [&]() noexcept {
-        for (const FanWindow& w : windows) {
-            for (const Frozen& f : w.frozen) ++ended[static_cast<std::size_t>(f.bin)];
-            alive -= w.frozen.size();
+        for (std::size_t t = 0; t < std::min<std::size_t>(active, windows.size()); ++t) {
+            for (const Frozen& f : windows[t].frozen) ++ended[static_cast<std::size_t>(f.bin)];
+            alive -= windows[t].frozen.size();
         }
         from += window;
+        // The last windows hold few paths: fewer threads wait for each other
+        // and fewer histograms are merged; the counts stay the same.
+        active = static_cast<unsigned>(std::min<std::uint64_t>(active, std::max<std::uint64_t>(1, alive / kTailPaths)));
         if (setup.fan && alive == 0 && from < horizon) {
             // Every path has ended: the later rounds keep the last histogram.
             const FanPoint last = fanPoint(from + 1, ended, st.bins, paths);
@@ -422,6 +484,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         Tally& tally = tallies[t];
         FanWindow* w = setup.fan ? &windows[t] : nullptr;
         while (from < horizon && !stopped) {
+            if (t >= active) {
+                // Left out from now on: the histograms count nothing.
+                if (w) w->clear();
+                simulated->arrive_and_drop();
+                merged->arrive_and_drop();
+                return;
+            }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
             for (;;) {
@@ -443,18 +512,30 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             simulated->arrive_and_wait();
             if (setup.fan) {
                 const std::size_t nb = static_cast<std::size_t>(st.bins.count);
+                // Only the bins some thread counted in differ from the paths
+                // that ended before the window.
+                int lo = std::numeric_limits<int>::max(), hi = -1;
+                for (unsigned o = 0; o < active; ++o) {
+                    lo = std::min(lo, windows[o].lo);
+                    hi = std::max(hi, windows[o].hi);
+                }
+                if (static_cast<int>(t) + from + 1 <= to) std::copy(ended.begin(), ended.end(), w->roundCounts.begin());
                 for (int n = from + 1 + static_cast<int>(t); n <= to; n += static_cast<int>(active)) {
                     const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
-                    for (std::size_t b = 0; b < nb; ++b) {
-                        std::int64_t c = ended[b];
-                        for (const FanWindow& other : windows) c += other.counts[row + b];
-                        w->roundCounts[b] = c;
+                    for (int b = lo; b <= hi; ++b) {
+                        const auto i = static_cast<std::size_t>(b);
+                        std::int64_t c = ended[i];
+                        for (unsigned o = 0; o < active; ++o) c += windows[o].counts[row + i];
+                        w->roundCounts[i] = c;
                     }
                     // A path that ended in the window keeps its bin in every later round.
-                    for (const FanWindow& other : windows)
-                        for (const Frozen& f : other.frozen)
+                    for (unsigned o = 0; o < active; ++o)
+                        for (const Frozen& f : windows[o].frozen)
                             if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
                     out.fan[static_cast<std::size_t>(n)] = fanPoint(n, w->roundCounts, st.bins, paths);
+                    for (unsigned o = 0; o < active; ++o)
+                        for (const Frozen& f : windows[o].frozen)
+                            if (f.from <= n) --w->roundCounts[static_cast<std::size_t>(f.bin)];
                 }
             }
             merged->arrive_and_wait();

@@ -231,10 +231,32 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     r.sensitivity[0].simulation = r.simulation;
     r.fan = std::move(sim.fan);
     bool completed = sim.completed;
-    for (std::size_t i = 1; i < factors.size() && other.paths > 0 && completed; ++i) {
-        const SimulationOutput s = simulatePaths(realPlan(input.variant, factors[i]), input.run, other, done, stop);
-        r.sensitivity[i].simulation = s.figures;
-        completed = s.completed;
+    if (other.paths > 0 && completed) {
+        // The rows' simulations side by side, the threads shared out among
+        // them; a row's figures do not depend on its threads.
+        const std::size_t others = rows - 1;
+        const unsigned threads = r.settings.threads;
+        std::vector<SimulationOutput> outs(others);
+        std::mutex doneMutex;
+        const auto doneOne = [&](std::uint64_t units) {
+            const std::lock_guard<std::mutex> lock(doneMutex);
+            done(units);
+        };
+        std::vector<std::function<void()>> tasks;
+        for (std::size_t i = 0; i < others; ++i) {
+            SimulationSetup setup = other;
+            const std::size_t share = threads * (i + 1) / others - threads * i / others;
+            setup.threads = static_cast<unsigned>(std::max<std::size_t>(1, share));
+            tasks.push_back([&, i, setup] {
+                outs[i] = simulatePaths(realPlan(input.variant, factors[i + 1]), input.run, setup, doneOne, stop);
+            });
+        }
+        runTasks(tasks, static_cast<unsigned>(std::min<std::size_t>(threads, others)));
+        // As when the rows ran one after the other: none after a stopped one.
+        for (std::size_t i = 0; i < others && completed; ++i) {
+            r.sensitivity[i + 1].simulation = outs[i].figures;
+            completed = outs[i].completed;
+        }
     }
     r.completed = completed;
     return r;
