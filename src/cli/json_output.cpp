@@ -87,8 +87,8 @@ std::string inputsObject(const InputDocument& in)
     for (std::size_t i = 0; i < in.events.size(); ++i) {
         if (i) events += ", ";
         events += "{" + field("event", jsonString(std::string(1, eventLetter(static_cast<int>(i) + 1)))) + ", " +
-                  field("fair", inputNumber(in.events[i].first)) + ", " +
-                  field("line", inputNumber(in.events[i].second)) + "}";
+                  field("fair", inputNumber(in.events[i].fair)) + ", " +
+                  field("line", inputNumber(in.events[i].line)) + "}";
     }
     events += "]";
     return "{" + field("confidence", inputNumber(in.confidence)) + ", " +

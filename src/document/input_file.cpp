@@ -19,10 +19,10 @@ std::string writeInputFile(const InputDocument& doc)
         out += normaliseNumberText(*field);
         out += "\r\n";
     }
-    for (const auto& [fair, line] : doc.events) {
-        out += normaliseNumberText(fair);
+    for (const EventTexts& event : doc.events) {
+        out += normaliseNumberText(event.fair);
         out += ' ';
-        out += normaliseNumberText(line);
+        out += normaliseNumberText(event.line);
         out += "\r\n";
     }
     return out;
@@ -212,7 +212,7 @@ InputDocument loadedTexts(const InputValues& v, std::string_view sep)
     d.minStake = formatGeneral(v.minStake, 6, sep);
     d.target = formatGeneral(v.target, 6, sep);
     for (const auto& [fair, line] : v.events)
-        d.events.emplace_back(formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep));
+        d.events.push_back({formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep), {}});
     return d;
 }
 

@@ -11,8 +11,8 @@ InputTexts runTexts(const InputDocument& doc)
     texts.minStake = doc.minStake;
     texts.target = doc.target;
     for (std::size_t i = 0; i < doc.events.size() && i < static_cast<std::size_t>(kMaxEvents); ++i) {
-        texts.fair[i + 1] = doc.events[i].first;
-        texts.line[i + 1] = doc.events[i].second;
+        texts.fair[i + 1] = doc.events[i].fair;
+        texts.line[i + 1] = doc.events[i].line;
     }
     return texts;
 }
@@ -26,14 +26,14 @@ InputDocument documentOf(const InputTexts& texts)
     doc.target = texts.target;
     int last = kMaxEvents;
     while (last > 0 && texts.fair[last].empty() && texts.line[last].empty()) --last;
-    for (int c = 1; c <= last; ++c) doc.events.emplace_back(texts.fair[c], texts.line[c]);
+    for (int c = 1; c <= last; ++c) doc.events.push_back({texts.fair[c], texts.line[c], {}});
     return doc;
 }
 
 InputDocument savedPart(InputDocument doc)
 {
     std::size_t filled = 0;
-    while (filled < doc.events.size() && !doc.events[filled].first.empty()) ++filled;
+    while (filled < doc.events.size() && !doc.events[filled].fair.empty()) ++filled;
     doc.events.resize(filled);
     return doc;
 }

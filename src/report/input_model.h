@@ -7,21 +7,29 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/analysis.h"
 
 namespace bexorel {
 
+// One event as typed: its Fair and Line texts and its name.
+struct EventTexts {
+    std::string fair;
+    std::string line;
+    std::string name;
+    bool operator==(const EventTexts&) const = default;
+};
+
 struct InputDocument {
     std::string confidence;  // ConfEd
     std::string fund;        // FundEd
     std::string minStake;    // MinStakeEd
     std::string target;      // TargetEd
-    // Fair, Line texts from event A on, up to the last column with a text;
-    // at most kMaxEvents.
-    std::vector<std::pair<std::string, std::string>> events;
+    // The events from A on, up to the last column with a text; at most
+    // kMaxEvents.
+    std::vector<EventTexts> events;
+    bool operator==(const InputDocument&) const = default;
 };
 
 // The texts a run reads: event i + 1 from events[i], the columns past the

@@ -81,9 +81,10 @@ public:
     bool openInputFile(const QString& path);
     TForm2& graphWindow() { return *graphForm_; }
 
-    // The inputs as the fields and the events grid hold them (the cells'
-    // stored texts, not an edit still open).
-    InputDocument document() const;
+    // The inputs as the fields and the events grid hold them: the cells'
+    // stored texts, or with typed the text of a cell's open editor in place
+    // of the cell's own.
+    InputDocument document(bool typed = false) const;
     // Shows the inputs in the fields and the event columns they hold; a
     // loaded file is shown in a cleared grid.
     void show(const InputDocument& inputs);
@@ -183,9 +184,6 @@ private:
     void selectFileBoxItem(const QString& name);
     // Unsaved inputs.
     void watchInputs();
-    // The texts of the fields and the cells; typed: with the text of a cell's
-    // open editor in place of the cell's own.
-    QStringList shownInputTexts(bool typed = false) const;
     void markClean(int savedColumns = -1);
     void showModified();
     bool hasUnsavedInputs();
@@ -221,7 +219,7 @@ private:
     QString defaultInputName_;
     QString currentFile_;
     FileIdentity currentIdentity_;  // of currentFile_ as last loaded or saved
-    QStringList cleanTexts_;
+    InputDocument clean_;  // the inputs as last loaded or saved
     BoxState cleanBox_;
     Dialogs& dialogs_;
     PrintService& printService_;

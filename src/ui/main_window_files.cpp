@@ -114,7 +114,7 @@ QString TForm1::loadFile(const QString& path)
     return error;
 }
 
-InputDocument TForm1::document() const
+InputDocument TForm1::document(bool typed) const
 {
     InputTexts texts;
     texts.confidence = ConfEd->text().toStdString();
@@ -122,8 +122,8 @@ InputDocument TForm1::document() const
     texts.minStake = MinStakeEd->text().toStdString();
     texts.target = TargetEd->text().toStdString();
     for (int c = 1; c <= kMaxEvents; ++c) {
-        texts.fair[c] = Events->cellText(c, 1).toStdString();
-        texts.line[c] = Events->cellText(c, 2).toStdString();
+        texts.fair[c] = (typed ? Events->typedText(c, 1) : Events->cellText(c, 1)).toStdString();
+        texts.line[c] = (typed ? Events->typedText(c, 2) : Events->cellText(c, 2)).toStdString();
     }
     return documentOf(texts);
 }
@@ -137,8 +137,8 @@ void TForm1::show(const InputDocument& inputs)
     Events->finishEdit();
     for (std::size_t i = 0; i < inputs.events.size() && i < static_cast<std::size_t>(kMaxEvents); ++i) {
         const int column = static_cast<int>(i) + 1;
-        Events->setCellText(column, 1, qs(inputs.events[i].first));
-        Events->setCellText(column, 2, qs(inputs.events[i].second));
+        Events->setCellText(column, 1, qs(inputs.events[i].fair));
+        Events->setCellText(column, 2, qs(inputs.events[i].line));
     }
 }
 
@@ -303,32 +303,22 @@ bool TForm1::saveWithDialog()
     return true;
 }
 
-// The unsaved state: the texts of the fields and of every event cell, as
-// they were last loaded or saved, against the texts on show.
-
-QStringList TForm1::shownInputTexts(bool typed) const
-{
-    QStringList texts{ConfEd->text(), FundEd->text(), MinStakeEd->text(), TargetEd->text()};
-    for (int c = 1; c <= kMaxEvents; ++c)
-        for (int row = 1; row <= 2; ++row)
-            texts << (typed ? Events->typedText(c, row) : Events->cellText(c, row));
-    return texts;
-}
+// The unsaved state: the inputs as they were last loaded or saved, against
+// the inputs on show.
 
 void TForm1::markClean(int savedColumns)
 {
-    cleanTexts_ = shownInputTexts();
+    clean_ = document();
     // A save writes the events up to the first empty Fair cell: the ones
     // behind it are not in the file.
-    if (savedColumns >= 0)
-        for (int i = kFieldCount + 2 * savedColumns; i < cleanTexts_.size(); ++i)
-            cleanTexts_[i].clear();
+    if (savedColumns >= 0 && clean_.events.size() > static_cast<std::size_t>(savedColumns))
+        clean_.events.resize(static_cast<std::size_t>(savedColumns));
     cleanBox_ = fileBoxState();
     showModified();
 }
 
 // What is being typed in a cell counts before it is stored.
-bool TForm1::inputsModified() const { return shownInputTexts(true) != cleanTexts_; }
+bool TForm1::inputsModified() const { return document(true) != clean_; }
 
 void TForm1::showModified() { setWindowModified(inputsModified()); }
 

@@ -22,10 +22,10 @@ InputDocument loaded(std::string_view bytes, std::string_view sep = ".")
     return loadedTexts(readInputValues(bytes), sep);
 }
 
-std::vector<std::pair<std::string, std::string>> ev(std::initializer_list<std::pair<const char*, const char*>> l)
+std::vector<EventTexts> ev(std::initializer_list<std::pair<const char*, const char*>> l)
 {
-    std::vector<std::pair<std::string, std::string>> v;
-    for (auto [a, b] : l) v.emplace_back(a, b);
+    std::vector<EventTexts> v;
+    for (auto [a, b] : l) v.push_back({a, b, {}});
     return v;
 }
 
@@ -62,7 +62,7 @@ TEST(InputFileReader, ReadingRules)
         const char* name;
         std::string bytes;
         std::vector<std::string> fields;
-        std::vector<std::pair<std::string, std::string>> events;
+        std::vector<EventTexts> events;
     };
     const Case cases[] = {
         {"empty file", "", {"0", "0", "0", "0"}, {}},

@@ -141,7 +141,7 @@ TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
     RunInputs run = begunRun(demoTexts(), engine);
     run.sortKey = kSortLineSum;
     run.end = RunEnd::Stopped;
-    run.inputs.events[0].first = " 2,2";  // as typed: the run read 2.2
+    run.inputs.events[0].fair = " 2,2";  // as typed: the run read 2.2
     std::unique_ptr<VariantTable> table = std::make_unique<VariantTable>();
     (*table)[++table->variantCount] = test::sampleRecord("A+BC");
     const RunStats counts{81, 1, 0};
