@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+
+#include "report/odds_text.h"
 
 namespace bexorel {
 
@@ -20,6 +23,20 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             connect(line, &QLineEdit::textChanged, grid_, &EventsGrid::typedTextChanged);
         return editor;
+    }
+
+    // Odds typed in another common form ("5/2", "+150", "40%") are stored,
+    // and shown in the editor, as decimal odds; any other text as typed.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && (index.row() == 0 || index.row() == 1)) {
+            const OddsSide side = index.row() == 0 ? OddsSide::Fair : OddsSide::Line;
+            const auto odds = decimalOddsText(line->text().toStdString(), side,
+                                              QLocale().decimalPoint().toStdString());
+            if (odds) line->setText(QString::fromStdString(*odds));
+        }
+        TextGridDelegate::setModelData(editor, model, index);
     }
 
     // Tab and Shift+Tab in the editor store the text, close the editor and

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The events grid Events: the Fair and Line odds of events A to L, edited in
 // place. Cells are addressed as (column, row) with column 1..12 the event and
-// row 1 Fair, 2 Line; the headers are the grid's header sections.
+// row 1 Fair, 2 Line; the headers are the grid's header sections. Odds typed
+// in a bookmaker's form ("5/2", "+150", "40%") become decimal odds in the
+// cell and its editor whenever the editor's text is stored (decimalOddsText).
 #pragma once
 
 #include <QPointer>

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Odds typed in a bookmaker's form show as decimal odds once the cell is
+// left, and Start, the file and the run read those.
+#include <QTest>
+
+#include "ui/form_fixture.h"
+
+namespace bexorel::test {
+namespace {
+
+class OddsEntryTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        open();
+        showActive();
+        field("ConfEd").setText("0.5");
+        field("FundEd").setText("10");
+        field("MinStakeEd").setText("1");
+        field("TargetEd").setText("100");
+    }
+    // Types `text` over the cell's text in its editor, which stays open.
+    QWidget* type(int column, int row, const QString& text)
+    {
+        events().editCell(column, row);
+        QWidget* editor = QApplication::focusWidget();
+        EXPECT_TRUE(events().isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    // Leaves the editor by a key; Return closes it from the event loop.
+    void leave(QWidget* editor, Qt::Key key = Qt::Key_Return)
+    {
+        QTest::keyClick(editor, key);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !events().isEditing(); }));
+    }
+};
+
+struct EntryCase {
+    int row;  // 1 Fair, 2 Line
+    const char* typed;
+    const char* shown;
+    Qt::Key leaveBy;
+};
+
+TEST_F(OddsEntryTest, ALeftCellShowsTheDecimalOdds)
+{
+    const EntryCase cases[] = {
+        {1, "5/2", "3.5", Qt::Key_Return},  {2, "+150", "2.5", Qt::Key_Tab},
+        {1, "-200", "1.5", Qt::Key_Down},   {2, "Evens", "2", Qt::Key_Return},
+        {1, "40%", "2.5", Qt::Key_Return},  {2, "40%", "40%", Qt::Key_Return},
+        {1, "2,50", "2,50", Qt::Key_Return}, {2, "+1.5e0", "+1.5e0", Qt::Key_Return},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setEvents({{"2", "2"}});
+        leave(type(1, c.row, c.typed), c.leaveBy);
+        EXPECT_EQ(events().cellText(1, c.row), c.shown);
+        EXPECT_EQ(events().cellText(1, 3 - c.row), "2");
+    }
+}
+
+TEST_F(OddsEntryTest, StartRunsWithTheShownOddsAndSaveWritesThem)
+{
+    setEvents({{"2", "2"}, {"2", "2"}});
+    leave(type(1, 1, "5/2"));
+    leave(type(1, 2, "+110"));
+    leave(type(2, 1, "55%"));
+    // Start while the last cell is still being edited.
+    type(2, 2, "-110");
+    runToEnd();
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_FALSE(events().isEditing());
+    const InputTexts texts = windowTexts();
+    EXPECT_EQ(texts.fair[1], "3.5");
+    EXPECT_EQ(texts.line[1], "2.1");
+    EXPECT_EQ(texts.fair[2], "1.818");
+    EXPECT_EQ(texts.line[2], "1.909");
+    EXPECT_EQ(form->engine().events.fairProb[1], 1 / 3.5L);
+    EXPECT_EQ(form->engine().events.lineProb[2], 1 / 1.909L);
+    expectGridShows(engineRows(StakingMode::Regular));
+
+    // Saving with an editor open: the file and the editor hold the decimal.
+    QWidget* editor = type(1, 1, "11/4");
+    dialogs.saveResult = path("odds.bxr");
+    form->SaveButClick();
+    EXPECT_EQ(readFile("odds.bxr"), "0.5\r\n10\r\n1\r\n100\r\n3.75 2.1\r\n1.818 1.909\r\n");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), "3.75");
+    EXPECT_FALSE(form->isWindowModified());
+}
+
+TEST_F(OddsEntryTest, APercentOnTheLineSideIsRefusedAtStart)
+{
+    setEvents({{"2", "2"}});
+    leave(type(1, 2, "40%"));
+    form->StartButtonClick();
+    EXPECT_EQ(dialogs.messages("warning"), std::vector<QString>{kMsgBadOdds});
+    EXPECT_FALSE(form->runInProgress());
+    EXPECT_TRUE(events().isEditing());
+    EXPECT_EQ(events().currentColumn() + 1, 1);
+    EXPECT_EQ(events().currentRow() + 1, 2);
+    EXPECT_EQ(events().typedText(1, 2), "40%");
+}
+
+}  // namespace
+}  // namespace bexorel::test
