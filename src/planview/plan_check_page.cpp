@@ -2,7 +2,6 @@
 // The plan check on paper and as a picture: the figures as the window shows
 // them and both charts, drawn again for the surface (vectors on a PDF or an
 // SVG); the page adds the variant, its bets and the inputs above them.
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -11,8 +10,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -21,6 +18,7 @@
 #include "report/date_text.h"
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
+#include "widgets/picture_file.h"
 
 namespace bexorel {
 
@@ -107,21 +105,14 @@ bool PlanCheckWindow::savePicture(const QString& fileName)
 {
     if (!results_) return false;
     const QRectF area(0, 0, kPictureWidth, kPictureHeight);
-    const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const QRectF inner = area.adjusted(10, 10, -10, -10);
+    const int dpi = static_cast<int>(kScreenDpi);
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(area.size().toSize());
-        generator.setViewBox(area);
-        generator.setResolution(static_cast<int>(kScreenDpi));
-        generator.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&generator)) return false;
-        painter.fillRect(area, Qt::white);
-        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
-        painter.end();
+    if (isSvgName(fileName)) {
+        bytes = svgBytes(area.size().toSize(), dpi, windowTitle(), [&](QPainter& painter) {
+            painter.fillRect(area, Qt::white);
+            paintPicture(painter, inner, dpi);
+        });
     } else {
         QImage image(area.size().toSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(3780);
@@ -129,13 +120,11 @@ bool PlanCheckWindow::savePicture(const QString& fileName)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
+        paintPicture(painter, inner, dpi);
         painter.end();
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+        bytes = pngBytes(image);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return writePictureFile(fileName, bytes);
 }
 
 void PlanCheckWindow::printPage(QPrinter& printer)
