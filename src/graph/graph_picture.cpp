@@ -28,7 +28,7 @@ QFont labelFont()
 QByteArray svgOf(const std::optional<PlotInput>& plotted, const GraphPens& pens)
 {
     // The image's 96 dots per inch, so that the labels keep their size.
-    QByteArray text = svgBytes(QSize(kGraphWidth, kGraphHeight), 96, graphCaption(plotted), [&](QPainter& painter) {
+    QByteArray text = svgBytes(QSize(kGraphWidth, kGraphHeight), graphCaption(plotted), [&](QPainter& painter) {
         drawEmptyGraph(painter);
         if (plotted) drawVariantPlot(painter, *plotted, pens);
     });

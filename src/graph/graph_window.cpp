@@ -20,17 +20,11 @@
 #include "help/help_viewer.h"
 #include "report/plot_geometry.h"
 #include "widgets/dialogs.h"
+#include "widgets/drawing.h"
 #include "widgets/menu_keys.h"
 #include "widgets/print_service.h"
 
 namespace bexorel {
-
-namespace {
-
-// About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
-constexpr int kImageDotsPerMeter = 3780;
-
-}  // namespace
 
 TForm2::TForm2(Dialogs& dialogs, PrintService& printService, QWidget* parent)
     // A window of its own, not a dialog: it stays beside the main window,
@@ -86,9 +80,8 @@ TForm2::TForm2(Dialogs& dialogs, PrintService& printService, QWidget* parent)
 
 void TForm2::FormCreate()
 {
-    image_ = QImage(kGraphWidth, kGraphHeight, QImage::Format_RGB32);
-    image_.setDotsPerMeterX(kImageDotsPerMeter);
-    image_.setDotsPerMeterY(kImageDotsPerMeter);
+    // At 96 dots per inch the labels' 8 points are 11 pixels high.
+    image_ = screenImage(QSize(kGraphWidth, kGraphHeight));
     QPainter painter(&image_);
     drawEmptyGraph(painter);
     painter.end();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "document/file_save.h"
+#include "widgets/drawing.h"
 
 namespace bexorel {
 
@@ -24,8 +25,7 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-QByteArray svgBytes(const QSize& size, int dpi, const QString& title,
-                    const std::function<void(QPainter&)>& draw)
+QByteArray svgBytes(const QSize& size, const QString& title, const std::function<void(QPainter&)>& draw)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -33,7 +33,7 @@ QByteArray svgBytes(const QSize& size, int dpi, const QString& title,
     svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(dpi);
+    svg.setResolution(kPictureDpi);
     svg.setTitle(title);
     QPainter painter;
     if (!painter.begin(&svg)) return {};

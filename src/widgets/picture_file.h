@@ -20,11 +20,9 @@ bool isSvgName(const QString& fileName);
 // The image as a PNG file; empty when it cannot be encoded.
 QByteArray pngBytes(const QImage& image);
 
-// An SVG of `size` pixels, titled, drawn by `draw` at `dpi` dots per inch
-// (the screen's, so that text keeps its size); empty when the drawing
-// cannot start.
-QByteArray svgBytes(const QSize& size, int dpi, const QString& title,
-                    const std::function<void(QPainter&)>& draw);
+// An SVG of `size` pixels, titled, drawn by `draw` at the pictures' 96
+// dots per inch (kPictureDpi); empty when the drawing cannot start.
+QByteArray svgBytes(const QSize& size, const QString& title, const std::function<void(QPainter&)>& draw);
 
 // Writes the picture as the input files are saved (writeFileAtomically): the
 // file is the old one or the new one, whole, and only a plain file of the

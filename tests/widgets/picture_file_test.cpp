@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/picture_file.h"
+#include "widgets/drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,16 @@ TEST(PictureFile, TheTypeFollowsTheSuffixInAnyCase)
 
 TEST(PictureFile, PngAndSvgBytesReadBack)
 {
-    QImage image(3, 2, QImage::Format_RGB32);
+    QImage image = screenImage(QSize(3, 2));
     image.fill(Qt::white);
     image.setPixel(2, 1, qRgb(255, 0, 0));
-    EXPECT_EQ(QImage::fromData(pngBytes(image), "PNG").convertToFormat(QImage::Format_RGB32), image);
+    const QImage png = QImage::fromData(pngBytes(image), "PNG");
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), image);
+    // The PNG keeps the screen's 96 dots per inch: it opens at its size in pixels.
+    EXPECT_EQ(png.dotsPerMeterX(), 3780);
+    EXPECT_EQ(png.dotsPerMeterY(), 3780);
 
-    const QByteArray svg = svgBytes(QSize(40, 30), 96, QStringLiteral("A title"),
+    const QByteArray svg = svgBytes(QSize(40, 30), QStringLiteral("A title"),
                                     [](QPainter& painter) { painter.fillRect(QRect(0, 0, 10, 10), Qt::red); });
     EXPECT_TRUE(svg.contains("<title>A title</title>")) << svg.toStdString();
     EXPECT_TRUE(svg.contains("viewBox=\"0 0 40 30\"")) << svg.toStdString();
