@@ -10,9 +10,9 @@
 
 #include "app/command_line.h"
 #include "ui/app_setup.h"
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui/main_window.h"
-#include "graph/print_service.h"
+#include "widgets/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/window_placement.h"
 
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     const qsizetype fileArg = args.size() > 1 && args.at(1) == "--" ? 2 : 1;
     const QString startFile = fileArg < args.size() ? QFileInfo(args.at(fileArg)).absoluteFilePath() : QString();
 
-    PrintService printService;
     QtDialogs dialogs;
+    PrintService printService(dialogs);
     TForm1 form(folders, dialogs, printService);
     centreOnScreen(form);
     form.show();

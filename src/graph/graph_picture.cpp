@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graph/graph_picture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include "graph/plot_painter.h"
 #include "report/plot_geometry.h"
+#include "widgets/picture_file.h"
 
 namespace bexorel {
 
@@ -25,32 +23,21 @@ QFont labelFont()
     return font;
 }
 
-bool saveSvg(const QString& fileName, const std::optional<PlotInput>& plotted, const GraphPens& pens)
+// The SVG of the picture. The generator gives the size in millimetres; in
+// pixels the picture opens at the window's size everywhere.
+QByteArray svgOf(const std::optional<PlotInput>& plotted, const GraphPens& pens)
 {
-    QBuffer buffer;
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kGraphWidth, kGraphHeight));
-    svg.setViewBox(QRect(0, 0, kGraphWidth, kGraphHeight));
     // The image's 96 dots per inch, so that the labels keep their size.
-    svg.setResolution(96);
-    svg.setTitle(graphCaption(plotted));
-    QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    drawEmptyGraph(painter);
-    if (plotted) drawVariantPlot(painter, *plotted, pens);
-    painter.end();
-    // The generator gives the size in millimetres; in pixels the picture
-    // opens at the window's size everywhere.
-    QByteArray text = buffer.data();
+    QByteArray text = svgBytes(QSize(kGraphWidth, kGraphHeight), graphCaption(plotted), [&](QPainter& painter) {
+        drawEmptyGraph(painter);
+        if (plotted) drawVariantPlot(painter, *plotted, pens);
+    });
     static const QRegularExpression size(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\""));
     const QRegularExpressionMatch found = size.match(QString::fromUtf8(text));
     if (found.hasMatch())
         text.replace(found.captured(0).toUtf8(),
                      QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(kGraphWidth).arg(kGraphHeight).toUtf8());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return false;
-    return file.commit();
+    return text;
 }
 
 }  // namespace
@@ -83,11 +70,7 @@ QString graphCaption(const std::optional<PlotInput>& plotted)
 bool saveGraphPicture(const QString& fileName, const QImage& image,
                       const std::optional<PlotInput>& plotted, const GraphPens& pens)
 {
-    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return saveSvg(fileName, plotted, pens);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) return false;
-    return file.commit();
+    return writePictureFile(fileName, isSvgName(fileName) ? svgOf(plotted, pens) : pngBytes(image));
 }
 
 }  // namespace bexorel

@@ -10,17 +10,11 @@
 #include "graph/plot_painter.h"
 #include "report/date_text.h"
 #include "report/graph_page_plan.h"
+#include "widgets/drawing.h"
 
 namespace bexorel {
 
 namespace {
-
-QFont fontOf(const char* family, int points)
-{
-    QFont font{QString::fromLatin1(family)};
-    font.setPointSize(points);
-    return font;
-}
 
 void drawCentred(QPainter& painter, int PW, int y, const std::string& text)
 {
@@ -39,7 +33,7 @@ bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     // The same in every locale: a four-digit year and the offset from UTC.
     const std::string printedAt = printedDateTime(localTimeNow());
 
-    const QFont reportFont = fontOf("Arial", 10);
+    const QFont reportFont = pointFont(QStringLiteral("Arial"), 10);
     const QFontMetrics reportMetrics(reportFont, &printer);
     const GraphPageTexts texts{
         data, separator, printedAt,
@@ -60,9 +54,9 @@ bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
             painter.end();
             return false;
         }
-        painter.setFont(fontOf("Arial", 12));
+        painter.setFont(pointFont(QStringLiteral("Arial"), 12));
         drawCentred(painter, PW, layout.titleY, graphCaption(std::nullopt).toStdString());
-        painter.setFont(fontOf("Arial", 14));
+        painter.setFont(pointFont(QStringLiteral("Arial"), 14));
         drawCentred(painter, PW, layout.labelY, printedVariantLabel(data));
         painter.setFont(reportFont);
         for (const TextColumn& column : plan.block) {
@@ -76,7 +70,7 @@ bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
         if (p > 0) continue;
         for (const ReportLine& line : plan.report)
             drawTextAt(painter, {plan.reportX, reportLineY(layout, line.k)}, line.text);
-        painter.setFont(fontOf("Times New Roman", 8));
+        painter.setFont(pointFont(QStringLiteral("Times New Roman"), 8));
         for (const AxisLabel& label : layout.labels) drawTextAt(painter, label.at, label.text);
         drawPlot(painter, layout.graph,
                  {pens.plainPen, pens.framePen, pens.framePen, pens.plainPen, pens.blankPen, pens.dotPen});

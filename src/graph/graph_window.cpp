@@ -10,37 +10,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "graph/graph_picture.h"
 #include "graph/graph_printout.h"
-#include "help/help_viewer.h"
-#include "help/menu_keys.h"
-#include "report/plot_geometry.h"
 #include "graph/plot_painter.h"
-#include "graph/print_service.h"
-#include "planview/save_name.h"
+#include "help/help_viewer.h"
+#include "report/plot_geometry.h"
+#include "widgets/dialogs.h"
+#include "widgets/drawing.h"
+#include "widgets/menu_keys.h"
+#include "widgets/print_service.h"
 
 namespace bexorel {
 
-namespace {
-
-// About 96 dots per inch, so that the labels' 8 points are 11 pixels high.
-constexpr int kImageDotsPerMeter = 3780;
-
-// The save dialog, starting with the graph's own name.
-QString askImageName(QWidget* parent) { return askPictureName(parent, QStringLiteral("graph.png")); }
-
-}  // namespace
-
-TForm2::TForm2(PrintService& printService, QWidget* parent)
+TForm2::TForm2(Dialogs& dialogs, PrintService& printService, QWidget* parent)
     // A window of its own, not a dialog: it stays beside the main window,
     // which the window manager does not keep underneath it.
     : QDialog(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
       printService_(printService)
 {
     setObjectName("TForm2");
@@ -72,7 +63,6 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
     connect(Close1, &QAction::triggered, this, &TForm2::Close1Click);
     connect(Copy1, &QAction::triggered, this, &TForm2::Copy1Click);
     connect(SaveImage1, &QAction::triggered, this, &TForm2::SaveImage1Click);
-    askSaveName_ = askImageName;
 
     // The cancel button: no size, no focus, never the default for Enter.
     Button1 = new QPushButton(this);
@@ -90,9 +80,8 @@ TForm2::TForm2(PrintService& printService, QWidget* parent)
 
 void TForm2::FormCreate()
 {
-    image_ = QImage(kGraphWidth, kGraphHeight, QImage::Format_RGB32);
-    image_.setDotsPerMeterX(kImageDotsPerMeter);
-    image_.setDotsPerMeterY(kImageDotsPerMeter);
+    // At 96 dots per inch the labels' 8 points are 11 pixels high.
+    image_ = screenImage(QSize(kGraphWidth, kGraphHeight));
     QPainter painter(&image_);
     drawEmptyGraph(painter);
     painter.end();
@@ -120,7 +109,7 @@ void TForm2::Print1Click()
     if (!data.plottable) return;
     if (!printService_.exec(this)) return;
     if (!printGraphPage(printService_.printer(), data, pens_))
-        QMessageBox::warning(this, QStringLiteral("Bexorel 2"), printFailedMessage(printService_.printer()));
+        dialogs_.warning(this, printFailedMessage(printService_.printer()));
 }
 
 void TForm2::Close1Click() { hide(); }
@@ -129,11 +118,11 @@ void TForm2::Copy1Click() { QGuiApplication::clipboard()->setImage(image_); }
 
 void TForm2::SaveImage1Click()
 {
-    const QString name = askSaveName_(this);
+    // The save dialog, starting with the graph's own name.
+    const QString name = dialogs_.pictureFileName(this, QStringLiteral("graph.png"));
     if (name.isEmpty()) return;
     if (!saveGraphPicture(name, image_, plotted_, pens_))
-        QMessageBox::warning(this, QStringLiteral("Bexorel 2"),
-                             QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
+        dialogs_.warning(this, QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
 }
 void TForm2::Button1Click() { hide(); }
 

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
 #include <optional>
 
 #include "graph/graph_pens.h"
+#include "graph/graph_print_source.h"
 #include "report/graph_types.h"
 
 class QAction;
@@ -19,12 +19,14 @@ class QPushButton;
 
 namespace bexorel {
 
+class Dialogs;
 class PrintService;
 
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(PrintService& printService, QWidget* parent = nullptr);
+    // The boxes, the print dialog and the save dialog come from dialogs.
+    TForm2(Dialogs& dialogs, PrintService& printService, QWidget* parent = nullptr);
 
     // Redraws the plot area for the variant; the caller shows the window.
     void plotVariant(const PlotInput& input);
@@ -33,11 +35,6 @@ public:
     // The picture of Image1, kept while the window is hidden.
     const QImage& image() const { return image_; }
     const GraphPens& pens() const { return pens_; }
-
-    // Asks for the name to save the picture under; empty when cancelled.
-    using SaveNameAsker = std::function<QString(QWidget* parent)>;
-    // Replaces the save dialog (tests answer it without showing it).
-    void setSaveNameAsker(SaveNameAsker asker) { askSaveName_ = std::move(asker); }
 
 public slots:
     void Print1Click();
@@ -62,12 +59,12 @@ private:
     // Where the popup menu opened from the keyboard appears.
     QPoint keyboardMenuPos() const;
 
+    Dialogs& dialogs_;
     PrintService& printService_;
     GraphPrintSource* printSource_ = nullptr;
     QImage image_;
     GraphPens pens_;
     std::optional<PlotInput> plotted_;
-    SaveNameAsker askSaveName_;
     QLabel* Image1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Print1 = nullptr;

@@ -2,7 +2,6 @@
 // The plan check on paper and as a picture: the figures as the window shows
 // them and both charts, drawn again for the surface (vectors on a PDF or an
 // SVG); the page adds the variant, its bets and the inputs above them.
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -11,8 +10,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -21,6 +18,8 @@
 #include "report/date_text.h"
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
+#include "widgets/drawing.h"
+#include "widgets/picture_file.h"
 
 namespace bexorel {
 
@@ -28,8 +27,8 @@ namespace {
 
 constexpr int kPictureWidth = 1400;
 constexpr int kPictureHeight = 900;
-// The pixels of a picture or a chart drawn on the screen: 96 per inch.
-constexpr double kScreenDpi = 96;
+// The pixels of a picture or a chart drawn on the screen.
+constexpr double kScreenDpi = kPictureDpi;
 
 using ChartFill = void (*)(QChart&, const PlanChartData&);
 
@@ -107,35 +106,24 @@ bool PlanCheckWindow::savePicture(const QString& fileName)
 {
     if (!results_) return false;
     const QRectF area(0, 0, kPictureWidth, kPictureHeight);
-    const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const QRectF inner = area.adjusted(10, 10, -10, -10);
+    const int dpi = kPictureDpi;
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(area.size().toSize());
-        generator.setViewBox(area);
-        generator.setResolution(static_cast<int>(kScreenDpi));
-        generator.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&generator)) return false;
-        painter.fillRect(area, Qt::white);
-        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
-        painter.end();
+    if (isSvgName(fileName)) {
+        bytes = svgBytes(area.size().toSize(), windowTitle(), [&](QPainter& painter) {
+            painter.fillRect(area, Qt::white);
+            paintPicture(painter, inner, dpi);
+        });
     } else {
-        QImage image(area.size().toSize(), QImage::Format_RGB32);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
+        QImage image = screenImage(area.size().toSize());
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPicture(painter, area.adjusted(10, 10, -10, -10), static_cast<int>(kScreenDpi));
+        paintPicture(painter, inner, dpi);
         painter.end();
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+        bytes = pngBytes(image);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return writePictureFile(fileName, bytes);
 }
 
 void PlanCheckWindow::printPage(QPrinter& printer)
@@ -151,18 +139,14 @@ void PlanCheckWindow::printPage(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) return;
     painter.setPen(Qt::black);
-    QFont title(QStringLiteral("Arial"));
-    title.setPointSize(14);
-    painter.setFont(title);
+    painter.setFont(pointFont(QStringLiteral("Arial"), 14));
     const QString heading = QString::fromUtf8("Plan check \u2014 ") + QString::fromStdString(subject_->input.variant.label);
     QFontMetricsF titleMetrics(painter.font(), painter.device());
     painter.drawText(QPointF(0, titleMetrics.ascent()), heading);
     double y = titleMetrics.lineSpacing() * 1.5;
 
     // The inputs, then the bets as the graph page lists them.
-    QFont body(QStringLiteral("Arial"));
-    body.setPointSize(9);
-    painter.setFont(body);
+    painter.setFont(pointFont(QStringLiteral("Arial"), 9));
     const QFontMetricsF bodyMetrics(painter.font(), painter.device());
     QStringList head;
     for (const ReportLine& line : reportLines(data, separator))

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,7 +29,8 @@
 #include "help/help_viewer.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
-#include "planview/save_name.h"
+#include "widgets/dialogs.h"
+#include "widgets/print_service.h"
 
 namespace bexorel {
 
@@ -72,12 +72,11 @@ bool sameSettings(const CheckSettings& a, const CheckSettings& b)
 
 }  // namespace
 
-PlanCheckWindow::PlanCheckWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), runner_(new CheckRunner(this))
+PlanCheckWindow::PlanCheckWindow(Dialogs& dialogs, PrintService& printService, QWidget* parent)
+    : QWidget(parent, Qt::Window), runner_(new CheckRunner(this)), dialogs_(dialogs), printService_(printService)
 {
     setObjectName("PlanCheckForm");
     setWindowTitle("Check Plan");
-    askSaveName_ = [](QWidget* parent) { return askPictureName(parent, QStringLiteral("plan-check.png")); };
 
     auto* top = new QVBoxLayout(this);
     VariantLabel = new QLabel;
@@ -389,17 +388,16 @@ void PlanCheckWindow::CopyButClick()
 void PlanCheckWindow::SaveImageButClick()
 {
     if (!results_) return;
-    const QString name = askSaveName_(this);
+    const QString name = dialogs_.pictureFileName(this, QStringLiteral("plan-check.png"));
     if (name.isEmpty()) return;
     if (!savePicture(name))
-        QMessageBox::warning(this, QStringLiteral("Bexorel 2"),
-                             QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
+        dialogs_.warning(this, QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
 }
 
 void PlanCheckWindow::PrintButClick()
 {
-    if (!results_ || !askPrinter_) return;
-    if (QPrinter* printer = askPrinter_(this)) printPage(*printer);
+    if (!results_) return;
+    if (printService_.exec(this)) printPage(printService_.printer());
 }
 
 void PlanCheckWindow::closeEvent(QCloseEvent* event)

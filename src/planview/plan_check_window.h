@@ -8,7 +8,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +26,9 @@ class QPushButton;
 namespace bexorel {
 
 class CheckRunner;
+class Dialogs;
 class PlanChartView;
+class PrintService;
 
 // What the window checks: the check's input, and the row with the run's
 // inputs as the graph print-out reads them (for the page's variant, bets
@@ -40,7 +41,9 @@ struct PlanCheckSubject {
 class PlanCheckWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PlanCheckWindow(QWidget* parent = nullptr);
+    // The boxes, the print dialog and the save dialog come from dialogs,
+    // the printer from the print service.
+    PlanCheckWindow(Dialogs& dialogs, PrintService& printService, QWidget* parent = nullptr);
     ~PlanCheckWindow() override;
 
     // Shows the window for the subject and checks it with the settings shown.
@@ -56,13 +59,6 @@ public:
     // One page: the variant, its bets, the inputs, the settings, the
     // figures and both charts.
     void printPage(QPrinter& printer);
-
-    // Asks for a printer (the print dialog) and for a file name to save the
-    // picture under; null or empty when the user cancels. Tests answer them.
-    using PrinterAsker = std::function<QPrinter*(QWidget* parent)>;
-    using SaveNameAsker = std::function<QString(QWidget* parent)>;
-    void setPrinterAsker(PrinterAsker asker) { askPrinter_ = std::move(asker); }
-    void setSaveNameAsker(SaveNameAsker asker) { askSaveName_ = std::move(asker); }
 
     bool checkRunning() const;
     // The latest check's results, once one has ended.
@@ -108,8 +104,8 @@ private:
     int pendingCheck_ = 0;
     PlanChartData charts_;
     CheckRunner* runner_ = nullptr;
-    PrinterAsker askPrinter_;
-    SaveNameAsker askSaveName_;
+    Dialogs& dialogs_;
+    PrintService& printService_;
 
     QLabel* VariantLabel = nullptr;
     QLineEdit *PathsEd = nullptr, *SeedEd = nullptr, *UnitEd = nullptr, *FactorEd = nullptr;

@@ -62,11 +62,4 @@ struct GraphPrintData {
     std::string cell(std::size_t column) const { return column < cells.size() ? cells[column] : std::string(); }
 };
 
-// Implemented by the main window; the graph asks it when it prints.
-class GraphPrintSource {
-public:
-    virtual ~GraphPrintSource() = default;
-    virtual GraphPrintData currentPrintData() const = 0;
-};
-
 }  // namespace bexorel

@@ -8,7 +8,8 @@
 // The resources live in a static library: they must be asked for by name.
 static void initResources()
 {
-    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(guide);
+    Q_INIT_RESOURCE(icons);
     Q_INIT_RESOURCE(demo);
 }
 

@@ -21,7 +21,7 @@
 #include "check/plan_check.h"
 #include "engine/number_text.h"
 #include "ui/about_box.h"
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"
 #include "graph/graph_window.h"
@@ -29,7 +29,7 @@
 #include "document/file_save.h"
 #include "document/input_file.h"
 #include "document/regular_file.h"
-#include "graph/print_service.h"
+#include "widgets/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
 #include "ui/results_grid_export.h"
@@ -107,15 +107,13 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
 
     // The graph window has no parent window, or it would be kept over this
     // one; it does not keep the program going once this window has closed.
-    graphForm_ = new TForm2(printService_, nullptr);
+    graphForm_ = new TForm2(dialogs_, printService_, nullptr);
     graphForm_->setAttribute(Qt::WA_QuitOnClose, false);
     graphForm_->setPrintSource(this);
     aboutForm_ = new TForm4(this);
     // The plan-check window stands beside the others, as the graph does.
-    checkForm_ = new PlanCheckWindow(nullptr);
+    checkForm_ = new PlanCheckWindow(dialogs_, printService_, nullptr);
     checkForm_->setAttribute(Qt::WA_QuitOnClose, false);
-    checkForm_->setPrinterAsker(
-        [this](QWidget* parent) { return printService_.exec(parent) ? &printService_.printer() : nullptr; });
     connect(Results, &ResultsGrid::checkPlanRequested, this, &TForm1::ResultsCheckPlan);
     connect(graphForm_, &TForm2::checkPlanRequested, this, &TForm1::GraphCheckPlan);
     FormCreate();

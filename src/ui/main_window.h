@@ -27,8 +27,8 @@
 #include <string>
 
 #include "document/regular_file.h"
+#include "graph/graph_print_source.h"
 #include "planview/plan_check_window.h"
-#include "report/graph_types.h"
 #include "report/input_model.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 #include "document/file_save.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "report/run_messages.h"
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"
 #include "ui/main_window.h"

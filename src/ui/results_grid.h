@@ -14,6 +14,7 @@
 
 #include "report/result_rows.h"
 #include "report/run_inputs.h"
+#include "ui/shown_results.h"
 #include "ui/text_grid.h"
 
 class QAction;
@@ -23,23 +24,6 @@ class QMimeData;
 namespace bexorel {
 
 inline constexpr const char* kResultsHint = "Double-click to see graph";
-
-// One display of the results as plain data: the texts and a copy of the
-// records shown, so that the window never reads the table during a run.
-struct ShownResults {
-    ResultsDisplay display;
-    std::vector<VariantRecord> records;  // record r at index r - 1
-    // The events and the fund that the amounts of the rows come from.
-    EventTable events;
-    long double fund = 0;
-};
-
-// The engine's table sorted by key and shown, with the records of the rows
-// built; the amounts from the engine's events and fund (those of the run
-// going).
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator);
-// The same with the amounts from the events and fund of the run given.
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run);
 
 class ResultsGrid : public TextGrid {
     Q_OBJECT

@@ -2,7 +2,6 @@
 #include "ui/results_grid_export.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,7 +9,7 @@
 #include "document/file_save.h"
 #include "engine/analysis.h"
 #include "report/results_export.h"
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 
 namespace bexorel {
 namespace {
@@ -31,20 +30,6 @@ QString exportFolder()
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-QString askFileName(QWidget* parent, const QString& proposed)
-{
-    QFileDialog dialog(parent, "Export Results");
-    dialog.setObjectName(kExportDialogName);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("CSV Files (*.csv)");
-    dialog.setDefaultSuffix("csv");
-    dialog.setDirectory(exportFolder());
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
-}
-
 }  // namespace
 
 void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run)
@@ -52,7 +37,8 @@ void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engin
     // The table is the run's while one goes.
     if (engine.state.running.load()) return;
     const QString base = QFileInfo(QString::fromStdString(run.inputFile)).completeBaseName();
-    const QString path = askFileName(parent, (base.isEmpty() ? QString("Results") : base) + ".csv");
+    const QString path =
+        dialogs.exportFileName(parent, exportFolder(), (base.isEmpty() ? QString("Results") : base) + ".csv");
     if (path.isEmpty()) return;
     lastFolder() = QFileInfo(path).absolutePath();
 

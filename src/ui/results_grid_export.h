@@ -14,9 +14,6 @@ class Engine;
 class ResultsGrid;
 struct RunInputs;
 
-// The object name of the export's save dialog.
-inline constexpr const char* kExportDialogName = "ExportDialog";
-
 // Asks for the file (proposing the run's input file's name with ".csv") and writes
 // it atomically, with the amounts and the comment lines of the run that
 // made the table; a file that cannot be written is reported in a warning.

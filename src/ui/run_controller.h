@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/run_session.h"
-#include "ui/results_grid.h"
+#include "ui/shown_results.h"
 
 namespace bexorel {
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QTimer>
 #include <QLabel>
@@ -21,12 +22,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <vector>
 
 #include "report/graph_fixtures.h"
 #include "graph/plot_painter.h"
-#include "graph/print_service.h"
+#include "widgets/answered_dialogs.h"
+#include "widgets/print_service.h"
 
 namespace bexorel {
 namespace {
@@ -46,8 +50,9 @@ bool anyDark(const QImage& image, QRect area)
 
 class GraphWindowTest : public testing::Test {
 protected:
-    PrintService printService;
-    TForm2 form{printService, nullptr};
+    test::AnsweredDialogs dialogs;
+    PrintService printService{dialogs};
+    TForm2 form{dialogs, printService, nullptr};
 };
 
 TEST_F(GraphWindowTest, ComponentsOfTheWindow)
@@ -217,7 +222,7 @@ protected:
     QString save(const QString& name)
     {
         const QString path = dir.filePath(name);
-        form.setSaveNameAsker([path](QWidget*) { return path; });
+        dialogs.pictureAnswer = [path](QWidget*) { return path; };
         form.findChild<QAction*>("SaveImage1")->trigger();
         return path;
     }
@@ -232,9 +237,29 @@ TEST_F(SavedPicture, PngHoldsThePixelsOfTheWindow)
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), form.image());
     // Cancelling writes nothing.
-    form.setSaveNameAsker([](QWidget*) { return QString(); });
+    dialogs.pictureAnswer = [](QWidget*) { return QString(); };
     form.findChild<QAction*>("SaveImage1")->trigger();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(SavedPicture, AFifoOrAFolderIsLeftAsItIsAndTheWindowSaysSo)
+{
+    form.plotVariant(test::plotInputFor(0.3055L, 0.5055L));
+    QStringList warnings;
+    dialogs.warningAnswer = [&warnings](const QString& text) { warnings << text; };
+    const QString fifo = dir.filePath("pipe.png"), folder = dir.filePath("folder.svg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& name : {fifo, folder}) {
+        save(QFileInfo(name).fileName());
+        EXPECT_EQ(warnings.value(warnings.size() - 1),
+                  "The picture could not be saved to " + QDir::toNativeSeparators(name) + ".");
+    }
+    EXPECT_EQ(warnings.size(), 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)

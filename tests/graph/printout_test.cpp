@@ -23,7 +23,8 @@
 
 #include "graph/graph_window.h"
 #include "report/graph_fixtures.h"
-#include "graph/print_service.h"
+#include "widgets/answered_dialogs.h"
+#include "widgets/print_service.h"
 #include "graph/pdf_readback.h"
 
 namespace bexorel {
@@ -58,17 +59,18 @@ protected:
     // Answers the dialog without showing it; remembers whether it was asked.
     void answerDialog(bool accept)
     {
-        service.setDialogRunner([this, accept](QPrintDialog& dialog) {
+        dialogs.printAnswer = [this, accept](QPrintDialog& dialog) {
             shownDialog = &dialog;
             return accept;
-        });
+        };
     }
     void printGraph() { form.findChild<QAction*>("Print1")->trigger(); }
 
     QTemporaryDir dir;
     QString pdf;
-    PrintService service;
-    TForm2 form{service, nullptr};
+    test::AnsweredDialogs dialogs;
+    PrintService service{dialogs};
+    TForm2 form{dialogs, service, nullptr};
     FakeSource source;
     QPrintDialog* shownDialog = nullptr;
 };

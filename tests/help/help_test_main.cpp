@@ -10,7 +10,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    // bexorel_ui is a static library: its resources must be registered by hand.
-    Q_INIT_RESOURCE(resources);
+    // bexorel_help is a static library: its resources must be registered by hand.
+    Q_INIT_RESOURCE(guide);
     return RUN_ALL_TESTS();
 }

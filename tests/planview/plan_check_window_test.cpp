@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -27,6 +29,8 @@
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
 #include "report/result_rows.h"
+#include "widgets/answered_dialogs.h"
+#include "widgets/print_service.h"
 
 namespace bexorel {
 namespace {
@@ -76,7 +80,7 @@ class PlanCheckWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<PlanCheckWindow>();
+        window = std::make_unique<PlanCheckWindow>(dialogs, printService);
         // Checks of a few paths: the tests look at the window, not the figures.
         field("PathsEd").setText("5000");
     }
@@ -99,6 +103,8 @@ protected:
     }
     static bool waitForEnd(QSignalSpy& ended) { return !ended.isEmpty() || ended.wait(60000); }
 
+    test::AnsweredDialogs dialogs;
+    PrintService printService{dialogs};
     std::unique_ptr<PlanCheckWindow> window;
 };
 
@@ -206,7 +212,7 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsPngAndSvg)
     ASSERT_TRUE(checkAndWait(demoSubject()));
     QTemporaryDir dir;
     const QString png = dir.filePath("check.png"), svg = dir.filePath("check.SVG");
-    window->setSaveNameAsker([&png](QWidget*) { return png; });
+    dialogs.pictureAnswer = [&png](QWidget*) { return png; };
     button("SaveImageBut").click();
     QImage image(png);
     ASSERT_FALSE(image.isNull());
@@ -230,6 +236,13 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsPngAndSvg)
 
     // A file that cannot be written says so.
     EXPECT_FALSE(window->savePicture(dir.filePath("missing/x.png")));
+    // A FIFO is not a picture's place: it is left as it is.
+    const QString fifo = dir.filePath("pipe.svg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_FALSE(window->savePicture(fifo));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(PlanCheckWindowTest, PrintsOnePageWithTheVariantItsBetsTheInputsAndTheFigures)
@@ -238,9 +251,8 @@ TEST_F(PlanCheckWindowTest, PrintsOnePageWithTheVariantItsBetsTheInputsAndTheFig
     ASSERT_TRUE(checkAndWait(subject));
     QTemporaryDir dir;
     const QString pdf = dir.filePath("check.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    test::printToPdf(printer, pdf);
-    window->setPrinterAsker([&printer](QWidget*) { return &printer; });
+    test::printToPdf(printService.printer(), pdf);
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
     button("PrintBut").click();
     const QString info = QString::fromUtf8(test::runTool("pdfinfo", {pdf}));
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();

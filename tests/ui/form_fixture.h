@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A main window over a temporary program directory, with dialogs answered
-// by the test.
+// by the test (the print dialog, Export's and Save Image's are the real
+// ones unless the test answers them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,18 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/main_window.h"
-#include "graph/print_service.h"
 #include "ui/results_grid.h"
+#include "widgets/answered_dialogs.h"
+#include "widgets/dialogs.h"
+#include "widgets/print_service.h"
 
 // Readable QStrings in the messages of failed checks.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace bexorel::test {
 
-struct StubDialogs : Dialogs {
+struct StubDialogs : AnsweredDialogs {
     struct Call {
         std::string kind;  // "question", "warning", "open", "save", "unsaved", "overwrite"
         QString text;      // the message, or the initial file name of a dialog
@@ -144,7 +146,7 @@ protected:
 
     QTemporaryDir dir;
     StubDialogs dialogs;
-    PrintService printService;
+    PrintService printService{dialogs};
     std::unique_ptr<TForm1> form;
 };
 

@@ -40,7 +40,7 @@ protected:
         field("MinStakeEd").setText("1");
         field("TargetEd").setText("1000000");
         ASSERT_TRUE(pdfDir.isValid());
-        printService.setDialogRunner([](QPrintDialog&) { return true; });
+        dialogs.printAnswer = [](QPrintDialog&) { return true; };
     }
 
     // What a fresh engine gives for the texts: the rows and the amounts of

@@ -307,7 +307,7 @@ TEST(OverwriteQuestionBox, OverwriteOrCancelWithCancelTheDefault)
     };
     write(kDemo);
     QtDialogs dialogs;
-    PrintService printService;
+    PrintService printService(dialogs);
     TForm1 form(dir.path(), dialogs, printService);
     form.show();
     form.findChild<QLineEdit*>("FundEd")->setText("200");

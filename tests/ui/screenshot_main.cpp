@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "ui/app_setup.h"
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui/main_window.h"
-#include "graph/print_service.h"
+#include "widgets/print_service.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QFile::copy(":/demo/BEXOREL.BXR", QDir(dir.path()).filePath("BEXOREL.BXR"));
     SilentDialogs dialogs;
-    bexorel::PrintService printService;
+    bexorel::PrintService printService(dialogs);
     bexorel::TForm1 form(dir.path(), dialogs, printService);
     form.show();
     QSignalSpy ended(&form, &bexorel::TForm1::runFinished);

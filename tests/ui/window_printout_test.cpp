@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 
 #include "graph/pdf_readback.h"
-#include "graph/print_service.h"
+#include "widgets/answered_dialogs.h"
+#include "widgets/print_service.h"
 #include "ui/form_fixture.h"
 #include "ui/window_printout.h"
 
@@ -28,12 +29,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath("printout.pdf");
         printToPdf(service.printer(), pdf);
-        service.setDialogRunner([](QPrintDialog&) { return true; });
+        dialogs.printAnswer = [](QPrintDialog&) { return true; };
     }
 
     QTemporaryDir dir;
     QString pdf;
-    PrintService service;
+    test::AnsweredDialogs dialogs;
+    PrintService service{dialogs};
 };
 
 TEST_F(WindowPrintoutTest, WindowPictureIsEnlargedByAWholeFactorAndFramed)
@@ -101,7 +103,7 @@ TEST_F(WindowPrintFailureTest, APrintThatCannotStartIsReportedInABox)
     open();
     const QString pdf = path("no such folder/printout.pdf");
     printToPdf(printService.printer(), pdf);
-    printService.setDialogRunner([](QPrintDialog&) { return true; });
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
     form->PrintButClick();
     EXPECT_EQ(dialogs.messages("warning"),
               std::vector<QString>{"The print-out could not be written to " + QDir::toNativeSeparators(pdf) + "."});

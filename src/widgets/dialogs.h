@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The message boxes, file dialogs and beep of the main window, behind an
-// interface so that tests can answer them.
+// Every message box and dialog of the windows, behind one interface so that
+// tests can answer them: the boxes, the file dialogs of the input files, of
+// Export and of Save Image, the print dialog and the beep.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+class QPrintDialog;
 class QWidget;
 
 namespace bexorel {
 
 inline constexpr const char* kBoxTitle = "Bexorel 2";
+// The object name of the export's save dialog.
+inline constexpr const char* kExportDialogName = "ExportDialog";
 
 class Dialogs {
 public:
@@ -19,9 +23,19 @@ public:
     virtual bool question(QWidget* parent, const QString& text) = 0;
     // Warning with an OK button.
     virtual void warning(QWidget* parent, const QString& text) = 0;
-    // The chosen file's path, empty when the user cancels.
+    // The chosen input file's path, empty when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
+    // The CSV file that Export writes, starting in dir with the name
+    // proposed; empty when the user cancels.
+    virtual QString exportFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
+    // The picture that Save Image writes, PNG or SVG, starting in the
+    // pictures folder with the name proposed; the suffix follows the type
+    // chosen. Empty when the user cancels.
+    virtual QString pictureFileName(QWidget* parent, const QString& proposed) = 0;
+    // Runs the print dialog (the print service's one); true when the user
+    // accepts it.
+    virtual bool runPrintDialog(QPrintDialog& dialog) = 0;
     virtual void beep() = 0;
 
     // The answer to unsaved inputs: save them, drop them, or cancel the command.
@@ -31,7 +45,7 @@ public:
     // Asks before a file that has changed since it was loaded or saved is
     // written over, with the buttons Overwrite and Cancel; true for Overwrite.
     virtual bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) = 0;
-    // Folders the file dialogs offer beside their starting folder.
+    // Folders the input files' dialogs offer beside their starting folder.
     virtual void setPlaces(const QStringList& folders) { (void)folders; }
 };
 
@@ -42,6 +56,9 @@ public:
     void warning(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
+    QString exportFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
+    QString pictureFileName(QWidget* parent, const QString& proposed) override;
+    bool runPrintDialog(QPrintDialog& dialog) override;
     void beep() override;
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QPrintDialog;
@@ -13,6 +12,8 @@ class QPrinter;
 class QWidget;
 
 namespace bexorel {
+
+class Dialogs;
 
 // Draws at the printer's own resolution nearest to a usual 300 dpi, or at
 // 300 dpi for a PDF file: pens that count in printer pixels then have their
@@ -26,10 +27,8 @@ QString printFailedMessage(const QPrinter& printer);
 
 class PrintService {
 public:
-    // Runs the dialog; true when the user accepts it.
-    using DialogRunner = std::function<bool(QPrintDialog& dialog)>;
-
-    PrintService();
+    // The dialog is run through dialogs (tests answer it without showing it).
+    explicit PrintService(Dialogs& dialogs);
     ~PrintService();
     QPrinter& printer();
     // Shows the dialog; false when the user cancels. With no printer
@@ -37,13 +36,10 @@ public:
     // An accepted dialog sets the resolution (useUsualResolution).
     bool exec(QWidget* parent);
 
-    // Replaces how the dialog is run (tests answer it without showing it).
-    void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
-
 private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPrintDialog> dialog_;
-    DialogRunner runner_;
+    Dialogs& dialogs_;
 };
 
 }  // namespace bexorel

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graph/print_service.h"
+#include "widgets/print_service.h"
 
 #include <QDir>
 #include <QPrintDialog>
@@ -8,12 +8,11 @@
 #include <QStandardPaths>
 
 #include "report/print_resolution.h"
+#include "widgets/dialogs.h"
 
 namespace bexorel {
 
 namespace {
-
-bool runModal(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 QString defaultPdfName()
 {
@@ -42,8 +41,8 @@ QString printFailedMessage(const QPrinter& printer)
     return QStringLiteral("The print-out could not be printed on %1.").arg(printer.printerName());
 }
 
-PrintService::PrintService()
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), runner_(runModal)
+PrintService::PrintService(Dialogs& dialogs)
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), dialogs_(dialogs)
 {
     // Without a printer the print-outs go to a PDF file; the dialog needs a
     // file name to offer, or painting on the printer fails.
@@ -66,7 +65,7 @@ bool PrintService::exec(QWidget* parent)
     // while it is shown.
     QWidget* owner = parent ? parent->window() : nullptr;
     dialog_->setParent(owner, dialog_->windowFlags());
-    const bool accepted = runner_(*dialog_);
+    const bool accepted = dialogs_.runPrintDialog(*dialog_);
     dialog_->setParent(nullptr, dialog_->windowFlags());
     if (accepted) useUsualResolution(*printer_);
     return accepted;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace bexorel {
@@ -58,6 +62,47 @@ QString QtDialogs::saveFileName(QWidget* parent, const QString& dir, const QStri
 {
     return runFileDialog(parent, QFileDialog::AcceptSave, "SaveDialog1", dir, fileName, places_);
 }
+
+QString QtDialogs::exportFileName(QWidget* parent, const QString& dir, const QString& fileName)
+{
+    QFileDialog dialog(parent, "Export Results");
+    dialog.setObjectName(kExportDialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("CSV Files (*.csv)");
+    dialog.setDefaultSuffix("csv");
+    dialog.setDirectory(dir);
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString QtDialogs::pictureFileName(QWidget* parent, const QString& proposed)
+{
+    // Not the desktop's own dialog: it behaves alike everywhere.
+    QFileDialog dialog(parent, QStringLiteral("Save Image"));
+    dialog.setObjectName("SaveImageDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
+    dialog.setDefaultSuffix("png");
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    dialog.setDirectory(dir);
+    dialog.selectFile(proposed);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const QString suffix = filter.contains("svg") ? "svg" : "png";
+        dialog.setDefaultSuffix(suffix);
+        const QFileInfo chosen(dialog.selectedFiles().value(0));
+        if (!chosen.completeBaseName().isEmpty())
+            dialog.selectFile(chosen.dir().filePath(chosen.completeBaseName() + "." + suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+bool QtDialogs::runPrintDialog(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 void QtDialogs::beep() { QApplication::beep(); }
 

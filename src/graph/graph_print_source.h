@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the graph window's Print takes its page from.
+#pragma once
+
+#include "report/graph_types.h"
+
+namespace bexorel {
+
+// Implemented by the main window; the graph asks it when it prints.
+class GraphPrintSource {
+public:
+    virtual ~GraphPrintSource() = default;
+    virtual GraphPrintData currentPrintData() const = 0;
+};
+
+}  // namespace bexorel

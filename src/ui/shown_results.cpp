@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/shown_results.h"
+
+namespace bexorel {
+
+namespace {
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const EventTable& events,
+                         long double fund)
+{
+    ShownResults out;
+    engine.sortResults(key);
+    out.display = showResults(engine, events, fund, separator);
+    out.events = events;
+    out.fund = fund;
+    if (out.display.shown) {
+        const VariantTable& table = engine.table();
+        for (std::size_t r = 1; r <= out.display.rows.size(); ++r) out.records.push_back(table[r]);
+    }
+    return out;
+}
+
+}  // namespace
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
+{
+    return takeResults(engine, key, separator, engine.events, engine.params.fund);
+}
+
+ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run)
+{
+    return takeResults(engine, key, separator, run.events, run.fund());
+}
+
+}  // namespace bexorel
