@@ -126,9 +126,9 @@ bool PlanCheckWindow::savePicture(const QString& fileName)
     return writePictureFile(fileName, bytes);
 }
 
-void PlanCheckWindow::printPage(QPrinter& printer)
+bool PlanCheckWindow::printPage(QPrinter& printer)
 {
-    if (!subject_ || !results_) return;
+    if (!subject_ || !results_) return false;
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const QRectF paper(0, 0, page.width(), page.height());
     const int dpi = printer.resolution();
@@ -137,7 +137,7 @@ void PlanCheckWindow::printPage(QPrinter& printer)
     const std::string printedAt = printedDateTime(localTimeNow());
 
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return false;
     painter.setPen(Qt::black);
     painter.setFont(pointFont(QStringLiteral("Arial"), 14));
     const QString heading = QString::fromUtf8("Plan check \u2014 ") + QString::fromStdString(subject_->input.variant.label);

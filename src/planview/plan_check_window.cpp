@@ -397,7 +397,8 @@ void PlanCheckWindow::SaveImageButClick()
 void PlanCheckWindow::PrintButClick()
 {
     if (!results_) return;
-    if (printService_.exec(this)) printPage(printService_.printer());
+    if (printService_.exec(this) && !printPage(printService_.printer()))
+        dialogs_.warning(this, printFailedMessage(printService_.printer()));
 }
 
 void PlanCheckWindow::closeEvent(QCloseEvent* event)

@@ -58,7 +58,9 @@ public:
     bool savePicture(const QString& fileName);
     // One page: the variant, its bets, the inputs, the settings, the
     // figures and both charts.
-    void printPage(QPrinter& printer);
+    // False when the page could not be begun (a PDF in a folder that does
+    // not exist, a printer that refuses).
+    bool printPage(QPrinter& printer);
 
     bool checkRunning() const;
     // The latest check's results, once one has ended.
