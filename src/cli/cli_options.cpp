@@ -334,6 +334,7 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
     }
     const bool anyField = o.confidence || o.fund || o.minStake || o.target;
     o.eventsCsv = haveFile && (isCsvName(o.file) || (o.file == "-" && anyField));
+    if (o.help || o.version) return o;
     if (o.eventsCsv && !(o.confidence && o.fund && o.minStake && o.target)) {
         error = "a .csv file of events needs the four fields: --confidence, --fund, --min-stake and --target";
         return std::nullopt;

@@ -13,16 +13,23 @@ namespace {
 
 constexpr const char* kInputFilter = "Bexorel Files (*.bxr)";
 
+struct FileKind {
+    QStringList filters;
+    const char* suffix;
+};
+const FileKind kInputFiles{{kInputFilter}, "bxr"};
+
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const char* name,
-                      const QString& dir, const QString& fileName, const QStringList& places)
+                      const QString& dir, const QString& fileName, const QStringList& places,
+                      const FileKind& kind = kInputFiles)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(kInputFilter);
-    dialog.setDefaultSuffix("bxr");
+    dialog.setNameFilters(kind.filters);
+    dialog.setDefaultSuffix(kind.suffix);
     // The folders of the file list come first in the dialog's side bar.
     QList<QUrl> sidebar;
     for (const QString& place : places) sidebar << QUrl::fromLocalFile(place);
@@ -57,6 +64,12 @@ QString QtDialogs::openFileName(QWidget* parent, const QString& dir, const QStri
 QString QtDialogs::saveFileName(QWidget* parent, const QString& dir, const QString& fileName)
 {
     return runFileDialog(parent, QFileDialog::AcceptSave, "SaveDialog1", dir, fileName, places_);
+}
+
+QString QtDialogs::openEventsFileName(QWidget* parent, const QString& dir)
+{
+    const FileKind events{{"Events (*.csv *.CSV *.tsv *.txt)", "All files (*)"}, "csv"};
+    return runFileDialog(parent, QFileDialog::AcceptOpen, "ImportDialog", dir, {}, places_, events);
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -22,6 +22,8 @@ public:
     // The chosen file's path, empty when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) = 0;
+    // A file of events to import (CSV or text), empty when the user cancels.
+    virtual QString openEventsFileName(QWidget* parent, const QString& dir) = 0;
     virtual void beep() = 0;
 
     // The answer to unsaved inputs: save them, drop them, or cancel the command.
@@ -42,6 +44,7 @@ public:
     void warning(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     QString saveFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
+    QString openEventsFileName(QWidget* parent, const QString& dir) override;
     void beep() override;
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;
