@@ -21,9 +21,10 @@ const FileKind kInputFiles{{kInputFilter}, "bxr"};
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const char* name,
                       const QString& dir, const QString& fileName, const QStringList& places,
-                      const FileKind& kind = kInputFiles)
+                      const FileKind& kind = kInputFiles, const QString& title = {})
 {
     QFileDialog dialog(parent);
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
     dialog.setObjectName(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -69,7 +70,8 @@ QString QtDialogs::saveFileName(QWidget* parent, const QString& dir, const QStri
 QString QtDialogs::openEventsFileName(QWidget* parent, const QString& dir)
 {
     const FileKind events{{"Events (*.csv *.CSV *.tsv *.txt)", "All files (*)"}, "csv"};
-    return runFileDialog(parent, QFileDialog::AcceptOpen, "ImportDialog", dir, {}, places_, events);
+    return runFileDialog(parent, QFileDialog::AcceptOpen, "ImportDialog", dir, {}, places_, events,
+                         "Import Events");
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
