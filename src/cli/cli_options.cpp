@@ -10,7 +10,8 @@ namespace bexorel {
 
 const char* const kCliUsage =
     "Usage: bexorel-cli [OPTION]... [--] FILE.bxr\n"
-    "  or:  bexorel-cli --confidence P --fund F --min-stake M --target T [OPTION]... [--] EVENTS.csv\n"
+    "  or:  bexorel-cli --confidence P --fund F --min-stake M --target T\n"
+    "                   [OPTION]... [--] EVENTS.csv\n"
     "Computes, without a window, what Bexorel 2 shows after Start on the input file:\n"
     "the same checks and messages, the same variants, figures and order.\n"
     "FILE - reads the input file from standard input. A pipe or a FIFO is read\n"
