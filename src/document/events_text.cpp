@@ -131,11 +131,13 @@ std::optional<std::string> eventFault(const std::vector<std::string>& f)
     return std::nullopt;
 }
 
+// A header's odds places hold words: neither a number nor odds.
 bool isHeader(const std::vector<std::string>& f)
 {
     if (f.size() < 2 || f.size() > 3) return false;
     const std::size_t o = f.size() - 2;
-    return !isNumberText(f[o]) && !isNumberText(f[o + 1]);
+    const auto word = [](const std::string& t) { return !isNumberText(t) && !isOddsText(t); };
+    return word(f[o]) && word(f[o + 1]);
 }
 
 }  // namespace
