@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bexorel-cli on a .csv file of events with the four fields as options: the
 // same run as the input file that holds the same inputs, and the errors.
+// (The fixture gives no names, so that its output is that of the input
+// file, which has none.)
 #include <gtest/gtest.h>
 
 #include <string>
