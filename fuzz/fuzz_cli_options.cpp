@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // parseCliOptions on any arguments (the bytes split at newlines): no crash
-// or sanitizer report, a refusal always says why, and what it accepts for
-// the plan check lies within the bounds that --help gives.
+// or sanitizer report, a refusal always says why, what it accepts for
+// the plan check lies within the bounds that --help gives, and the four
+// fields come all together with a file of events, never without one.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "engine/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,5 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(c.factor > 0 && c.factor <= 1)) std::abort();
     if (c.horizon < 0 || c.horizon > bexorel::kMaxCheckHorizon) std::abort();
     if (o->checkSetting && o->checkRow == 0) std::abort();
+    // The four fields go with a file of events, all four, each a number.
+    for (const auto* field : {&o->confidence, &o->fund, &o->minStake, &o->target})
+        if (*field && !bexorel::parseNumber(bexorel::normaliseNumberText(**field))) std::abort();
+    if (o->help || o->version) return 0;
+    const bool anyField = o->confidence || o->fund || o->minStake || o->target;
+    if (o->eventsCsv != anyField) std::abort();
+    for (const auto* field : {&o->confidence, &o->fund, &o->minStake, &o->target})
+        if (o->eventsCsv && !*field) std::abort();
+    if (!o->eventsCsv && bexorel::isCsvName(o->file)) std::abort();
     return 0;
 }

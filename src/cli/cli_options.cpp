@@ -10,12 +10,21 @@ namespace bexorel {
 
 const char* const kCliUsage =
     "Usage: bexorel-cli [OPTION]... [--] FILE.bxr\n"
+    "  or:  bexorel-cli --confidence P --fund F --min-stake M --target T\n"
+    "                   [OPTION]... [--] EVENTS.csv\n"
     "Computes, without a window, what Bexorel 2 shows after Start on the input file:\n"
     "the same checks and messages, the same variants, figures and order.\n"
     "FILE - reads the input file from standard input. A pipe or a FIFO is read\n"
     "like a file, a directory or a device named as FILE is refused, and so is\n"
     "an input of more than 1 MiB, standard input too. An input with no events\n"
     "(- < /dev/null) gives the empty table and a warning.\n"
+    "EVENTS.csv (a name ending in .csv, or - with the four fields given) holds\n"
+    "the events, one a line: Fair odds and Line odds, or a name, Fair and Line,\n"
+    "separated by tabs, semicolons or commas, as a spreadsheet saves them; a\n"
+    "header line is skipped; odds such as 5/2, evens, +150, -200 or a Fair 40%\n"
+    "read as the decimal odds the window shows. The four fields come from the\n"
+    "options below and are taken as typed in the window's fields; they go with\n"
+    "such a file only.\n"
     "\n"
     "Options:\n"
     "  --kelly          Kelly mode (default: Regular)\n"
@@ -60,6 +69,9 @@ const char* const kCliUsage =
     "  --curve N        print the graph's sample points of row N, one line per\n"
     "                   point: the aside portion and the probability of reaching\n"
     "                   the target, as the graph computes them\n"
+    "  --confidence P, --fund F, --min-stake M, --target T\n"
+    "                   with EVENTS.csv: the four fields, each a number (a decimal\n"
+    "                   comma or point); Start's checks apply to them\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
@@ -154,6 +166,21 @@ Apply decimal(const char* refusal, std::function<bool(CliOptions&, long double)>
     };
 }
 
+// A field of a file of events: its text, when it is a number by the rules
+// of the window's fields. What the run checks (a fund below the minimum
+// stake, ...) is the run's.
+Apply fieldText(const char* name, std::optional<std::string> CliOptions::*member)
+{
+    return [=](CliOptions& o, const std::string& v, std::string& error) {
+        if (!parseNumber(normaliseNumberText(v))) {
+            error = std::string(name) + " takes a number, such as 100 or 0,95";
+            return false;
+        }
+        o.*member = v;
+        return true;
+    };
+}
+
 bool setSeed(CliOptions& o, const std::string& v, std::string& error)
 {
     unsigned long long n = 0;
@@ -232,11 +259,24 @@ const std::vector<KnownOption>& optionTable()
          }))},
         {"--at-minimum", true, checkSetting(setAtMinimum)},
         {"--fan", false, checkSetting(flag(&CliOptions::fan))},
+        {"--confidence", true, fieldText("--confidence", &CliOptions::confidence)},
+        {"--fund", true, fieldText("--fund", &CliOptions::fund)},
+        {"--min-stake", true, fieldText("--min-stake", &CliOptions::minStake)},
+        {"--target", true, fieldText("--target", &CliOptions::target)},
     };
     return table;
 }
 
 }  // namespace
+
+bool isCsvName(const std::string& file)
+{
+    if (file.size() < 4) return false;
+    std::string end = file.substr(file.size() - 4);
+    for (char& c : end)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return end == ".csv";
+}
 
 std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error)
 {
@@ -293,6 +333,18 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";
+        return std::nullopt;
+    }
+    const bool anyField = o.confidence || o.fund || o.minStake || o.target;
+    o.eventsCsv = haveFile && (isCsvName(o.file) || (o.file == "-" && anyField));
+    if (o.help || o.version) return o;
+    if (o.eventsCsv && !(o.confidence && o.fund && o.minStake && o.target)) {
+        error = "a .csv file of events needs the four fields: --confidence, --fund, --min-stake and --target";
+        return std::nullopt;
+    }
+    if (haveFile && !o.eventsCsv && anyField) {
+        error = "--confidence, --fund, --min-stake and --target go with a .csv file of events; an input "
+                "file holds its own";
         return std::nullopt;
     }
     return o;

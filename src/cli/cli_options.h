@@ -30,7 +30,17 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     std::string file;  // "-": standard input
+    // The four fields of a file of events (--confidence, --fund, --min-stake,
+    // --target), as texts typed in the window's fields.
+    std::optional<std::string> confidence, fund, minStake, target;
+    // The input is a file of events (document/events_text.h) with the four
+    // fields given as options: a file whose name ends in .csv, or standard
+    // input when the fields are given.
+    bool eventsCsv = false;
 };
+
+// Whether a file name ends in .csv, in any case.
+bool isCsvName(const std::string& file);
 
 // Parses the arguments (without the program name); on a usage error returns
 // nothing and sets `error`. "--" ends the options; "-" names standard input.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <variant>
 
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
@@ -22,6 +23,7 @@
 #include "cli/json_output.h"
 #include "cli/output_writer.h"
 #include "cli/result_output.h"
+#include "document/events_text.h"
 #include "document/input_file.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
@@ -50,6 +52,26 @@ InputCheck engineRun(Engine& engine, const InputTexts& texts, StakingMode mode, 
                      unsigned threads, const std::function<void()>& begun)
 {
     return engine.runAnalysis(texts, mode, progress, threads, begun);
+}
+
+// The inputs of the run: those an input file loads into the window, or the
+// events of a .csv file as Import Events... puts them into the grid, with
+// the four fields of the options.
+std::optional<InputDocument> runnerDocument(const CliOptions& options, const std::string& bytes, std::string& error)
+{
+    if (!options.eventsCsv) return loadedTexts(readInputValues(bytes), ".");
+    auto events = readEventsText(bytes);
+    if (const auto* fault = std::get_if<EventsTextError>(&events)) {
+        error = eventsErrorText(*fault);
+        return std::nullopt;
+    }
+    InputDocument doc;
+    doc.confidence = *options.confidence;
+    doc.fund = *options.fund;
+    doc.minStake = *options.minStake;
+    doc.target = *options.target;
+    doc.events = std::move(std::get<std::vector<EventTexts>>(events));
+    return doc;
 }
 
 const char* const kOutOfMemory = "bexorel-cli: out of memory\n";
@@ -99,13 +121,19 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     if (options->help) return writeOrFail(kCliUsage, kExitDone);
     if (options->version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
 
-    InputValues values;
-    if (!readRunnerInput(options->file, values, error)) {
+    std::string bytes;
+    if (!readRunnerInput(options->file, bytes, error)) {
         std::fprintf(stderr, "bexorel-cli: cannot read %s: %s\n", inputName(options->file).c_str(),
                      error.c_str());
         return kExitUsage;
     }
-    const InputDocument doc = loadedTexts(values, ".");
+    const std::optional<InputDocument> read = runnerDocument(*options, bytes, error);
+    if (!read) {
+        std::fprintf(stderr, "bexorel-cli: cannot read %s: %s\n", inputName(options->file).c_str(),
+                     error.c_str());
+        return kExitUsage;
+    }
+    const InputDocument& doc = *read;
     const StakingMode mode = options->kelly ? StakingMode::Kelly : StakingMode::Regular;
 
     auto engine = std::make_unique<Engine>();

@@ -33,9 +33,9 @@ bool refusedKind(const struct stat& st, std::string& reason)
 }
 
 // Reads `fd` to its end, but no further than one byte past the bound.
-bool readBounded(int fd, InputValues& values, std::string& reason)
+bool readBounded(int fd, std::string& bytes, std::string& reason)
 {
-    std::string bytes(kMaxInputBytes + 1, '\0');
+    bytes.assign(kMaxInputBytes + 1, '\0');
     std::size_t have = 0;
     while (have < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
@@ -51,7 +51,7 @@ bool readBounded(int fd, InputValues& values, std::string& reason)
         reason = kTooLarge;
         return false;
     }
-    values = readInputValues(std::string_view(bytes.data(), have));
+    bytes.resize(have);
     return true;
 }
 
@@ -59,7 +59,7 @@ bool readBounded(int fd, InputValues& values, std::string& reason)
 
 std::string inputName(const std::string& file) { return file == "-" ? "standard input" : file; }
 
-bool readRunnerInput(const std::string& file, InputValues& values, std::string& reason)
+bool readRunnerInput(const std::string& file, std::string& bytes, std::string& reason)
 {
     struct stat st {};
     if (file == "-") {
@@ -71,7 +71,7 @@ bool readRunnerInput(const std::string& file, InputValues& values, std::string& 
             reason = std::strerror(EISDIR);
             return false;
         }
-        return readBounded(STDIN_FILENO, values, reason);
+        return readBounded(STDIN_FILENO, bytes, reason);
     }
 
     // The kind is looked at before opening, since opening a device may
@@ -91,7 +91,7 @@ bool readRunnerInput(const std::string& file, InputValues& values, std::string& 
         ::close(fd);
         return false;
     }
-    const bool ok = readBounded(fd, values, reason);
+    const bool ok = readBounded(fd, bytes, reason);
     ::close(fd);
     return ok;
 }

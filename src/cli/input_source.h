@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 
-#include "document/input_file.h"
 
 namespace bexorel {
 
@@ -14,13 +13,13 @@ namespace bexorel {
 // runner reading.
 constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
 
-// Reads the values of the input file `file`, or of standard input for "-",
-// by the input file's reading rules. A named regular file, pipe or FIFO is
+// Reads the bytes of the input file `file`, or of standard input for "-".
+// A named regular file, pipe or FIFO is
 // read; anything else is refused. Standard input is read whatever it is
 // (`- < /dev/null` is an empty file) but a directory. Either is refused
 // past kMaxInputBytes. False with the reason when it cannot be read
 // ("Permission denied", "Is a directory", "Not a regular file", ...).
-bool readRunnerInput(const std::string& file, InputValues& values, std::string& reason);
+bool readRunnerInput(const std::string& file, std::string& bytes, std::string& reason);
 
 // How the file is named in messages: "standard input" for "-".
 std::string inputName(const std::string& file);

@@ -178,7 +178,7 @@ bool PlanCheckWindow::printPage(QPrinter& printer)
     const QRectF rounds(0, fan.bottom() + gap, paper.width(), chartHeight);
     drawChart(painter, fan, fillFanChart, charts_, fan.size() / scale);
     drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
-    painter.end();
+    return painter.end();
 }
 
 }  // namespace bexorel

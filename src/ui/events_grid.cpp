@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 
 #include "report/odds_text.h"
+#include "widgets/menu_keys.h"
 
 namespace bexorel {
 
@@ -84,6 +86,18 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
     horizontalHeader()->setFixedHeight(25);
     verticalHeader()->setDefaultSectionSize(25);
     setCurrentCell(0, 0);
+
+    // The popup menu. Ctrl+V is the grid's own key (an open cell's editor
+    // keeps its own paste), so the item only names it.
+    menu_ = new QMenu(this);
+    menu_->setObjectName("EventsMenu");
+    QAction* paste = menu_->addAction(
+        "&Paste Events\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+    paste->setObjectName("EventsPasteItem");
+    QAction* copy = menu_->addAction("&Copy Events");
+    copy->setObjectName("EventsCopyItem");
+    connect(paste, &QAction::triggered, this, &EventsGrid::pasteRequested);
+    connect(copy, &QAction::triggered, this, &EventsGrid::copyRequested);
 }
 
 QString EventsGrid::cellText(int column, int row) const
@@ -136,9 +150,31 @@ void EventsGrid::moveFocusOn(bool forward) { focusNextPrevChild(forward); }
 
 void EventsGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (!isEditing()) emit keyDown(event->key(), event->modifiers());
+    if (!isEditing()) {
+        if (event->matches(QKeySequence::Paste)) {
+            emit pasteRequested();
+            event->accept();
+            return;
+        }
+        if (isMenuKey(*event)) {
+            const QModelIndex current = currentIndex();
+            const QRect cell = current.isValid() ? visualRect(current) & viewport()->rect() : QRect();
+            openMenu(viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0)));
+            event->accept();
+            return;
+        }
+        emit keyDown(event->key(), event->modifiers());
+    }
     TextGrid::keyPressEvent(event);
 }
+
+void EventsGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    openMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                         : viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+void EventsGrid::openMenu(const QPoint& globalPos) { menu_->exec(globalPos); }
 
 void deleteEventColumn(EventsGrid& grid, int column)
 {

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class QMenu;
+
 #include "engine/engine_state.h"
 #include "ui/text_grid.h"
 
@@ -40,15 +42,23 @@ signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     // The text in a cell's editor changed, or the editor closed.
     void typedTextChanged();
+    // Paste Events (Ctrl+V while no cell is edited, or the popup menu) and
+    // Copy Events (the popup menu).
+    void pasteRequested();
+    void copyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Gives the focus to the next (or previous) control of the tab order.
     void moveFocusOn(bool forward);
 
+    void openMenu(const QPoint& globalPos);
+
     QPointer<QWidget> editor_;
+    QMenu* menu_ = nullptr;
     friend class EditorTracker;
 };
 

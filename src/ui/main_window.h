@@ -12,9 +12,10 @@
 //   StartBut, StopBut                        Start and Stop
 //   VarCounter    the count of variants tried
 //   StatusBar1    the status bar (mode, file, notes)
-//   File1, Sort1, MenuMode, Run1, Help1      the menus
+//   File1, Edit1, Sort1, MenuMode, Run1, Help1  the menus
 //   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
-//   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit
+//   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit,
+//   MenuImportEvents, MenuCopyEvents, MenuPasteEvents
 //                                            their items
 // A handler is named for the control and the event it answers
 // (StartButtonClick, ResultsDblClick, FormCloseQuery).
@@ -131,6 +132,11 @@ public slots:
     void SaveButClick();
     // Writes the inputs over the current file; without one, as Save does.
     void MenuSaveCurrentClick();
+    // Events from elsewhere: a file of events (CSV) read into the grid, the
+    // clipboard's text pasted into it, the grid's events copied out.
+    void MenuImportEventsClick();
+    void EventsPaste();
+    void EventsCopy();
     // The grids.
     void EventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void EventsExit();
@@ -199,6 +205,10 @@ private:
     // What the unsaved-inputs question says of events behind an empty Fair
     // cell, which a save does not write; empty when there are none.
     QString eventsNotSaved() const;
+    // Puts the events of a text into the grid in place of those it holds,
+    // the fields as they are; a text that is not events changes nothing and
+    // is reported as coming from `source`. False when refused.
+    bool takeEventsText(const std::string& text, const QString& source, const QString& refused);
     // Files.
     QString resolveInputFile(const QString& name) const;
     bool isListedFolder(const QString& dir) const;
@@ -218,6 +228,7 @@ private:
     QString saveDir_;
     QString defaultInputName_;
     QString currentFile_;
+    QString importDir_;  // where the last file of events came from
     FileIdentity currentIdentity_;  // of currentFile_ as last loaded or saved
     InputDocument clean_;  // the inputs as last loaded or saved
     BoxState cleanBox_;
@@ -245,10 +256,11 @@ private:
     ResultsGrid* Results = nullptr;
     StatusPanels* StatusBar1 = nullptr;
     QLabel* VarCounter = nullptr;
-    QMenu *File1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
+    QMenu *File1 = nullptr, *Edit1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,
-            *MenuExit = nullptr, *MenuSaveCurrent = nullptr;
+            *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr;
+    QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr;
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;
     QAction* sortItems_[7] = {};

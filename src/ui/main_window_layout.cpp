@@ -94,6 +94,8 @@ void TForm1::buildInputs(QWidget* client)
     Events->setGeometry(150, 67, 563, 78);
     connect(Events, &EventsGrid::keyDown, this, &TForm1::EventsKeyDown);
     connect(Events, &EventsGrid::exited, this, &TForm1::EventsExit);
+    connect(Events, &EventsGrid::pasteRequested, this, &TForm1::EventsPaste);
+    connect(Events, &EventsGrid::copyRequested, this, &TForm1::EventsCopy);
 
     NumberField** fields[4] = {&ConfEd, &FundEd, &MinStakeEd, &TargetEd};
     QWidget* previous = Events;
@@ -177,6 +179,16 @@ void TForm1::buildMenus()
     File1->addSeparator();
     MenuSaveCurrent = item(File1, "MenuSaveCurrent", "Save to &Current File",
                            &TForm1::MenuSaveCurrentClick);
+    MenuImportEvents = item(File1, "MenuImportEvents", "&Import Events...", &TForm1::MenuImportEventsClick);
+
+    // Ctrl+C and Ctrl+V stay the fields' and the cells' own: the grid's
+    // Ctrl+V pastes events where no cell is being edited.
+    Edit1 = bar->addMenu("&Edit");
+    Edit1->setObjectName("Edit1");
+    MenuCopyEvents = item(Edit1, "MenuCopyEvents", "&Copy Events", &TForm1::EventsCopy,
+                          QKeySequence("Ctrl+Shift+C"));
+    MenuPasteEvents = item(Edit1, "MenuPasteEvents", "&Paste Events", &TForm1::EventsPaste,
+                           QKeySequence("Ctrl+Shift+V"));
 
     Sort1 = bar->addMenu("&Sort");
     Sort1->setObjectName("Sort1");

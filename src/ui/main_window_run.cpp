@@ -159,6 +159,7 @@ void TForm1::UpdateRunControls()
         menu->menuAction()->setEnabled(idle);
         for (QAction* a : menu->actions()) a->setEnabled(idle);
     }
+    MenuPasteEvents->setEnabled(idle);  // the grid takes no input during a run
     for (QWidget* w : std::initializer_list<QWidget*>{PrintBut, OpenBut, SaveBut, NewBut, FileBox,
                                                       Events, Results, ConfEd, FundEd, MinStakeEd,
                                                       TargetEd})

@@ -17,16 +17,24 @@ namespace {
 
 constexpr const char* kInputFilter = "Bexorel Files (*.bxr)";
 
+struct FileKind {
+    QStringList filters;
+    const char* suffix;
+};
+const FileKind kInputFiles{{kInputFilter}, "bxr"};
+
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const char* name,
-                      const QString& dir, const QString& fileName, const QStringList& places)
+                      const QString& dir, const QString& fileName, const QStringList& places,
+                      const FileKind& kind = kInputFiles, const QString& title = {})
 {
     QFileDialog dialog(parent);
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
     dialog.setObjectName(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(kInputFilter);
-    dialog.setDefaultSuffix("bxr");
+    dialog.setNameFilters(kind.filters);
+    dialog.setDefaultSuffix(kind.suffix);
     // The folders of the file list come first in the dialog's side bar.
     QList<QUrl> sidebar;
     for (const QString& place : places) sidebar << QUrl::fromLocalFile(place);
@@ -103,6 +111,13 @@ QString QtDialogs::pictureFileName(QWidget* parent, const QString& proposed)
 }
 
 bool QtDialogs::runPrintDialog(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+QString QtDialogs::openEventsFileName(QWidget* parent, const QString& dir)
+{
+    const FileKind events{{"Events (*.csv *.CSV *.tsv *.txt)", "All files (*)"}, "csv"};
+    return runFileDialog(parent, QFileDialog::AcceptOpen, "ImportDialog", dir, {}, places_, events,
+                         "Import Events");
+}
 
 void QtDialogs::beep() { QApplication::beep(); }
 

@@ -36,6 +36,8 @@ public:
     // Runs the print dialog (the print service's one); true when the user
     // accepts it.
     virtual bool runPrintDialog(QPrintDialog& dialog) = 0;
+    // A file of events to import (CSV or text), empty when the user cancels.
+    virtual QString openEventsFileName(QWidget* parent, const QString& dir) = 0;
     virtual void beep() = 0;
 
     // The answer to unsaved inputs: save them, drop them, or cancel the command.
@@ -59,6 +61,7 @@ public:
     QString exportFileName(QWidget* parent, const QString& dir, const QString& fileName) override;
     QString pictureFileName(QWidget* parent, const QString& proposed) override;
     bool runPrintDialog(QPrintDialog& dialog) override;
+    QString openEventsFileName(QWidget* parent, const QString& dir) override;
     void beep() override;
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;

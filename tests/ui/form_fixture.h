@@ -34,7 +34,7 @@ namespace bexorel::test {
 
 struct StubDialogs : AnsweredDialogs {
     struct Call {
-        std::string kind;  // "question", "warning", "open", "save", "unsaved", "overwrite"
+        std::string kind;  // "question", "warning", "open", "save", "import", "unsaved", "overwrite"
         QString text;      // the message, or the initial file name of a dialog
         QString dir;       // the initial directory of a dialog
         QString detail;    // the informative text of a question
@@ -64,6 +64,12 @@ struct StubDialogs : AnsweredDialogs {
     {
         calls.push_back({"save", name, dir, {}});
         return saveResult;
+    }
+    QString eventsResult;  // the file the import dialog gives
+    QString openEventsFileName(QWidget*, const QString& dir) override
+    {
+        calls.push_back({"import", {}, dir, {}});
+        return eventsResult;
     }
     void beep() override { ++beeps; }
     std::deque<Unsaved> unsavedAnswers;  // Discard when none is left

@@ -50,7 +50,8 @@ TEST_F(RunControlTest, IdleAtStartUp)
 {
     openWith(inputFile(kDemo));
     for (const char* name : {"StartBut", "Start1", "File1", "MenuMode", "NewBut", "OpenBut",
-                             "SaveBut", "PrintBut", "FileBox", "Events", "Results", "ConfEd"})
+                             "SaveBut", "PrintBut", "FileBox", "Events", "Results", "ConfEd",
+                             "MenuImportEvents", "MenuPasteEvents", "MenuCopyEvents"})
         EXPECT_TRUE(enabled(name)) << name;
     for (const char* name : {"StopBut", "Stop1", "Sort1"}) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(find<QToolButton>("StartBut")->isHidden());
@@ -138,9 +139,9 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
     for (const char* name : {"StartBut", "Start1", "Sort1", "File1", "MenuNew", "MenuExit",
                              "MenuMode", "MenuKelly", "NewBut", "OpenBut", "SaveBut", "PrintBut",
                              "FileBox", "Events", "Results", "ConfEd", "FundEd", "MinStakeEd",
-                             "TargetEd"})
+                             "TargetEd", "MenuImportEvents", "MenuPasteEvents"})
         EXPECT_FALSE(enabled(name)) << name;
-    for (const char* name : {"Run1", "Help1", "About1", "BexorelGuide1", "ProbSort"})
+    for (const char* name : {"Run1", "Help1", "About1", "BexorelGuide1", "ProbSort", "MenuCopyEvents"})
         EXPECT_TRUE(enabled(name)) << name;
     // The previous run stored variants: the hint stays.
     EXPECT_EQ(results().toolTip(), "Double-click to see graph");

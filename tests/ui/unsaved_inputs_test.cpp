@@ -293,7 +293,7 @@ TEST_F(UnsavedInputsTest, SaveToCurrentFileIsANewItemAfterTheOthers)
     for (QAction* a : find<QMenu>("File1")->actions())
         if (!a->isSeparator()) names << a->objectName();
     EXPECT_EQ(names, (QStringList{"MenuNew", "MenuOpen", "MenuSave", "MenuPrint", "MenuExit",
-                                  "MenuSaveCurrent"}));
+                                  "MenuSaveCurrent", "MenuImportEvents"}));
     QAction* plain = find<QAction>("MenuSaveCurrent");
     EXPECT_EQ(plain->text(), "Save to &Current File");
     EXPECT_EQ(find<QAction>("MenuSave")->shortcut(), QKeySequence("Ctrl+S"));

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Events from elsewhere: Import Events... reads a file of events, Paste
+// Events the clipboard's text, Copy Events puts the grid's events out in
+// the same form (document/events_text.h).
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <variant>
+
+#include "document/events_text.h"
+#include "document/regular_file.h"
+#include "widgets/dialogs.h"
+#include "ui/events_grid.h"
+#include "ui/main_window.h"
+
+namespace bexorel {
+
+namespace {
+
+// More than any file of twelve events holds.
+constexpr std::size_t kMaxEventsFileBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+bool TForm1::takeEventsText(const std::string& text, const QString& source, const QString& refused)
+{
+    const auto read = readEventsText(text, decimalSeparator());
+    if (const auto* error = std::get_if<EventsTextError>(&read)) {
+        dialogs_.warning(this, QString("Line %1 of %2 %3. %4")
+                                   .arg(error->line)
+                                   .arg(source, QString::fromStdString(error->reason), refused));
+        return false;
+    }
+    const auto& events = std::get<std::vector<EventTexts>>(read);
+    if (events.empty()) {
+        dialogs_.warning(this, QString("There are no events in %1. %2").arg(source, refused));
+        return false;
+    }
+    // The whole table replaces the events; the fields stay as they are.
+    Events->finishEdit();
+    InputDocument doc = document();
+    doc.events = events;
+    Events->clearEvents();
+    show(doc);
+    return true;
+}
+
+void TForm1::EventsPaste()
+{
+    if (run_->isActive()) return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) {
+        dialogs_.warning(this, "The clipboard holds no text to paste.");
+        return;
+    }
+    // One value, as a spreadsheet copies one cell, goes into the current cell.
+    const QModelIndex current = Events->currentIndex();
+    if (const auto value = singleValue(text.toStdString()); value && current.isValid()) {
+        Events->finishEdit();
+        Events->setCellText(current.column() + 1, current.row() + 1, QString::fromStdString(*value));
+        return;
+    }
+    takeEventsText(text.toStdString(), "the pasted text", "Nothing was pasted.");
+}
+
+void TForm1::EventsCopy()
+{
+    // What a save writes: the events up to the first empty Fair cell, with
+    // what is typed in an open cell.
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(writeEventsText(savedPart(document(true)).events)));
+}
+
+void TForm1::MenuImportEventsClick()
+{
+    const QString path = dialogs_.openEventsFileName(this, importDir_.isEmpty() ? QDir::homePath() : importDir_);
+    if (path.isEmpty()) return;
+    importDir_ = QFileInfo(path).absolutePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    std::string bytes, reason;
+    // One byte past the bound tells a file that is too large.
+    if (!readRegularFile(QFile::encodeName(path).toStdString(), kMaxEventsFileBytes + 1, bytes, reason)) {
+        dialogs_.warning(this, QString("Cannot read %1: %2.").arg(shown, QString::fromStdString(reason)));
+        return;
+    }
+    if (bytes.size() > kMaxEventsFileBytes) {
+        dialogs_.warning(this, QString("Cannot read %1: it is larger than 1 MiB, far more than twelve "
+                                       "events take.")
+                                   .arg(shown));
+        return;
+    }
+    takeEventsText(bytes, QFileInfo(path).fileName(), "Nothing was imported.");
+}
+
+}  // namespace bexorel

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Events as a block of text: what a spreadsheet's cells and CSV files give,
+// the header, quotes, separators, and the lines refused with their numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/events_text.h"
+
+using namespace bexorel;
+
+namespace {
+
+using Events = std::vector<EventTexts>;
+
+}  // namespace
+
+namespace bexorel {
+void PrintTo(const EventsTextError& e, std::ostream* os) { *os << eventsErrorText(e); }
+}  // namespace bexorel
+
+namespace {
+
+struct Accepted {
+    const char* what;
+    std::string text;
+    Events events;
+};
+
+}  // namespace
+
+TEST(EventsText, ReadsTheFormsSpreadsheetsAndCsvFilesGive)
+{
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "2;3\n";
+    const std::vector<Accepted> cases = {
+        {"a spreadsheet's cells: tabs, LF, a last line end", "Leeds v Everton\t2.2\t2.4\nArsenal v Spurs\t1,9\t2,05\n",
+         {{"2.2", "2.4", "Leeds v Everton"}, {"1,9", "2,05", "Arsenal v Spurs"}}},
+        {"two columns, CR LF, no last line end", "2.2\t2.4\r\n3.1\t3.4", {{"2.2", "2.4", ""}, {"3.1", "3.4", ""}}},
+        {"CSV with a header, BOM and CR only", "\xEF\xBB\xBFName,Fair,Line\rA,2.2,2.4\r",
+         {{"2.2", "2.4", "A"}}},
+        {"semicolons with decimal commas and a header", "Event;Fair odds;Line odds\r\nHome;2,5;2,4\r\nAway;1,9;1,85\r\n",
+         {{"2,5", "2,4", "Home"}, {"1,9", "1,85", "Away"}}},
+        {"quoted fields, a doubled quote, a decimal comma quoted", "\"Leeds, \"\"home\"\"\",\"2,5\",2.4\n",
+         {{"2,5", "2.4", "Leeds, \"home\""}}},
+        {"blanks around fields, blank lines and separators-only lines skipped",
+         "\n Fair , Line \n\n 2.2 , 2.4 \n,,\n  \n1.5,1.6\n", {{"2.2", "2.4", ""}, {"1.5", "1.6", ""}}},
+        {"a spreadsheet's empty cells at the end of a row", "2.2\t2.4\t\t\n3\t4\t\n", {{"2.2", "2.4", ""}, {"3", "4", ""}}},
+        {"an empty name; a tab in a semicolon line is not a separator", "\t2.2\t2.4\n", {{"2.2", "2.4", ""}}},
+        {"a first line of numbers is an event, not a header", "2.2,2.4\n", {{"2.2", "2.4", ""}}},
+        {"the run's number forms", "+1.5e0;.5e1\n 2;3.\n", {{"+1.5e0", ".5e1", ""}, {"2", "3.", ""}}},
+        {"twelve events", twelve, Events(12, {"2", "3", ""})},
+        {"nothing", "", {}},
+        {"a header only", "Name,Fair,Line\r\n", {}},
+    };
+    for (const Accepted& c : cases) {
+        const auto got = readEventsText(c.text);
+        ASSERT_TRUE(std::holds_alternative<Events>(got))
+            << c.what << ": " << eventsErrorText(std::get<EventsTextError>(got));
+        EXPECT_EQ(std::get<Events>(got), c.events) << c.what;
+    }
+}
+
+// A bookmaker's forms become the decimal texts a cell shows when it is left,
+// in the window's decimal separator; a first line of them is an event.
+TEST(EventsText, OddsInABookmakersFormReadAsDecimalOdds)
+{
+    const auto point = readEventsText("5/2,11/10\nLeeds v Everton,evens,+150\n40%,-200\n");
+    ASSERT_TRUE(std::holds_alternative<Events>(point));
+    EXPECT_EQ(std::get<Events>(point),
+              (Events{{"3.5", "2.1", ""}, {"2", "2.5", "Leeds v Everton"}, {"2.5", "1.5", ""}}));
+    const auto comma = readEventsText("Fair;Line\n5/2;2,4\n", ",");
+    ASSERT_TRUE(std::holds_alternative<Events>(comma));
+    EXPECT_EQ(std::get<Events>(comma), (Events{{"3,5", "2,4", ""}}));
+    const auto lineShare = readEventsText("2;40%\n");
+    ASSERT_TRUE(std::holds_alternative<EventsTextError>(lineShare));
+    EXPECT_EQ(eventsErrorText(std::get<EventsTextError>(lineShare)),
+              "line 1 is not an event: its Line odds \"40%\" are not a number above 1");
+}
+
+TEST(EventsText, RefusesALineThatIsNotAnEventWithItsNumber)
+{
+    struct Refused {
+        std::string text;
+        int line;
+        std::string reason;
+    };
+    std::string thirteen = "Name;Fair;Line\n";
+    for (int i = 0; i < 13; ++i) thirteen += "E;2;3\n";
+    const std::vector<Refused> cases = {
+        {"2.2,2.4\n\nabc,2.4\n", 3, "is not an event: its Fair odds \"abc\" are not a number above 1"},
+        {"Fair,Line\n2.2,x\n", 2, "is not an event: its Line odds \"x\" are not a number above 1"},
+        {"A;1;2\n", 1, "is not an event: its Fair odds \"1\" are not a number above 1"},
+        {"A;2;\n", 1, "is not an event: its Fair odds \"A\" are not a number above 1"},
+        {"A;;2\n", 1, "is not an event: its Fair odds are empty"},
+        {"2.5\n", 1, "is not an event: it has 1 field, not Fair and Line odds or a name, Fair and Line odds"},
+        {"2,5,1,9\n", 1, "is not an event: it has 4 fields, not Fair and Line odds or a name, Fair and Line odds"},
+        {"2.2\t2.4\n2.5 \t2.4 x\n", 2, "is not an event: its Line odds \"2.4 x\" are not a number above 1"},
+        {"Leeds v Everton;2;3\nno;odds;here\n", 2, "is not an event: its Fair odds \"odds\" are not a number above 1"},
+        {std::string(61, 'n') + ";2;3\n", 1, "is not an event: its name is longer than 60 characters"},
+        {"\"a\nb\";2;3\n", 1, "is not an event: its name holds a line end"},
+        {"2;3\n\"open;2;3\n4;5\n", 2, "is not an event: a quoted field in it is not closed"},
+        {"\"a\"b;2;3\n", 1, "is not an event: text follows the closing quote of a field"},
+        {"\"two\r\nlines\";2;3\r\n\"x\"y;2;3\r\n", 3, "is not an event: text follows the closing quote of a field"},
+        {thirteen, 14, "holds a 13th event: there is room for 12 events, A to L"},
+    };
+    for (const Refused& c : cases) {
+        const auto got = readEventsText(c.text);
+        ASSERT_TRUE(std::holds_alternative<EventsTextError>(got)) << c.text;
+        EXPECT_EQ(std::get<EventsTextError>(got), (EventsTextError{c.line, c.reason})) << c.text;
+    }
+    EXPECT_EQ(eventsErrorText({3, "is not an event: its Fair odds are empty"}),
+              "line 3 is not an event: its Fair odds are empty");
+}
+
+TEST(EventsText, WrittenEventsReadBackAsTheyWere)
+{
+    const Events events = {{"2,5", "2.4", "Leeds v Everton"},
+                           {"1.9", "2.05", ""},
+                           {"3", "4", " padded, \"quoted\"\tand tabbed "}};
+    const std::string text = writeEventsText(events);
+    EXPECT_EQ(text.substr(0, text.find('\n', 15) + 1), "Name\tFair\tLine\nLeeds v Everton\t2,5\t2.4\n");
+    const auto back = readEventsText(text);
+    ASSERT_TRUE(std::holds_alternative<Events>(back));
+    EXPECT_EQ(std::get<Events>(back), events);
+    EXPECT_EQ(writeEventsText({}), "Name\tFair\tLine\n");
+}
+
+TEST(EventsText, ASingleValueIsOneCellsText)
+{
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+        {"2,5\n", "2,5"},  // a spreadsheet's cell, decimal comma
+        {"2.5", "2.5"},
+        {"Leeds v Everton\r\n", "Leeds v Everton"},
+        {"2.5,2.4", std::nullopt},  // an event
+        {"Leeds, home", std::nullopt},
+        {"2.5\t2.4\n", std::nullopt},
+        {"2.5\n2.4\n", std::nullopt},
+        {"\"2,5\"", std::nullopt},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(singleValue(text), value) << text;
+}
