@@ -25,7 +25,7 @@ struct CheckEvent {
 struct CheckGroup {
     std::string letters;  // "BD"
     std::vector<CheckEvent> events;
-    std::string names;  // its events' names, "Leeds v Everton, Porto v Braga"; may be empty
+    std::string names;  // its events' names, "Leeds v Everton & Porto v Braga"; may be empty
 };
 
 // The variant as the table stores it: its label and groups, and the single

@@ -142,7 +142,7 @@ std::string groupNames(std::string_view letters, const InputDocument& doc)
     for (const char letter : letters) {
         const std::string name = eventName(doc, letter);
         if (name.empty()) continue;
-        if (!out.empty()) out += ", ";
+        if (!out.empty()) out += " & ";
         out += name;
     }
     return out;

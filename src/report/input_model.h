@@ -57,8 +57,9 @@ std::string cleanEventName(std::string_view name);
 // has none.
 std::string eventName(const InputDocument& doc, char letter);
 
-// The names of a group's events joined by ", ", those without a name left
-// out: "Leeds v Everton, Porto v Braga"; empty when none has a name.
+// The names of a group's events joined by " & " (a name may hold a comma),
+// those without a name left out: "Leeds v Everton & Porto v Braga"; empty
+// when none has a name.
 std::string groupNames(std::string_view letters, const InputDocument& doc);
 
 // Whether any event has a name.

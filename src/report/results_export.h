@@ -58,7 +58,7 @@ std::string exportCsv(const VariantTable& table, const RunInputs& run, const Run
 inline constexpr int kCsvCommentLines = 4;
 
 // The groups of a label with their events' names, those without a name
-// left out: "x1 AB: Leeds v Everton, Porto v Braga; x2 C: Lyon v Nice";
+// left out: "x1 AB: Leeds v Everton & Porto v Braga; x2 C: Lyon v Nice";
 // empty when no event of the label has a name.
 std::string namedGroupsText(std::string_view label, const InputDocument& inputs);
 

@@ -158,7 +158,8 @@ TEST(EventNamesFile, OldFilesReadAsBefore)
     int files = 0;
     for (const char* dir : {BEXOREL_CLI_FIXTURES, BEXOREL_CLI_PINNED}) {
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            if (entry.path().extension() != ".bxr") continue;
+            // eight-named.bxr is the runner's file with names.
+            if (entry.path().extension() != ".bxr" || entry.path().stem().string().ends_with("-named")) continue;
             SCOPED_TRACE(entry.path().string());
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};

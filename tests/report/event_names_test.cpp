@@ -47,10 +47,10 @@ TEST(EventNames, Cleaned)
 TEST(EventNames, OfGroups)
 {
     const InputDocument doc = namedDocument();
-    EXPECT_EQ(groupNames("AC", doc), "Leeds v Everton, 1, Porto v \"Braga\"");
+    EXPECT_EQ(groupNames("AC", doc), "Leeds v Everton, 1 & Porto v \"Braga\"");
     EXPECT_EQ(groupNames("B", doc), "");
     EXPECT_EQ(groupNames("D", doc), "");
-    EXPECT_EQ(namedGroupsText("B+CA", doc), "x2 CA: Porto v \"Braga\", Leeds v Everton, 1");
+    EXPECT_EQ(namedGroupsText("B+CA", doc), "x2 CA: Porto v \"Braga\" & Leeds v Everton, 1");
     EXPECT_EQ(namedGroupsText("A+B", InputDocument{}), "");
     EXPECT_TRUE(hasEventNames(doc));
     EXPECT_FALSE(hasEventNames({"", "", "", "", {{"2", "3", " "}}}));
