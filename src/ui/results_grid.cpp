@@ -260,7 +260,8 @@ QString ResultsGrid::cellToolTip(int row, int column) const
                                const std::string& names) {
         QString row = QString("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td>")
                           .arg(name, letters, html(centAmount(amount, sep)));
-        if (!names.empty()) row += "<td nowrap>&nbsp;&nbsp;" + html(names) + "</td>";
+        // Unbroken blanks: the tooltip would wrap a long line.
+        if (!names.empty()) row += "<td>&nbsp;&nbsp;" + html(names).replace(" ", "&nbsp;") + "</td>";
         return row + "</tr>";
     };
     tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
