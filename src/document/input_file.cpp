@@ -26,6 +26,12 @@ bool oneToken(std::string_view text)
 
 }  // namespace
 
+bool nameIsWritten(const EventTexts& event)
+{
+    return !cleanEventName(event.name).empty() && oneToken(normaliseNumberText(event.fair)) &&
+           oneToken(normaliseNumberText(event.line));
+}
+
 std::string writeInputFile(const InputDocument& doc)
 {
     std::string out;
@@ -43,10 +49,9 @@ std::string writeInputFile(const InputDocument& doc)
         // then a reader that knows no names reads the same two numbers and
         // skips the name with the rest of the line. Otherwise the name would
         // be read as a value, and it is not written.
-        const std::string name = cleanEventName(event.name);
-        if (!name.empty() && oneToken(fair) && oneToken(line)) {
+        if (nameIsWritten(event)) {
             out += " \"";
-            out += name;
+            out += cleanEventName(event.name);
             out += '"';
         }
         out += "\r\n";

@@ -22,6 +22,10 @@ namespace bexorel {
 // `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
 
+// Whether writeInputFile writes the event's name: it has one, and its Fair
+// and Line texts are one number token each.
+bool nameIsWritten(const EventTexts& event);
+
 // The values read from a file, each held as a 32-bit float.
 struct InputValues {
     float confidence = 0, fund = 0, minStake = 0, target = 0;

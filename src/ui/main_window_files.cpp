@@ -281,6 +281,15 @@ int TForm1::saveTo(const QString& path)
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();
     currentIdentity_ = saved;
+    QStringList unnamed;
+    for (std::size_t i = 0; i < doc.events.size(); ++i)
+        if (!cleanEventName(doc.events[i].name).empty() && !nameIsWritten(doc.events[i]))
+            unnamed << QString(QChar(eventLetter(static_cast<int>(i) + 1)));
+    if (!unnamed.isEmpty())
+        dialogs_.warning(this, QString("The %1 of %2 %3 not saved: a name is saved only with an event whose "
+                                       "Fair and Line cells hold one number each.")
+                                   .arg(unnamed.size() > 1 ? "names" : "name", unnamed.join(", "),
+                                        unnamed.size() > 1 ? "are" : "is"));
     return static_cast<int>(doc.events.size());
 }
 
@@ -326,6 +335,10 @@ void TForm1::markClean(int savedColumns)
     // behind it are not in the file.
     if (savedColumns >= 0 && clean_.events.size() > static_cast<std::size_t>(savedColumns))
         clean_.events.resize(static_cast<std::size_t>(savedColumns));
+    // Nor are the names it could not write: they stay an unsaved change.
+    if (savedColumns >= 0)
+        for (EventTexts& e : clean_.events)
+            if (!nameIsWritten(e)) e.name.clear();
     cleanBox_ = fileBoxState();
     showModified();
 }

@@ -57,6 +57,19 @@ TEST_F(EventNamesTest, TheNameRowLoadsSavesAndCountsAsAnUnsavedChange)
               inputFile({"0.95", "100", "1", "1000", "2.2 2.4 \"Leeds v Everton\"", "1.9 2.05 \"Lyon v Nice\"",
                          "3.1 3.4 \"Porto v Braga\""}));
 
+    // A name that the file cannot hold is said so, and stays unsaved.
+    events().setCellText(4, 1, "2");
+    events().setCellText(4, EventsGrid::kNameRow, "Lens v Lille");
+    form->SaveButClick();
+    EXPECT_EQ(dialogs.messages("warning").back(),
+              "The name of D is not saved: a name is saved only with an event whose Fair and Line cells hold one "
+              "number each.");
+    EXPECT_TRUE(form->isWindowModified());
+    events().setCellText(4, 1, "");
+    events().setCellText(4, EventsGrid::kNameRow, "");
+    form->SaveButClick();
+    EXPECT_FALSE(form->isWindowModified());
+
     // A name alone in a column without odds is an unsaved change too.
     events().setCellText(5, EventsGrid::kNameRow, "Lens v Lille");
     EXPECT_TRUE(form->isWindowModified());
@@ -95,7 +108,7 @@ TEST_F(EventNamesTest, TheOutputsShowTheNamesOfTheRun)
     while (row <= results().filledRows() && results().rowCells(row)[0].find('A') == std::string::npos) ++row;
     ASSERT_LE(row, results().filledRows());
     const QString tip = toolTipOver(results(), row - 1, 3);
-    EXPECT_TRUE(tip.contains("Leeds v Everton")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Leeds&nbsp;v&nbsp;Everton")) << tip.toStdString();
     EXPECT_FALSE(tip.contains("Renamed"));
 
     results().copyAllAction()->trigger();
