@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const EventTexts& e : events) {
         if (!isOddsText(e.fair) || !isOddsText(e.line)) std::abort();
         if (e.name.find_first_of("\r\n") != std::string::npos) std::abort();
-        if (firstCharacters(e.name, kMaxEventNameChars).size() != e.name.size()) std::abort();
+        if (firstCharacters(e.name, kMaxNameChars).size() != e.name.size()) std::abort();
     }
     const auto back = readEventsText(writeEventsText(events));
     if (!std::holds_alternative<std::vector<EventTexts>>(back) || std::get<std::vector<EventTexts>>(back) != events)

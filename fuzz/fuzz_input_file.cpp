@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input-file reader on any bytes: no crash or sanitizer report, at most 12
-// events of finite values, the file reader agrees with the string reader, and
+// events of finite values and clean names, the file reader agrees with the string reader, and
 // loading what was saved from loaded texts gives the same texts again (for
 // values not at the very edge of the float range).
 #include <sys/mman.h>
@@ -25,7 +25,7 @@ bool same(const InputValues& a, const InputValues& b)
 {
     if (!same(a.confidence, b.confidence) || !same(a.fund, b.fund) ||
         !same(a.minStake, b.minStake) || !same(a.target, b.target) ||
-        a.events.size() != b.events.size())
+        a.events.size() != b.events.size() || a.names != b.names)
         return false;
     for (std::size_t i = 0; i < a.events.size(); ++i)
         if (!same(a.events[i].first, b.events[i].first) ||
@@ -62,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputValues values = readInputValues(bytes);
     if (values.events.size() > static_cast<std::size_t>(kMaxEvents)) std::abort();
     if (!all(values, finiteValue)) std::abort();
+    // One name for each event, each as the file writes it.
+    if (values.names.size() != values.events.size()) std::abort();
+    for (const std::string& name : values.names)
+        if (cleanEventName(name) != name) std::abort();
 
     InputValues fromFile;
     if (!readInputFile(memoryFile(bytes), fromFile) || !same(values, fromFile)) std::abort();

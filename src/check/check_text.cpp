@@ -57,7 +57,8 @@ std::string groupsLine(const CheckInput& in)
             fair = fair * e.fairProb;
         }
         if (!out.empty()) out += ", ";
-        out += g.letters + " at " + num(1 / line, 6) + " (Fair probability " + num(fair, 4) + ")";
+        out += g.letters + (g.names.empty() ? "" : " (" + g.names + ")") + " at " + num(1 / line, 6) +
+               " (Fair probability " + num(fair, 4) + ")";
     }
     return out;
 }
@@ -176,7 +177,7 @@ std::vector<Field> simulationFields(const SimulationFigures& m)
     return f;
 }
 
-std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
+std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
 {
     const CheckSettings& s = r.settings;
     return {{"label", in.variant.label, true},
@@ -201,6 +202,15 @@ std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
             {"breakEvenFactor", r.breakEvenFactor < 0 ? "null" : num(r.breakEvenFactor, 15)}};
 }
 
+std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
+{
+    std::vector<Field> f = headFigures(in, r);
+    // The names only where there are any: a check without names reads as
+    // it did before names.
+    if (!in.variant.names.empty()) f.insert(f.begin() + 1, {"names", in.variant.names, true});
+    return f;
+}
+
 std::string tsvText(const CheckInput& in, const CheckResults& r)
 {
     // One line a figure: section, name, value.
@@ -220,12 +230,25 @@ std::string tsvText(const CheckInput& in, const CheckResults& r)
     return o;
 }
 
+// A text of the check as a JSON string. The texts hold no control
+// characters (a name is cleaned of them): only quotes and backslashes need
+// escapes.
+std::string jsonQuoted(const std::string& text)
+{
+    std::string o = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') o += '\\';
+        o += c;
+    }
+    return o + '"';
+}
+
 std::string jsonObject(const std::vector<Field>& fields)
 {
     std::string o = "{";
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) o += ", ";
-        o += "\"" + fields[i].name + "\": " + (fields[i].text ? "\"" + fields[i].value + "\"" : fields[i].value);
+        o += "\"" + fields[i].name + "\": " + (fields[i].text ? jsonQuoted(fields[i].value) : fields[i].value);
     }
     return o + "}";
 }

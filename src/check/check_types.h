@@ -25,6 +25,7 @@ struct CheckEvent {
 struct CheckGroup {
     std::string letters;  // "BD"
     std::vector<CheckEvent> events;
+    std::string names;  // its events' names, "Leeds v Everton & Porto v Braga"; may be empty
 };
 
 // The variant as the table stores it: its label and groups, and the single
@@ -32,6 +33,7 @@ struct CheckGroup {
 struct CheckVariant {
     std::string label;  // "C+AB"
     std::vector<CheckGroup> groups;
+    std::string names;  // "x1 C: Lyon v Nice; x2 AB: ..."; empty when no event is named
     float winProb = 0;
     float lineSum = 0;
     float minLineProb = 0;

@@ -16,6 +16,7 @@
 #include "check/real_round.h"
 #include "engine/thread_count.h"
 #include "report/result_rows.h"
+#include "report/results_export.h"
 
 namespace bexorel {
 namespace {
@@ -107,6 +108,12 @@ CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, 
         v.groups.push_back(g);
     }
     return in;
+}
+
+void nameCheckGroups(CheckInput& input, const InputDocument& inputs)
+{
+    for (CheckGroup& g : input.variant.groups) g.names = groupNames(g.letters, inputs);
+    input.variant.names = namedGroupsText(input.variant.label, inputs);
 }
 
 std::optional<std::string> checkSettingsProblem(const CheckInput& input, const CheckSettings& s)

@@ -12,12 +12,17 @@
 #include "check/check_types.h"
 #include "engine/engine_state.h"
 #include "engine/variant_table.h"
+#include "report/input_model.h"
 
 namespace bexorel {
 
 // The input of a check for a stored record: its groups from the label with
 // the events' probabilities of the run, and the run's values.
 CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, const CheckRun& run);
+
+// Gives the groups of a check the names of their events from the inputs of
+// the run; the names change no figure.
+void nameCheckGroups(CheckInput& input, const InputDocument& inputs);
 
 // Why the settings cannot be used for this input, or nothing: no paths or
 // more than kMaxCheckPaths, a stake unit not above 0 or above the fund, a

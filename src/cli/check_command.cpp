@@ -81,7 +81,8 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     run.minStake = typed(doc.minStake);
     run.confidence = engine.params.confidence;
     run.mode = mode;
-    const CheckInput input = checkInputFor(rec, engine.events, run);
+    CheckInput input = checkInputFor(rec, engine.events, run);
+    nameCheckGroups(input, doc);
     CheckSettings settings = options.check;
     settings.threads = options.threads;
     if (const auto problem = checkSettingsProblem(input, settings)) {

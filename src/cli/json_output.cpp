@@ -58,14 +58,23 @@ std::string field(const char* name, const std::string& value)
     return std::string("\"") + name + "\": " + value;
 }
 
-std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const Engine& engine)
+// A group's or an event's names, only where there are any: the output of a
+// file without names is as it was before names.
+std::string namesField(const char* name, const std::string& names)
+{
+    return names.empty() ? std::string() : ", " + field(name, jsonString(names));
+}
+
+std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const Engine& engine,
+                      const InputDocument& inputs)
 {
     const long double fund = engine.params.fund;
     std::string groups = "[";
     for (const GroupStake& g : groupStakes(rec, engine.events, fund)) {
         if (groups.size() > 1) groups += ", ";
         groups += "{" + field("letters", jsonString(g.letters)) + ", " +
-                  field("stake", jsonNumber(static_cast<double>(g.stake))) + "}";
+                  field("stake", jsonNumber(static_cast<double>(g.stake))) +
+                  namesField("names", groupNames(g.letters, inputs)) + "}";
     }
     groups += "]";
     const double lineOdds = static_cast<double>(1 / static_cast<long double>(rec.lineSum));
@@ -88,7 +97,8 @@ std::string inputsObject(const InputDocument& in)
         if (i) events += ", ";
         events += "{" + field("event", jsonString(std::string(1, eventLetter(static_cast<int>(i) + 1)))) + ", " +
                   field("fair", inputNumber(in.events[i].fair)) + ", " +
-                  field("line", inputNumber(in.events[i].line)) + "}";
+                  field("line", inputNumber(in.events[i].line)) +
+                  namesField("name", cleanEventName(in.events[i].name)) + "}";
     }
     events += "]";
     return "{" + field("confidence", inputNumber(in.confidence)) + ", " +
@@ -145,7 +155,7 @@ std::string writeJsonResults(const JsonRun& run, const Engine& engine)
     const std::vector<ResultRow>& rows = *run.rows;
     for (std::size_t r = 0; r < rows.size(); ++r)
         out += (r ? ",\n    " : "\n    ") +
-               rowObject(engine.table()[static_cast<std::uint32_t>(r + 1)], rows[r], engine);
+               rowObject(engine.table()[static_cast<std::uint32_t>(r + 1)], rows[r], engine, *run.inputs);
     out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }

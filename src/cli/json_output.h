@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results as one JSON document: the run, its counts and, for each row,
-// the figures as numbers beside the cells of the results table.
+// the figures as numbers beside the cells of the results table. An event
+// with a name has its "name", a group with named events its "names"; a run
+// without names writes neither.
 #pragma once
 
 #include <string>

@@ -126,8 +126,8 @@ std::optional<std::string> eventFault(const std::vector<std::string>& f)
                                 : "its Line odds " + quoted(f[o + 1]) + " are not a number above 1";
     if (o == 1) {
         if (f[0].find_first_of("\r\n") != std::string::npos) return std::string("its name holds a line end");
-        if (firstCharacters(f[0], kMaxEventNameChars).size() < f[0].size())
-            return "its name is longer than " + std::to_string(kMaxEventNameChars) + " characters";
+        if (firstCharacters(f[0], kMaxNameChars).size() < f[0].size())
+            return "its name is longer than " + std::to_string(kMaxNameChars) + " characters";
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@
 // - Every other line is an event: two fields (Fair, Line) or three (name,
 //   Fair, Line), each odds text a number by the run's number rules
 //   (normaliseNumberText, parseNumber) above 1, a name of at most
-//   kMaxEventNameChars characters. Odds in a bookmaker's form ("5/2",
+//   kMaxNameChars characters. Odds in a bookmaker's form ("5/2",
 //   "evens", "+150", "40%" for Fair) become decimal texts with the given
 //   decimal separator, as a cell shows them when it is left; every other
 //   text is kept as it stands.
@@ -37,8 +37,6 @@
 #include "report/input_model.h"
 
 namespace bexorel {
-
-inline constexpr std::size_t kMaxEventNameChars = 60;
 
 struct EventsTextError {
     int line = 0;        // counted from 1

@@ -12,6 +12,26 @@
 
 namespace bexorel {
 
+namespace {
+
+// A text that the reading rules take as exactly one number token: bytes
+// above 32 only (so no blank, line end or code 26), at most 64 of them.
+bool oneToken(std::string_view text)
+{
+    if (text.empty() || text.size() > 64) return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) <= 32) return false;
+    return true;
+}
+
+}  // namespace
+
+bool nameIsWritten(const EventTexts& event)
+{
+    return !cleanEventName(event.name).empty() && oneToken(normaliseNumberText(event.fair)) &&
+           oneToken(normaliseNumberText(event.line));
+}
+
 std::string writeInputFile(const InputDocument& doc)
 {
     std::string out;
@@ -20,9 +40,20 @@ std::string writeInputFile(const InputDocument& doc)
         out += "\r\n";
     }
     for (const EventTexts& event : doc.events) {
-        out += normaliseNumberText(event.fair);
+        const std::string fair = normaliseNumberText(event.fair);
+        const std::string line = normaliseNumberText(event.line);
+        out += fair;
         out += ' ';
-        out += normaliseNumberText(event.line);
+        out += line;
+        // The name goes behind the two values only when each is one token:
+        // then a reader that knows no names reads the same two numbers and
+        // skips the name with the rest of the line. Otherwise the name would
+        // be read as a value, and it is not written.
+        if (nameIsWritten(event)) {
+            out += " \"";
+            out += cleanEventName(event.name);
+            out += '"';
+        }
         out += "\r\n";
     }
     return out;
@@ -98,6 +129,20 @@ float toFloat(const std::string& token)
     return static_cast<float>(*v);
 }
 
+// Enough bytes for kMaxNameChars characters of four bytes and the quotes.
+constexpr std::size_t kNameBytes = 4 * kMaxNameChars + 8;
+
+// The name in the rest of an event's line: the text between its first and
+// its last quote, when the rest, blanks trimmed, begins and ends with one.
+// Anything else behind the two values (a third value) is no name.
+std::string nameOf(std::string_view rest)
+{
+    const std::size_t first = rest.find_first_not_of(" \t");
+    const std::size_t last = rest.find_last_not_of(" \t");
+    if (first == std::string_view::npos || last <= first || rest[first] != '"' || rest[last] != '"') return {};
+    return cleanEventName(rest.substr(first + 1, last - first - 1));
+}
+
 // The reading rules over a source of bytes.
 template <class Source>
 class Reader {
@@ -107,8 +152,20 @@ public:
     // Crosses blanks and control characters; true when a token follows.
     bool skipBlanks()
     {
-        while (src_.peek() != EOF && src_.peek() <= 32) src_.next();
+        while (src_.peek() != EOF && src_.peek() <= 32) {
+            if (src_.peek() == '\r' || src_.peek() == '\n') crossedLine_ = true;
+            src_.next();
+        }
         return src_.peek() != EOF;
+    }
+
+    // Whether a line end or a token cut at 64 characters was passed since
+    // the last call: then the rest of the line is not the event's own.
+    bool takeCrossed()
+    {
+        const bool crossed = crossedLine_ || cut_;
+        crossedLine_ = cut_ = false;
+        return crossed;
     }
 
     float readNumber()
@@ -119,6 +176,7 @@ public:
             token += static_cast<char>(src_.peek());
             src_.next();
         }
+        if (src_.peek() != EOF && src_.peek() > 32) cut_ = true;
         return toFloat(token);
     }
 
@@ -135,8 +193,23 @@ public:
         }
     }
 
+    // Skips the rest of the line as skipLine does and gives its first
+    // `limit` bytes, without the line end.
+    std::string restOfLine(std::size_t limit)
+    {
+        std::string rest;
+        for (int ch = src_.peek(); ch != EOF && ch != '\r' && ch != '\n'; ch = src_.peek()) {
+            if (rest.size() < limit) rest += static_cast<char>(ch);
+            src_.next();
+        }
+        skipLine();
+        return rest;
+    }
+
 private:
     Source& src_;
+    bool crossedLine_ = false;
+    bool cut_ = false;
 };
 
 template <class Source>
@@ -150,9 +223,15 @@ InputValues readValues(Source& src)
         r.skipLine();
     }
     while (static_cast<int>(v.events.size()) < kMaxEvents && r.skipBlanks()) {
+        r.takeCrossed();
         const float fair = r.readNumber();
         const float line = r.readNumber();
-        r.skipLine();
+        if (r.takeCrossed()) {
+            r.skipLine();
+            v.names.emplace_back();
+        } else {
+            v.names.push_back(nameOf(r.restOfLine(kNameBytes)));
+        }
         v.events.emplace_back(fair, line);
     }
     return v;
@@ -211,8 +290,11 @@ InputDocument loadedTexts(const InputValues& v, std::string_view sep)
     d.fund = formatGeneral(v.fund, 6, sep);
     d.minStake = formatGeneral(v.minStake, 6, sep);
     d.target = formatGeneral(v.target, 6, sep);
-    for (const auto& [fair, line] : v.events)
-        d.events.push_back({formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep), {}});
+    for (std::size_t i = 0; i < v.events.size(); ++i) {
+        const auto& [fair, line] = v.events[i];
+        d.events.push_back({formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep),
+                            i < v.names.size() ? v.names[i] : std::string()});
+    }
     return d;
 }
 

@@ -15,13 +15,23 @@
 namespace bexorel {
 
 // The file's bytes: every value after normaliseNumberText, lines ended by CR LF.
+// An event's name (cleanEventName) follows its Line value as ` "name"`, only
+// when the Fair and Line texts are one number token each, so that a reader
+// that knows no names reads the same numbers; an event without a name is
+// written as before names existed.
 // `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
+
+// Whether writeInputFile writes the event's name: it has one, and its Fair
+// and Line texts are one number token each.
+bool nameIsWritten(const EventTexts& event);
 
 // The values read from a file, each held as a 32-bit float.
 struct InputValues {
     float confidence = 0, fund = 0, minStake = 0, target = 0;
     std::vector<std::pair<float, float>> events;  // at most 12
+    // The events' names, one for each event, empty for none.
+    std::vector<std::string> names;
 };
 
 // Reads by the reading rules: a UTF-8 byte-order mark at the very start is
@@ -29,7 +39,8 @@ struct InputValues {
 // tokens of at most 64 characters, a short file reads as zeros, a token that
 // is not a number reads as 0, one beyond the float range as the largest
 // float of its sign, a bare LF also ends a line, and only the first
-// kMaxEvents events are taken.
+// kMaxEvents events are taken. An event's name is the quoted rest of its own
+// line after the two values (no line end crossed to reach them).
 InputValues readInputValues(std::string_view data);
 
 // The texts after loading: formatGeneral with precision 6 for the fields and

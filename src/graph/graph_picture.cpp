@@ -64,6 +64,8 @@ QString graphCaption(const std::optional<PlotInput>& plotted)
     QString caption = QString::fromLatin1(kCaption);
     if (plotted && !plotted->label.empty())
         caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->label);
+    if (plotted && !plotted->names.empty())
+        caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->names);
     return caption;
 }
 

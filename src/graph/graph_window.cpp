@@ -97,6 +97,8 @@ void TForm2::plotVariant(const PlotInput& input)
     plotted_ = input;
     CheckPlan1->setEnabled(true);
     setWindowTitle(graphCaption(plotted_));
+    // The whole names, where the title bar cuts them.
+    Image1->setToolTip(QString::fromStdString(input.names));
     showImage();
 }
 

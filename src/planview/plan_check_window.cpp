@@ -249,7 +249,9 @@ void PlanCheckWindow::checkPlan(const PlanCheckSubject& subject)
                        "confidence %7")
             .arg(label.toHtmlEscaped(), in.run.mode == StakingMode::Regular ? "Regular" : "Kelly",
                  QString::number(100.0 * in.variant.asidePortion, 'f', 2), numberText(in.run.fund),
-                 numberText(in.run.minStake), numberText(in.run.target), numberText(in.run.confidence)));
+                 numberText(in.run.minStake), numberText(in.run.target), numberText(in.run.confidence)) +
+        (in.variant.names.empty() ? QString()
+                                  : "<br>" + QString::fromStdString(in.variant.names).toHtmlEscaped()));
     results_.reset();
     runningSettings_.reset();
     Figures->clear();

@@ -33,8 +33,14 @@ std::vector<BetGroup> betGroups(const GraphPrintData& data, std::string_view sep
         if (static_cast<int>(groups.size()) >= data.groupCount) break;
         BetGroup group;
         for (const char letter : letters) {
-            if (const std::optional<long double> odds = eventLineOdds(letter, data.eventLineProb))
-                group.eventOdds.push_back(std::string(1, letter) + " " + oddsText(*odds, separator));
+            if (const std::optional<long double> odds = eventLineOdds(letter, data.eventLineProb)) {
+                // A name stands between the letter and the odds, two blanks
+                // either side: "A  Leeds v Everton, 1  2,4".
+                const std::size_t index = static_cast<std::size_t>(letter - 'A');
+                const std::string name = index < data.eventNames.size() ? data.eventNames[index] : std::string();
+                const std::string sep = name.empty() ? " " : "  " + name + "  ";
+                group.eventOdds.push_back(std::string(1, letter) + sep + oddsText(*odds, separator));
+            }
         }
         group.letters = std::move(letters);
         group.combinedOdds = oddsText(combinedLineOdds(group.letters, data.eventLineProb), separator);

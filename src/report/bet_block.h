@@ -19,7 +19,7 @@ namespace bexorel {
 // One group of the variant, as the block lists it.
 struct BetGroup {
     std::string letters;                 // "BD"
-    std::vector<std::string> eventOdds;  // "B 2,05", "D 1,7"
+    std::vector<std::string> eventOdds;  // "B 2,05", "D  Porto v Braga  1,7"
     std::string combinedOdds;            // "3,485"
     std::string stake;                   // to the cent: "920,34"
 };

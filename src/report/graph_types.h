@@ -21,6 +21,8 @@ struct PlotInput {
     long double minStakeRatio = 0;
     long double logTargetRatio = 0;
     std::string label;  // the variant's label, as stored
+    // The groups' event names (namedGroupsText), empty when none is named.
+    std::string names;
 };
 
 // The plot of a stored record with the run's parameters.
@@ -48,6 +50,8 @@ struct GraphPrintData {
     std::string fileBoxText, confText, fundText, minStakeText, targetText;
     // The run's line probabilities of the events A, B, ... and its mode.
     std::vector<long double> eventLineProb;
+    // The run's names of the events A, B, ..., empty for an event without.
+    std::vector<std::string> eventNames;
     StakingMode mode = StakingMode::Regular;
     // The amounts to bet, from the run's fund: the amount aside and the
     // stake on each group of the label (x1, x2, ...).

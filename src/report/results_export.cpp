@@ -116,9 +116,31 @@ std::string roundTripText(float value)
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
-                              long double fund, std::string_view reliableRoundsHeader)
+std::string namedGroupsText(std::string_view label, const InputDocument& inputs)
 {
+    std::string out;
+    const std::vector<std::string> groups = labelGroups(label);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::string names = groupNames(groups[g], inputs);
+        if (names.empty()) continue;
+        if (!out.empty()) out += "; ";
+        out += "x" + std::to_string(g + 1) + " " + groups[g] + ": " + names;
+    }
+    return out;
+}
+
+void addNamesColumn(CopiedRows& copied, const InputDocument& inputs)
+{
+    if (!hasEventNames(inputs)) return;
+    copied.header.push_back("Names");
+    for (ResultRow& row : copied.rows) row.push_back(namedGroupsText(row.empty() ? "" : row[0], inputs));
+}
+
+std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
+                              long double fund, std::string_view reliableRoundsHeader,
+                              const InputDocument* inputs)
+{
+    const bool named = inputs && hasEventNames(*inputs);
     const std::uint32_t count = table.variantCount;
     std::size_t groups = 0;
     for (std::uint32_t r = 1; r <= count; ++r)
@@ -129,6 +151,7 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
     for (std::size_t g = 1; g <= groups; ++g) {
         const std::string n = std::to_string(g);
         header.insert(header.end(), {"Group " + n, "Line odds " + n + " (product)", "x" + n});
+        if (named) header.push_back("Names " + n);
     }
     std::string out;
     appendCsvLine(out, header);
@@ -149,6 +172,7 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
             f.push_back(g.letters);
             f.push_back(roundTripText(static_cast<float>(combinedLineOdds(g.letters, events))));
             f.push_back(centAmount(g.stake));
+            if (named) f.push_back(groupNames(g.letters, *inputs));
         }
         f.resize(header.size());
         appendCsvLine(out, f);
@@ -205,6 +229,8 @@ std::string runCommentLines(const RunInputs& run, const RunStats& counts, const 
         if (c > 1) events += "; ";
         events += std::string(1, eventLetter(c)) + " " + readText(t.fair[c]) + " / " +
                   readText(t.line[c]);
+        const std::string name = eventName(run.inputs, eventLetter(c));
+        if (!name.empty()) events += " (" + name + ")";
     }
     std::string counted = std::to_string(counts.variantsTried) + " variants tried; " +
                           std::to_string(counts.variantsStored) + " stored";
@@ -227,7 +253,7 @@ std::string exportCsv(const VariantTable& table, const RunInputs& run, const Run
                       const ZonedTime& startedAt)
 {
     return runCommentLines(run, counts, startedAt) +
-           storedVariantsCsv(table, run.events, run.fund(), run.reliableRoundsHeader);
+           storedVariantsCsv(table, run.events, run.fund(), run.reliableRoundsHeader, &run.inputs);
 }
 
 }  // namespace bexorel

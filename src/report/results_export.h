@@ -37,14 +37,18 @@ std::string htmlTable(const CopiedRows& copied);
 // Line odds, as a single: "Line odds 1 (product)") and its stake to the
 // cent. Rows with fewer groups end in empty fields. For a variant of one
 // group the two odds differ in the last digits (3.4850001 and 3.485).
+// When the run's inputs name an event, every group's fields end in its
+// events' names ("Names 1": groupNames), for every row.
 std::string storedVariantsCsv(const VariantTable& table, const EventTable& events,
-                              long double fund, std::string_view reliableRoundsHeader);
+                              long double fund, std::string_view reliableRoundsHeader,
+                              const InputDocument* inputs = nullptr);
 
 // What the export says of its run, before the header row: four lines that
 // begin with "# " (the input file; the mode, start, end, counts and order of
 // the rows; the four inputs; the events' Fair and Line odds), each one CSV
 // field, quoted only where the file's name holds a comma or a quote, so
-// that a reader can skip them as comments or as the first four records.
+// that a reader can skip them as comments or as the first four records. An
+// event with a name has it in brackets behind its odds.
 std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt);
 
 // The export: the run's comment lines, then storedVariantsCsv of the table
@@ -52,6 +56,14 @@ std::string runCommentLines(const RunInputs& run, const RunStats& counts, const 
 std::string exportCsv(const VariantTable& table, const RunInputs& run, const RunStats& counts,
                       const ZonedTime& startedAt);
 inline constexpr int kCsvCommentLines = 4;
+
+// The groups of a label with their events' names, those without a name
+// left out: "x1 AB: Leeds v Everton & Porto v Braga; x2 C: Lyon v Nice";
+// empty when no event of the label has a name.
+std::string namedGroupsText(std::string_view label, const InputDocument& inputs);
+
+// A last column "Names" of namedGroupsText, when the inputs name an event.
+void addNamesColumn(CopiedRows& copied, const InputDocument& inputs);
 
 // A CSV field (RFC 4180): quoted, its quotes doubled, when it holds a comma,
 // a quote or a line end.

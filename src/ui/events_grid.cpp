@@ -22,8 +22,10 @@ public:
     {
         QWidget* editor = TextGridDelegate::createEditor(parent, option, index);
         grid_->editor_ = editor;
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (index.row() + 1 == EventsGrid::kNameRow) line->setMaxLength(static_cast<int>(kMaxNameChars));
             connect(line, &QLineEdit::textChanged, grid_, &EventsGrid::typedTextChanged);
+        }
         return editor;
     }
 
@@ -67,7 +69,7 @@ private:
     EventsGrid* grid_;
 };
 
-EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
+EventsGrid::EventsGrid(QWidget* parent) : TextGrid(kNameRow, kMaxEvents, parent)
 {
     setObjectName("Events");
     auto* tracker = new EditorTracker(this);
@@ -79,7 +81,7 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
     QStringList letters;
     for (int c = 1; c <= kMaxEvents; ++c) letters << QString("   ") + QChar(eventLetter(c));
     setHorizontalHeaderLabels(letters);
-    setVerticalHeaderLabels({"Fair", "Line"});
+    setVerticalHeaderLabels({"Fair", "Line", "Name"});
     // Column 0 is 43 pixels and the others 42, each with its grid line.
     verticalHeader()->setFixedWidth(44);
     horizontalHeader()->setDefaultSectionSize(43);
@@ -102,22 +104,20 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(2, kMaxEvents, parent)
 
 QString EventsGrid::cellText(int column, int row) const
 {
-    if (column < 1 || column > kMaxEvents || row < 1 || row > 2) return {};
+    if (column < 1 || column > kMaxEvents || row < 1 || row > kNameRow) return {};
     return textAt(row - 1, column - 1);
 }
 
 void EventsGrid::setCellText(int column, int row, const QString& text)
 {
-    if (column < 1 || column > kMaxEvents || row < 1 || row > 2) return;
+    if (column < 1 || column > kMaxEvents || row < 1 || row > kNameRow) return;
     setTextAt(row - 1, column - 1, text);
 }
 
 void EventsGrid::clearEvents()
 {
-    for (int c = 1; c <= kMaxEvents; ++c) {
-        setCellText(c, 1, {});
-        setCellText(c, 2, {});
-    }
+    for (int c = 1; c <= kMaxEvents; ++c)
+        for (int row = 1; row <= kNameRow; ++row) setCellText(c, row, {});
 }
 
 void EventsGrid::editCell(int column, int row)
@@ -180,12 +180,10 @@ void deleteEventColumn(EventsGrid& grid, int column)
 {
     int c = column;
     while (grid.fairFilled(c + 1)) {
-        grid.setCellText(c, 1, grid.cellText(c + 1, 1));
-        grid.setCellText(c, 2, grid.cellText(c + 1, 2));
+        for (int row = 1; row <= EventsGrid::kNameRow; ++row) grid.setCellText(c, row, grid.cellText(c + 1, row));
         ++c;
     }
-    grid.setCellText(c, 1, {});
-    grid.setCellText(c, 2, {});
+    for (int row = 1; row <= EventsGrid::kNameRow; ++row) grid.setCellText(c, row, {});
 }
 
 }  // namespace bexorel

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The events grid Events: the Fair and Line odds of events A to L, edited in
-// place. Cells are addressed as (column, row) with column 1..12 the event and
-// row 1 Fair, 2 Line; the headers are the grid's header sections. Odds typed
-// in a bookmaker's form ("5/2", "+150", "40%") become decimal odds in the
-// cell and its editor whenever the editor's text is stored (decimalOddsText).
+// The events grid Events: the Fair and Line odds and the names of events A
+// to L, edited in place. Cells are addressed as (column, row) with column
+// 1..12 the event and row 1 Fair, 2 Line, 3 Name; the headers are the grid's
+// header sections. Odds typed in a bookmaker's form ("5/2", "+150", "40%")
+// become decimal odds in the cell and its editor whenever the editor's text
+// is stored (decimalOddsText).
 #pragma once
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 class QMenu;
 
 #include "engine/engine_state.h"
+#include "report/input_model.h"
 #include "ui/text_grid.h"
 
 namespace bexorel {
@@ -19,6 +21,10 @@ class EventsGrid : public TextGrid {
     Q_OBJECT
 public:
     explicit EventsGrid(QWidget* parent);
+
+    // The row of the names, below Fair and Line; its editor takes at most
+    // kMaxNameChars characters.
+    static constexpr int kNameRow = 3;
 
     // Any column past the last reads as empty.
     QString cellText(int column, int row) const;

@@ -33,6 +33,7 @@
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
 #include "ui/results_grid_export.h"
+#include "report/results_export.h"
 #include "document/settings_file.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
@@ -294,7 +295,9 @@ bool TForm1::showGraphOf(const QModelIndex& cell)
     const VariantRecord* rec = cell.isValid() ? Results->shownRecord(cell.row() + 1) : nullptr;
     if (!plottable(rec)) return false;
     Results->setCurrentCell(cell.row(), cell.column() == 0 ? 1 : cell.column());
-    graphForm_->plotVariant(plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params));
+    PlotInput plot = plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params);
+    if (resultsRun_) plot.names = namedGroupsText(plot.label, resultsRun_->inputs);
+    graphForm_->plotVariant(plot);
     graphSubject_ = planCheckSubject();
     if (!graphForm_->isVisible()) placeBesideWindow(*graphForm_, *this);
     graphForm_->show();
@@ -336,6 +339,7 @@ PlanCheckSubject TForm1::planCheckSubject() const
     run.confidence = r.params.confidence;
     run.mode = r.mode();
     s.input = checkInputFor(*rec, r.events, run);
+    nameCheckGroups(s.input, r.inputs);
     return s;
 }
 
@@ -356,6 +360,8 @@ GraphPrintData TForm1::currentPrintData() const
         for (const GroupStake& g : groupStakes(*rec, events, params.fund)) d.stakes.push_back(g.stake);
     }
     d.eventLineProb.assign(events.lineProb + 1, events.lineProb + 1 + events.eventCount);
+    for (int c = 1; c <= events.eventCount; ++c)
+        d.eventNames.push_back(resultsRun_ ? eventName(resultsRun_->inputs, eventLetter(c)) : std::string());
     d.mode = params.mode;
     d.runStopped = resultsRun_ && resultsRun_->stopped();
     d.inputsChanged = runInputsChanged();

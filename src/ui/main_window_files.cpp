@@ -121,11 +121,23 @@ InputDocument TForm1::document(bool typed) const
     texts.fund = FundEd->text().toStdString();
     texts.minStake = MinStakeEd->text().toStdString();
     texts.target = TargetEd->text().toStdString();
+    const auto text = [&](int c, int row) {
+        return (typed ? Events->typedText(c, row) : Events->cellText(c, row)).toStdString();
+    };
     for (int c = 1; c <= kMaxEvents; ++c) {
-        texts.fair[c] = (typed ? Events->typedText(c, 1) : Events->cellText(c, 1)).toStdString();
-        texts.line[c] = (typed ? Events->typedText(c, 2) : Events->cellText(c, 2)).toStdString();
+        texts.fair[c] = text(c, 1);
+        texts.line[c] = text(c, 2);
     }
-    return documentOf(texts);
+    InputDocument doc = documentOf(texts);
+    // A name typed into a column without odds counts too: it is not lost
+    // without the unsaved mark.
+    for (int c = 1; c <= kMaxEvents; ++c) {
+        std::string name = text(c, EventsGrid::kNameRow);
+        if (name.empty()) continue;
+        if (doc.events.size() < static_cast<std::size_t>(c)) doc.events.resize(static_cast<std::size_t>(c));
+        doc.events[static_cast<std::size_t>(c) - 1].name = std::move(name);
+    }
+    return doc;
 }
 
 void TForm1::show(const InputDocument& inputs)
@@ -139,6 +151,7 @@ void TForm1::show(const InputDocument& inputs)
         const int column = static_cast<int>(i) + 1;
         Events->setCellText(column, 1, qs(inputs.events[i].fair));
         Events->setCellText(column, 2, qs(inputs.events[i].line));
+        Events->setCellText(column, EventsGrid::kNameRow, qs(inputs.events[i].name));
     }
 }
 
@@ -268,6 +281,15 @@ int TForm1::saveTo(const QString& path)
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();
     currentIdentity_ = saved;
+    QStringList unnamed;
+    for (std::size_t i = 0; i < doc.events.size(); ++i)
+        if (!cleanEventName(doc.events[i].name).empty() && !nameIsWritten(doc.events[i]))
+            unnamed << QString(QChar(eventLetter(static_cast<int>(i) + 1)));
+    if (!unnamed.isEmpty())
+        dialogs_.warning(this, QString("The %1 of %2 %3 not saved: a name is saved only with an event whose "
+                                       "Fair and Line cells hold one number each.")
+                                   .arg(unnamed.size() > 1 ? "names" : "name", unnamed.join(", "),
+                                        unnamed.size() > 1 ? "are" : "is"));
     return static_cast<int>(doc.events.size());
 }
 
@@ -313,6 +335,10 @@ void TForm1::markClean(int savedColumns)
     // behind it are not in the file.
     if (savedColumns >= 0 && clean_.events.size() > static_cast<std::size_t>(savedColumns))
         clean_.events.resize(static_cast<std::size_t>(savedColumns));
+    // Nor are the names it could not write: they stay an unsaved change.
+    if (savedColumns >= 0)
+        for (EventTexts& e : clean_.events)
+            if (!nameIsWritten(e)) e.name.clear();
     cleanBox_ = fileBoxState();
     showModified();
 }
@@ -362,7 +388,8 @@ QString TForm1::eventsNotSaved() const
     while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
     QStringList lost;
     for (int c = end; c <= kMaxEvents; ++c)
-        if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty())
+        if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty() ||
+            !Events->cellText(c, EventsGrid::kNameRow).isEmpty())
             lost << QString(QChar(eventLetter(c)));
     if (lost.isEmpty()) return {};
     const QString last = lost.takeLast();

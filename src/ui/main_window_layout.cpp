@@ -91,7 +91,9 @@ void TForm1::buildToolbar(QWidget* client)
 void TForm1::buildInputs(QWidget* client)
 {
     Events = new EventsGrid(client);
-    Events->setGeometry(150, 67, 563, 78);
+    // Three rows of 25 pixels under the letters: Fair, Line and Name, above
+    // the sort choices.
+    Events->setGeometry(150, 67, 563, 103);
     connect(Events, &EventsGrid::keyDown, this, &TForm1::EventsKeyDown);
     connect(Events, &EventsGrid::exited, this, &TForm1::EventsExit);
     connect(Events, &EventsGrid::pasteRequested, this, &TForm1::EventsPaste);

@@ -187,6 +187,7 @@ void TForm1::showResults(SortKey key)
 void TForm1::applyResults(const ShownResults& shown)
 {
     VarCounter->setText(QString::fromStdString(shown.display.counterText));
+    Results->setRunInputs(resultsRun_ ? resultsRun_->inputs : InputDocument{});
     if (shown.display.shown) Results->showRows(shown);
 }
 

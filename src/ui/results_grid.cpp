@@ -130,7 +130,8 @@ QMimeData* ResultsGrid::rowsMimeData(const std::vector<int>& dataRows) const
 {
     std::vector<ResultRow> rows;
     for (const int r : dataRows) rows.push_back(rowCells(r));
-    const CopiedRows copied = copiedRows(headerCells(), rows);
+    CopiedRows copied = copiedRows(headerCells(), rows);
+    addNamesColumn(copied, inputs_);
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(tabSeparated(copied)));
     data->setHtml(QString::fromStdString(htmlTable(copied)));
@@ -225,15 +226,21 @@ QString ResultsGrid::cellToolTip(int row, int column) const
     // to the cent: the amounts to bet, where the cells keep four digits.
     const std::string sep = QLocale().decimalPoint().toStdString();
     const VariantRecord& rec = records_[static_cast<std::size_t>(r - 1)];
-    const auto amountRow = [&](const QString& name, const QString& letters, long double amount) {
-        return QString("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td></tr>")
-            .arg(name, letters, html(centAmount(amount, sep)));
+    // A group's names follow its stake, so that the amounts stay in line.
+    const auto amountRow = [&](const QString& name, const QString& letters, long double amount,
+                               const std::string& names) {
+        QString row = QString("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td>")
+                          .arg(name, letters, html(centAmount(amount, sep)));
+        // Unbroken blanks: the tooltip would wrap a long line.
+        if (!names.empty()) row += "<td>&nbsp;&nbsp;" + html(names).replace(" ", "&nbsp;") + "</td>";
+        return row + "</tr>";
     };
     tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
-    tip += amountRow("x0", "aside", asideAmount(rec, fund_));
+    tip += amountRow("x0", "aside", asideAmount(rec, fund_), {});
     const std::vector<GroupStake> stakes = groupStakes(rec, events_, fund_);
     for (std::size_t g = 0; g < stakes.size(); ++g)
-        tip += amountRow(QString("x%1").arg(g + 1), html(stakes[g].letters), stakes[g].stake);
+        tip += amountRow(QString("x%1").arg(g + 1), html(stakes[g].letters), stakes[g].stake,
+                         groupNames(stakes[g].letters, inputs_));
     tip += "</table>";
     if (!toolTip().isEmpty()) tip += "<p style=\"margin-top:4px\">" + toolTip().toHtmlEscaped() + "</p>";
     return tip + "</qt>";

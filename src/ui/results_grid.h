@@ -35,6 +35,9 @@ public:
     void clearRows();
     // Fills the grid from a display that shows rows.
     void showRows(const ShownResults& shown);
+    // The inputs of the run the rows come from: the names that the tooltip
+    // and the copied rows give each group.
+    void setRunInputs(const InputDocument& inputs) { inputs_ = inputs; }
 
     int filledRows() const { return static_cast<int>(records_.size()); }
     // Record r as shown in data row r (1-based), or null past the filled rows.
@@ -119,6 +122,7 @@ private:
     std::vector<ResultRow> rows_;
     EventTable events_;
     long double fund_ = 0;
+    InputDocument inputs_;
 };
 
 }  // namespace bexorel

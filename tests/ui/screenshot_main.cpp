@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ui_screenshot OUT.png: the main window after a run on the demo input file,
-// grabbed offscreen, for looking at the layout.
+// ui_screenshot OUT.png [FILE.bxr]: the main window after a run on the demo
+// input file (or on FILE.bxr), grabbed offscreen, for looking at the layout.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,11 +28,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     bexorel::setUpApplication();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ui_screenshot OUT.png\n");
+        std::fprintf(stderr, "usage: ui_screenshot OUT.png [FILE.bxr]\n");
         return 2;
     }
     QTemporaryDir dir;
-    QFile::copy(":/demo/BEXOREL.BXR", QDir(dir.path()).filePath("BEXOREL.BXR"));
+    QFile::copy(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(":/demo/BEXOREL.BXR"),
+                QDir(dir.path()).filePath("BEXOREL.BXR"));
     SilentDialogs dialogs;
     bexorel::PrintService printService(dialogs);
     bexorel::TForm1 form(dir.path(), dialogs, printService);
