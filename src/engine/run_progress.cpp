@@ -114,7 +114,7 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
 std::string timeLeftText(double seconds)
 {
     char text[64];
-    if (seconds < 60) {
+    if (std::lround(seconds) < 58) {
         // Whole seconds under ten, then steps of five.
         long s = std::lround(seconds);
         if (s >= 10) s = (s + 2) / 5 * 5;
