@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How well the time left of a run's progress display foretells the run's
-// end, on the benchmark inputs: each run is watched four times a second as
-// the window watches it, and once it is over the estimate read at 10, 25,
-// 50 and 75 % of its true time is set against the time that was truly left.
+// end, on the benchmark inputs: each run is watched as the window watches
+// it (twenty times a second here, for the short runs), and once it is over
+// the estimate read at 10, 25, 50 and 75 % of its true time is set against
+// the time that was truly left.
 // Usage: progress_estimate [THREADS...] (default: 1 and all processors).
 #include <chrono>
 #include <condition_variable>
@@ -39,7 +40,7 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
     std::thread watcher([&] {
         std::unique_lock lock(m);
-        while (!cv.wait_for(lock, std::chrono::milliseconds(250), [&] { return over; })) {
+        while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return over; })) {
             const ProgressEstimate e = progress.read();
             const double at = seconds();
             readings.push_back({at, e.share > 0 ? at / e.share - at : -1});

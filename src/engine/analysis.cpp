@@ -140,12 +140,23 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
     }
 }
 
-double Engine::pendingRoundsWeight() const
+double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked) const
 {
     double weight = 0;
     if (!roundsPending_) return weight;
+    std::uint32_t waiting = 0;
     for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
-        if (roundsPending((*table_)[i])) weight += 1.0 / static_cast<double>((*table_)[i].winProb);
+        if (roundsPending((*table_)[i])) {
+            weight += 1.0 / static_cast<double>((*table_)[i].winProb);
+            ++waiting;
+        }
+    if (!picked || waiting == 0) return weight;
+    pick %= waiting;
+    for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
+        if (roundsPending((*table_)[i]) && pick-- == 0) {
+            *picked = (*table_)[i];
+            break;
+        }
     return weight;
 }
 

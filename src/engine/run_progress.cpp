@@ -9,6 +9,7 @@
 
 #include "engine/enumeration.h"
 #include "engine/probability.h"
+#include "engine/run_threads.h"
 #include "engine/table_committer.h"
 
 namespace bexorel {
@@ -19,11 +20,13 @@ namespace {
 // timed when it is left for later, until enough are.
 constexpr std::uint32_t kSampleEvery = 16384;
 constexpr int kSamplesWanted = 400;
+constexpr int kSamplesEarly = 4;
 constexpr double kSamplingSeconds = 0.3;
 // How often the weight of the searches waiting in the table is taken.
 constexpr double kWeighEverySeconds = 0.25;
-// The share of the newest estimate in the smoothed one, at each read.
-constexpr double kSmoothing = 0.25;
+// The smoothed estimate follows the newest one with this time constant
+// (seconds), however often it is read.
+constexpr double kSmoothingSeconds = 1.5;
 // The final searches' own rate is trusted once this share of them is done.
 constexpr double kFinalShareTrusted = 0.1;
 
@@ -39,52 +42,143 @@ double regularCandidateWeight(float winProb, float lineSum, float minLineProb, l
 
 double WorkPlan::shareAt(std::uint32_t tried) const
 {
-    if (!(total > 0) || cumulative.empty()) return 0;
+    if (!(total > 0) || candidatesBefore.size() < 2) return 0;
     if (tried >= candidates) return 1;
-    const std::size_t i = tried / kStride;
-    if (i + 1 >= cumulative.size()) return 1;
-    const double within = static_cast<double>(tried % kStride) / kStride;
-    const double w = cumulative[i] + within * (cumulative[i + 1] - cumulative[i]);
+    // The task that holds candidate `tried`: the last one that starts at or before it.
+    const auto after = std::upper_bound(candidatesBefore.begin(), candidatesBefore.end(), std::uint64_t{tried});
+    const std::size_t t = static_cast<std::size_t>(after - candidatesBefore.begin()) - 1;
+    if (t + 1 >= candidatesBefore.size()) return 1;
+    const double inTask = static_cast<double>(candidatesBefore[t + 1] - candidatesBefore[t]);
+    const double within = inTask > 0 ? static_cast<double>(tried - candidatesBefore[t]) / inTask : 0;
+    const double w = weightBefore[t] + within * (weightBefore[t + 1] - weightBefore[t]);
     return std::clamp(w / total, 0.0, 1.0);
 }
 
-WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
-                  const std::atomic<bool>& going)
-{
-    using Clock = std::chrono::steady_clock;
-    WorkPlan plan;
-    plan.cumulative.push_back(0);
-    const bool kelly = params.mode == StakingMode::Kelly;
-    double sum = 0;
+namespace {
+
+// One planning thread's share of the walk: the tasks it takes, with the
+// count and the weight of their candidates, and the searches it timed.
+class PlanSink {
+public:
+    struct Tally {
+        std::uint64_t task;
+        std::uint32_t candidates;
+        double weight;
+    };
+
+    PlanSink(std::atomic<std::uint64_t>& nextTask, std::atomic<int>& samples, const EvaluationParams& params)
+        : nextTask_(nextTask), samples_(samples), params_(params)
+    {
+    }
+
+    bool claims(std::uint64_t task)
+    {
+        if (ticket_ == kNone) ticket_ = nextTask_.fetch_add(1);
+        return task == ticket_;
+    }
+    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0}); }
+    void endTask(std::uint64_t) { ticket_ = nextTask_.fetch_add(1); }
+    void poll() {}
+
+    void operator()(const VariantCandidate& cand)
+    {
+        Tally& t = tallies.back();
+        ++t.candidates;
+        if (params_.mode == StakingMode::Regular) {
+            t.weight += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
+            return;
+        }
+        t.weight += 1;
+        // Spread over the whole walk; a short walk gets a few early ones.
+        const int taken = samples_.load(std::memory_order_relaxed);
+        ++seen_;
+        if ((seen_ % kSampleEvery == 0 || (taken < kSamplesEarly && seen_ % 64 == 0)) &&
+            sampledSeconds < kSamplingSeconds && taken < kSamplesWanted)
+            sample(cand);
+    }
+
+    std::vector<Tally> tallies;
+    std::uint64_t walkTasks = 0;  // the tasks the walk numbered, once it is complete
     double sampledSeconds = 0;
     double sampledWeight = 0;
-    int samples = 0;
-    auto sink = [&](const VariantCandidate& cand) {
-        if (!kelly) {
-            sum += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio);
-        } else {
-            sum += 1;
-            if (plan.candidates % kSampleEvery == 0 && samples < kSamplesWanted && sampledSeconds < kSamplingSeconds) {
-                VariantRecord rec;
-                std::feclearexcept(kArithmeticErrors);
-                const bool kept = evaluateOne(rec, cand, params) == Outcome::Kept;
-                if (kept && roundsPending(rec)) {
-                    const auto t = Clock::now();
-                    completeRounds(rec, params);
-                    sampledSeconds += std::chrono::duration<double>(Clock::now() - t).count();
-                    sampledWeight += 1.0 / static_cast<double>(rec.winProb);
-                    ++samples;
-                }
-                std::feclearexcept(kArithmeticErrors);
-            }
+
+private:
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    // Kelly mode: the search of a candidate that the run leaves for later, timed.
+    void sample(const VariantCandidate& cand)
+    {
+        using Clock = std::chrono::steady_clock;
+        VariantRecord rec;
+        std::feclearexcept(kArithmeticErrors);
+        if (evaluateOne(rec, cand, params_) == Outcome::Kept && roundsPending(rec)) {
+            const auto t = Clock::now();
+            completeRounds(rec, params_);
+            sampledSeconds += std::chrono::duration<double>(Clock::now() - t).count();
+            sampledWeight += 1.0 / static_cast<double>(rec.winProb);
+            samples_.fetch_add(1, std::memory_order_relaxed);
         }
-        ++plan.candidates;
-        if (plan.candidates % WorkPlan::kStride == 0) plan.cumulative.push_back(sum);
+        std::feclearexcept(kArithmeticErrors);
+    }
+
+    std::atomic<std::uint64_t>& nextTask_;
+    std::atomic<int>& samples_;
+    const EvaluationParams& params_;
+    std::uint64_t ticket_ = kNone;
+    std::uint32_t seen_ = 0;
+};
+
+}  // namespace
+
+WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
+                  const std::atomic<bool>& going, unsigned threads)
+{
+    std::atomic<std::uint64_t> nextTask{0};
+    std::atomic<int> samples{0};
+    std::vector<PlanSink> sinks(std::max(threads, 1u), PlanSink(nextTask, samples, params));
+    auto work = [&](PlanSink& sink) {
+        VariantEnumerator<PlanSink, true> walk(events, lastEventLetter, going, sink);
+        walk.run();
+        if (going.load()) sink.walkTasks = walk.tasks();  // every walk numbers them alike
     };
-    VariantEnumerator<decltype(sink)> walk(events, lastEventLetter, going, sink);
-    walk.run();
-    plan.cumulative.push_back(sum);
-    plan.total = sum;
+    {
+        ThreadCrew helpers(sinks.size() - 1, {});
+        for (std::size_t i = 1; i < sinks.size(); ++i)
+            if (!helpers.start({}, [&work, &sinks, i] { work(sinks[i]); })) break;
+        work(sinks[0]);
+    }  // joined here
+
+    WorkPlan plan;
+    std::uint64_t tasks = 0;
+    for (const PlanSink& sink : sinks) tasks = std::max(tasks, sink.walkTasks);
+    if (!going.load()) return plan;
+    std::vector<std::uint32_t> counts(tasks, 0);
+    std::vector<double> weights(tasks, 0);
+    double sampledSeconds = 0;
+    double sampledWeight = 0;
+    for (const PlanSink& sink : sinks) {
+        for (const PlanSink::Tally& t : sink.tallies) {
+            if (t.task >= tasks) continue;
+            counts[t.task] = t.candidates;
+            weights[t.task] = t.weight;
+        }
+        sampledSeconds += sink.sampledSeconds;
+        sampledWeight += sink.sampledWeight;
+    }
+    plan.candidatesBefore.reserve(tasks + 1);
+    plan.weightBefore.reserve(tasks + 1);
+    std::uint64_t c = 0;
+    double w = 0;
+    for (std::uint64_t t = 0; t < tasks; ++t) {
+        plan.candidatesBefore.push_back(c);
+        plan.weightBefore.push_back(w);
+        c += counts[t];
+        w += weights[t];
+    }
+    plan.candidatesBefore.push_back(c);
+    plan.weightBefore.push_back(w);
+    plan.candidates = static_cast<std::uint32_t>(c);
+    plan.total = w;
     if (sampledWeight > 0) plan.secondsPerSearchWeight = sampledSeconds / sampledWeight;
     return plan;
 }
@@ -140,12 +234,17 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     smoothedEnd_ = -1;
     EvaluationParams params = evaluationParams(engine.params);
     params.deferRounds = engine.params.mode == StakingMode::Kelly;
+    params_ = params;
+    picks_ = 0;
+    tableSearchSeconds_ = 0;
+    tableSearchWeight_ = 0;
     const EventTable events = engine.events;
     const char last = engine.state.lastEventLetter;
+    const unsigned planThreads = std::min(searchThreads_, kMaxPlanThreads);
     planning_.store(true);
     try {
-        planner_ = std::thread([this, events, last, params] {
-            WorkPlan plan = planWork(events, last, params, planning_);
+        planner_ = std::thread([this, events, last, params, planThreads] {
+            WorkPlan plan = planWork(events, last, params, planning_, planThreads);
             if (!planning_.load()) return;
             plan_ = std::move(plan);
             planned_.store(true, std::memory_order_release);
@@ -165,9 +264,27 @@ void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
         if (std::chrono::duration<double>(now - weighed_).count() < kWeighEverySeconds) return;
         weighed_ = now;
     }
-    const double weight = engine.pendingRoundsWeight();
+    // One search that waits in the table, timed on a copy: the records that
+    // stay to the end are not a fair sample of all that are left for later.
+    VariantRecord picked;
+    picked.reliableRounds = 0;
+    const double weight = engine.pendingRoundsWeight(picks_ * 7919u, &picked);
+    ++picks_;
+    double searchSeconds = 0;
+    if (roundsPending(picked)) {
+        std::fenv_t env;
+        std::feholdexcept(&env);
+        const auto t = Clock::now();
+        completeRounds(picked, params_);
+        searchSeconds = std::chrono::duration<double>(Clock::now() - t).count();
+        std::fesetenv(&env);
+    }
     std::lock_guard lock(m_);
     pendingWeight_ = weight;
+    if (searchSeconds > 0) {
+        tableSearchSeconds_ += searchSeconds;
+        tableSearchWeight_ += 1.0 / static_cast<double>(picked.winProb);
+    }
 }
 
 std::uint32_t RunProgress::tried() const
@@ -185,7 +302,9 @@ ProgressEstimate RunProgress::read()
     s.elapsed = since(started_);
     s.walkShare = plan_.shareAt(tried());
     s.kelly = engine_->params.mode == StakingMode::Kelly;
-    s.pendingSeconds = pendingWeight_ * plan_.secondsPerSearchWeight / searchThreads_;
+    const double perWeight =
+        tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
+    s.pendingSeconds = pendingWeight_ * perWeight / searchThreads_;
     s.inFinalSearches = engine_->inFinalSearches();
     if (s.inFinalSearches) {
         if (!finalSeen_) {
@@ -200,7 +319,14 @@ ProgressEstimate RunProgress::read()
     ProgressEstimate e = estimateProgress(s);
     if (e.share < 0) return e;
     const double end = s.elapsed + e.secondsLeft;
-    smoothedEnd_ = smoothedEnd_ < 0 ? end : smoothedEnd_ + kSmoothing * (end - smoothedEnd_);
+    const auto now = Clock::now();
+    if (smoothedEnd_ < 0) {
+        smoothedEnd_ = end;
+    } else {
+        const double dt = std::chrono::duration<double>(now - lastRead_).count();
+        smoothedEnd_ += (1 - std::exp(-dt / kSmoothingSeconds)) * (end - smoothedEnd_);
+    }
+    lastRead_ = now;
     const double smoothedEnd = std::max(smoothedEnd_, s.elapsed);
     e.secondsLeft = smoothedEnd - s.elapsed;
     e.share = smoothedEnd > 0 ? s.elapsed / smoothedEnd : 0;

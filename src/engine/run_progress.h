@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,10 +29,11 @@ namespace bexorel {
 // stake leaves no room is rejected at once.
 double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
 
-// The weights of the candidates of a run, in canonical order.
+// The weights of the candidates of a run, task by task of the canonical
+// walk (engine/enumeration.h), in the walk's order.
 struct WorkPlan {
-    static constexpr std::uint32_t kStride = 256;
-    std::vector<double> cumulative;  // entry i: the weight of candidates [0, i * kStride)
+    std::vector<std::uint64_t> candidatesBefore;  // entry t: the candidates of the tasks before t
+    std::vector<double> weightBefore;             // entry t: their weight
     std::uint32_t candidates = 0;
     double total = 0;
     // Kelly mode: seconds a search left for later takes per unit of
@@ -43,10 +45,10 @@ struct WorkPlan {
 };
 
 // Walks the candidates of the run that `events` and `params` describe, as
-// the enumeration does, while `going` holds; the plan is complete when it
-// returns with `going` still set.
+// the enumeration does, on `threads` threads, while `going` holds; the plan
+// is complete when it returns with `going` still set.
 WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
-                  const std::atomic<bool>& going);
+                  const std::atomic<bool>& going, unsigned threads = 1);
 
 // What the estimate reads at one moment of a run.
 struct ProgressSample {
@@ -82,7 +84,8 @@ public:
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
 
-    // Starts planning the run's work; `threads` is the run's thread count.
+    // Starts planning the run's work on as many threads as the run has
+    // (`threads`, at most kMaxPlanThreads).
     void begin(const Engine& engine, unsigned threads);
     // On the thread that commits, at a progress point.
     void atProgressPoint(std::uint32_t tried, const Engine& engine);
@@ -94,6 +97,7 @@ public:
     // Stops the planning and forgets the run.
     void end();
 
+    static constexpr unsigned kMaxPlanThreads = 16;
     // Seconds of a run before the time left is shown.
     static constexpr double kQuietSeconds = 3;
 
@@ -112,6 +116,11 @@ private:
     std::mutex m_;  // guards the fields below
     double pendingWeight_ = 0;
     Clock::time_point weighed_;
+    EvaluationParams params_;
+    std::uint32_t picks_ = 0;
+    // Searches of records in the table, timed on copies.
+    double tableSearchSeconds_ = 0;
+    double tableSearchWeight_ = 0;
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
     double smoothedEnd_ = -1;  // seconds from the start, smoothed
