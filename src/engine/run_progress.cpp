@@ -24,9 +24,11 @@ constexpr int kSamplesEarly = 4;
 constexpr double kSamplingSeconds = 0.3;
 // How often the weight of the searches waiting in the table is taken.
 constexpr double kWeighEverySeconds = 0.25;
-// The smoothed estimate follows the newest one with this time constant
-// (seconds), however often it is read.
-constexpr double kSmoothingSeconds = 1.5;
+// The smoothed estimate follows the newest one with a time constant of this
+// share of the run's time so far, at most kSmoothingSeconds, however often
+// it is read.
+constexpr double kSmoothingShare = 0.1;
+constexpr double kSmoothingSeconds = 2;
 // The final searches' own rate is trusted once this share of them is done.
 constexpr double kFinalShareTrusted = 0.1;
 
@@ -190,9 +192,9 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     double walkLeft = 0;
     double finalLeft = 0;
     if (!s.inFinalSearches) {
-        if (!(s.walkShare > 0)) return e;
-        const double walkSeconds = s.elapsed;
-        walkLeft = walkSeconds * (1 - s.walkShare) / s.walkShare;
+        const double moved = s.walkShare - s.shareFrom;
+        if (!(s.walkShare > 0) || !(moved > 0)) return e;
+        walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
         if (s.kelly) finalLeft = s.pendingSeconds;
     } else if (s.finalShare >= kFinalShareTrusted) {
         finalLeft = s.finalSince * (1 - s.finalShare) / s.finalShare;
@@ -232,6 +234,8 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     weighed_ = started_;
     finalSeen_ = false;
     smoothedEnd_ = -1;
+    walkFrom_ = -1;
+    shareFrom_ = 0;
     EvaluationParams params = evaluationParams(engine.params);
     params.deferRounds = engine.params.mode == StakingMode::Kelly;
     params_ = params;
@@ -301,6 +305,12 @@ ProgressEstimate RunProgress::read()
     ProgressSample s;
     s.elapsed = since(started_);
     s.walkShare = plan_.shareAt(tried());
+    if (walkFrom_ < 0 && s.walkShare > 0) {
+        walkFrom_ = s.elapsed;
+        shareFrom_ = s.walkShare;
+    }
+    s.walkFrom = std::max(walkFrom_, 0.0);
+    s.shareFrom = shareFrom_;
     s.kelly = engine_->params.mode == StakingMode::Kelly;
     const double perWeight =
         tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
@@ -324,7 +334,8 @@ ProgressEstimate RunProgress::read()
         smoothedEnd_ = end;
     } else {
         const double dt = std::chrono::duration<double>(now - lastRead_).count();
-        smoothedEnd_ += (1 - std::exp(-dt / kSmoothingSeconds)) * (end - smoothedEnd_);
+        const double tau = std::min(kSmoothingSeconds, kSmoothingShare * s.elapsed);
+        smoothedEnd_ += (1 - std::exp(-dt / tau)) * (end - smoothedEnd_);
     }
     lastRead_ = now;
     const double smoothedEnd = std::max(smoothedEnd_, s.elapsed);

@@ -54,6 +54,10 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
 struct ProgressSample {
     double elapsed = 0;     // seconds since the run began
     double walkShare = 0;   // of the walk's weight, committed
+    // The walk's rate is taken from this moment on (seconds, share then):
+    // the start of a parallel run has work in flight that is not committed.
+    double walkFrom = 0;
+    double shareFrom = 0;
     bool kelly = false;
     double pendingSeconds = 0;  // Kelly, during the walk: the final searches' predicted time
     bool inFinalSearches = false;
@@ -124,6 +128,8 @@ private:
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
     double smoothedEnd_ = -1;  // seconds from the start, smoothed
+    double walkFrom_ = -1;     // when the share was first known
+    double shareFrom_ = 0;
     Clock::time_point lastRead_;
 };
 

@@ -89,6 +89,9 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
         s.walkShare = share;
         return s;
     };
+    ProgressSample since = walk(10, 0.5);
+    since.walkFrom = 2;
+    since.shareFrom = 0.1;
     ProgressSample kelly = walk(4, 0.5);
     kelly.kelly = true;
     kelly.pendingSeconds = 8;
@@ -102,6 +105,7 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     later.finalShare = 0.75;
     const Case cases[] = {
         {"a quarter of the walk in 10 s", walk(10, 0.25), 0.25, 30},
+        {"the rate since the share was first known", since, 0.5, 10},
         {"Kelly: the walk's half and the searches to come", kelly, 4.0 / 16, 12},
         {"the searches predicted while few are done", early, 4.0 / 10, 6},
         {"the searches at their own rate", later, 10.0 / 12, 2},
@@ -113,6 +117,9 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     }
     EXPECT_LT(estimateProgress(walk(1, 0)).share, 0) << "nothing tried yet";
     EXPECT_LT(estimateProgress(walk(0, 0.5)).share, 0) << "no time yet";
+    ProgressSample still = since;
+    still.shareFrom = still.walkShare;
+    EXPECT_LT(estimateProgress(still).share, 0) << "the share has not moved since it was known";
 }
 
 TEST(RunProgress, TimeLeftText)
