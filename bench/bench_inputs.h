@@ -6,21 +6,28 @@
 
 namespace bexorel {
 
-inline InputTexts benchInputs(int events)
+// The texts of `events` events with the odds given (Fair, Line) and the four fields.
+inline InputTexts oddsInputs(const char* const (*odds)[2], int events, const char* fund, const char* minStake,
+                             const char* target)
 {
-    static const char* const odds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
-                                            {"2.7", "2.9"}, {"4.0", "4.4"}, {"1.45", "1.5"}, {"2.05", "2.2"},
-                                            {"5.5", "6.0"}, {"1.3", "1.36"}, {"2.5", "2.6"}, {"3.5", "3.8"}};
     InputTexts t;
     for (int i = 1; i <= events; ++i) {
         t.fair[i] = odds[i - 1][0];
         t.line[i] = odds[i - 1][1];
     }
     t.confidence = "0.95";
-    t.fund = "100";
-    t.minStake = "1";
-    t.target = "1000";
+    t.fund = fund;
+    t.minStake = minStake;
+    t.target = target;
     return t;
+}
+
+inline InputTexts benchInputs(int events)
+{
+    static const char* const odds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
+                                            {"2.7", "2.9"}, {"4.0", "4.4"}, {"1.45", "1.5"}, {"2.05", "2.2"},
+                                            {"5.5", "6.0"}, {"1.3", "1.36"}, {"2.5", "2.6"}, {"3.5", "3.8"}};
+    return oddsInputs(odds, events, "100", "1", "1000");
 }
 
 // Eight events with steep odds in Regular mode: 87 variants raise an
@@ -29,16 +36,7 @@ inline InputTexts steepInputs()
 {
     static const char* const odds[8][2] = {{"8", "12"},  {"9", "13"},  {"10", "15"}, {"11", "16"},
                                            {"12", "18"}, {"13", "19"}, {"14", "21"}, {"15", "22"}};
-    InputTexts t;
-    for (int i = 1; i <= 8; ++i) {
-        t.fair[i] = odds[i - 1][0];
-        t.line[i] = odds[i - 1][1];
-    }
-    t.confidence = "0.95";
-    t.fund = "1000";
-    t.minStake = "0.01";
-    t.target = "2000";
-    return t;
+    return oddsInputs(odds, 8, "1000", "0.01", "2000");
 }
 
 }  // namespace bexorel

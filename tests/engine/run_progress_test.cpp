@@ -7,30 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_inputs.h"
 #include "engine/analysis.h"
 #include "engine/run_progress.h"
 
 using namespace bexorel;
 
-namespace {
-
-InputTexts sixEvents()
-{
-    InputTexts t;
-    const char* const odds[6][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"},
-                                    {"1.6", "1.7"}, {"2.7", "2.9"},  {"4.0", "4.4"}};
-    for (int i = 1; i <= 6; ++i) {
-        t.fair[i] = odds[i - 1][0];
-        t.line[i] = odds[i - 1][1];
-    }
-    t.confidence = "0.95";
-    t.fund = "100";
-    t.minStake = "1";
-    t.target = "1000";
-    return t;
-}
-
-}  // namespace
 
 // The plan walks the candidates the run tries, in its order: its count is
 // the run's, and the share at the run's progress points grows to 1.
@@ -39,7 +21,7 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
     for (const StakingMode mode : {StakingMode::Regular, StakingMode::Kelly}) {
         auto engine = std::make_unique<Engine>();
         std::vector<std::uint32_t> points;
-        engine->runAnalysis(sixEvents(), mode, [&](std::uint32_t tried) { points.push_back(tried); });
+        engine->runAnalysis(benchInputs(6), mode, [&](std::uint32_t tried) { points.push_back(tried); });
         EvaluationParams params = evaluationParams(engine->params);
         params.deferRounds = mode == StakingMode::Kelly;
         const std::atomic<bool> going{true};
