@@ -140,9 +140,10 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
     }
 }
 
-double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked) const
+double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked, std::uint32_t* waitingOut) const
 {
     double weight = 0;
+    if (waitingOut) *waitingOut = 0;
     if (!roundsPending_) return weight;
     std::uint32_t waiting = 0;
     for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
@@ -150,6 +151,7 @@ double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked) co
             weight += 1.0 / static_cast<double>((*table_)[i].winProb);
             ++waiting;
         }
+    if (waitingOut) *waitingOut = waiting;
     if (!picked || waiting == 0) return weight;
     pick %= waiting;
     for (std::uint32_t i = 1; i <= table_->variantCount; ++i)

@@ -272,7 +272,8 @@ void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
     // stay to the end are not a fair sample of all that are left for later.
     VariantRecord picked;
     picked.reliableRounds = 0;
-    const double weight = engine.pendingRoundsWeight(picks_ * 7919u, &picked);
+    std::uint32_t count = 0;
+    const double weight = engine.pendingRoundsWeight(picks_ * 7919u, &picked, &count);
     ++picks_;
     double searchSeconds = 0;
     if (roundsPending(picked)) {
@@ -285,10 +286,24 @@ void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
     }
     std::lock_guard lock(m_);
     pendingWeight_ = weight;
+    pendingCount_ = count;
     if (searchSeconds > 0) {
         tableSearchSeconds_ += searchSeconds;
         tableSearchWeight_ += 1.0 / static_cast<double>(picked.winProb);
     }
+}
+
+double RunProgress::finalWeight(double walkShare) const
+{
+    if (pendingCount_ == 0) return 0;
+    // The table keeps at most kTableCapacity records; once it is full it
+    // holds between kOverflowKeep and kTableCapacity of them, half way on
+    // the average. Before, it grows with the walk.
+    constexpr double kMeanFull = (kOverflowKeep + kTableCapacity) / 2.0;
+    double count = kMeanFull;
+    if (pendingCount_ < kOverflowKeep && walkShare > 0) count = std::min(pendingCount_ / walkShare, kMeanFull);
+    if (engine_->inFinalSearches()) count = pendingCount_;
+    return pendingWeight_ / pendingCount_ * count;
 }
 
 std::uint32_t RunProgress::tried() const
@@ -314,7 +329,7 @@ ProgressEstimate RunProgress::read()
     s.kelly = engine_->params.mode == StakingMode::Kelly;
     const double perWeight =
         tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
-    s.pendingSeconds = pendingWeight_ * perWeight / searchThreads_;
+    s.pendingSeconds = finalWeight(s.walkShare) * perWeight / searchThreads_;
     s.inFinalSearches = engine_->inFinalSearches();
     if (s.inFinalSearches) {
         if (!finalSeen_) {

@@ -107,6 +107,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // Under m_: the weight of the final searches, projected to the walk's end.
+    double finalWeight(double walkShare) const;
     double since(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
     const Engine* engine_ = nullptr;
@@ -119,6 +121,7 @@ private:
     std::atomic<std::uint32_t> tried_{0};
     std::mutex m_;  // guards the fields below
     double pendingWeight_ = 0;
+    std::uint32_t pendingCount_ = 0;
     Clock::time_point weighed_;
     EvaluationParams params_;
     std::uint32_t picks_ = 0;
@@ -128,7 +131,9 @@ private:
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
     double smoothedEnd_ = -1;  // seconds from the start, smoothed
-    double walkFrom_ = -1;     // when the share was first known
+    // When the share was first known, and the share then: the walk's rate
+    // is taken from there on.
+    double walkFrom_ = -1;
     double shareFrom_ = 0;
     Clock::time_point lastRead_;
 };
