@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_inputs.h"
 #include "engine/analysis.h"
 #include "engine/enumeration.h"
 #include "engine/evaluation.h"
@@ -19,23 +20,7 @@ using namespace bexorel;
 
 namespace {
 
-const char* const kOdds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
-                                  {"2.7", "2.9"}, {"4.0", "4.4"}, {"1.45", "1.5"}, {"2.05", "2.2"},
-                                  {"5.5", "6.0"}, {"1.3", "1.36"}, {"2.5", "2.6"}, {"3.5", "3.8"}};
-
-InputTexts inputs(int events)
-{
-    InputTexts t;
-    for (int i = 1; i <= events; ++i) {
-        t.fair[i] = kOdds[i - 1][0];
-        t.line[i] = kOdds[i - 1][1];
-    }
-    t.confidence = "0.95";
-    t.fund = "100";
-    t.minStake = "1";
-    t.target = "1000";
-    return t;
-}
+InputTexts inputs(int events) { return benchInputs(events); }
 
 // The candidates of an eight-event run, as the enumeration hands them over.
 std::vector<VariantCandidate> candidates(Engine& e, int events)
@@ -144,17 +129,7 @@ BENCHMARK(BM_Run)
 // which ends their searches at once.
 void BM_SteepRun(benchmark::State& state)
 {
-    const char* const odds[8][2] = {{"8", "12"},  {"9", "13"},  {"10", "15"}, {"11", "16"},
-                                    {"12", "18"}, {"13", "19"}, {"14", "21"}, {"15", "22"}};
-    InputTexts t;
-    for (int i = 1; i <= 8; ++i) {
-        t.fair[i] = odds[i - 1][0];
-        t.line[i] = odds[i - 1][1];
-    }
-    t.confidence = "0.95";
-    t.fund = "1000";
-    t.minStake = "0.01";
-    t.target = "2000";
+    const InputTexts t = steepInputs();
     auto e = std::make_unique<Engine>();
     unsigned threads = static_cast<unsigned>(state.range(0));
     if (threads == 0) threads = availableProcessors();

@@ -46,6 +46,8 @@ const char* const kCliUsage =
     "                   the amount aside, and per group its letters, its combined\n"
     "                   Line odds, its stake and, where the file names its\n"
     "                   events, their names (--top does not apply)\n"
+    "  --progress       the progress line on standard error also when it is not\n"
+    "                   a terminal (a log file, a pipe)\n"
     "  --threads N      evaluate on N threads; 1 runs sequentially\n"
     "                   (default: one per processor the program may use)\n"
     "  --check N        check the plan of row N (1 the first, in the order shown):\n"
@@ -79,8 +81,12 @@ const char* const kCliUsage =
     "\n"
     "At the end of a run standard error gets the line\n"
     "  Computed variants: N, stored: M, skipped: K, in S s\n"
-    "where K counts the variants left out after an arithmetic error. On a terminal\n"
-    "a live progress line is shown. Ctrl-C (SIGINT), SIGTERM and SIGHUP stop the\n"
+    "where K counts the variants left out after an arithmetic error. When standard\n"
+    "error is a terminal, or with --progress, one line rewritten in place shows the\n"
+    "run's progress: the count, a bar of the share of the work done and, after the\n"
+    "first seconds, the time left (\"about 40 s left\"); it is cleared at the end on\n"
+    "a terminal and ended by a line end otherwise. Standard output never gets it.\n"
+    "Ctrl-C (SIGINT), SIGTERM and SIGHUP stop the\n"
     "run like the Stop button: the rows stored so far are printed, the line on\n"
     "standard error says that the run was stopped and the json output has\n"
     "\"completed\": false. One of them while the results are written ends the\n"
@@ -225,6 +231,7 @@ const std::vector<KnownOption>& optionTable()
         {"--version", false, flag(&CliOptions::version)},
         {"--kelly", false, flag(&CliOptions::kelly)},
         {"--all", false, flag(&CliOptions::all)},
+        {"--progress", false, flag(&CliOptions::progress)},
         {"--sort", true,
          number(0, 5, "--sort takes a key from 0 to 5",
                 [](CliOptions& o, long long n) { o.sortKey = static_cast<SortKey>(n); })},

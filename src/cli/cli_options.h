@@ -27,6 +27,7 @@ struct CliOptions {
     CheckSettings check;
     bool fan = false;        // with --check: the fan's points per round as tsv
     bool checkSetting = false;  // a setting of the check was given
+    bool progress = false;  // the progress line also when standard error is no terminal
     bool help = false;
     bool version = false;
     std::string file;  // "-": standard input

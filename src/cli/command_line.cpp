@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -12,8 +13,12 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <variant>
 
 #include "cli/check_command.h"
@@ -25,6 +30,9 @@
 #include "cli/result_output.h"
 #include "document/events_text.h"
 #include "document/input_file.h"
+#include "engine/run_progress.h"
+#include "engine/thread_count.h"
+#include "cli/progress_line.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
 
@@ -76,26 +84,71 @@ std::optional<InputDocument> runnerDocument(const CliOptions& options, const std
 
 const char* const kOutOfMemory = "bexorel-cli: out of memory\n";
 
-// The live count on a terminal, at most ten times a second.
+// The live progress line on standard error: the count, a bar of the share
+// done and the time left, rewritten in place four times a second by a
+// thread of its own, on a terminal or when --progress asks for it.
 class LiveProgress {
 public:
-    LiveProgress() : shown_(::isatty(STDERR_FILENO) != 0), last_(Clock::now()) {}
-    void show(std::uint32_t tried)
+    explicit LiveProgress(bool asked) : terminal_(::isatty(STDERR_FILENO) != 0), shown_(asked || terminal_) {}
+    ~LiveProgress() { clear(); }
+
+    // Once the run has begun.
+    void begin(const Engine& engine, unsigned threads)
     {
         if (!shown_) return;
-        const auto now = Clock::now();
-        if (now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        std::fprintf(stderr, "\rComputed variants: %u", tried);
+        engine_ = &engine;
+        progress_.begin(engine, threads == 0 ? availableProcessors() : threads);
+        try {
+            ticker_ = std::thread([this] { tick(); });
+        } catch (const std::system_error&) {
+            // No line then; the run goes on.
+        }
     }
-    void clear() const
+    void show(std::uint32_t tried)
     {
-        if (shown_) std::fputs("\r\033[K", stderr);
+        if (engine_) progress_.atProgressPoint(tried, *engine_);
+    }
+    // Ends the line: cleared on a terminal, closed by a line end elsewhere.
+    void clear()
+    {
+        if (ticker_.joinable()) {
+            {
+                std::lock_guard lock(m_);
+                over_ = true;
+            }
+            changed_.notify_all();
+            ticker_.join();
+        }
+        progress_.end();
+        engine_ = nullptr;
+        if (written_ == 0) return;
+        std::fputs(terminal_ ? "\r\033[K" : "\n", stderr);
+        written_ = 0;
     }
 
 private:
-    bool shown_;
-    Clock::time_point last_;
+    void tick()
+    {
+        std::unique_lock lock(m_);
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(250), [this] { return over_; })) {
+            const std::string line = progressLine(progress_.tried(), progress_.read());
+            const int length = static_cast<int>(line.size());
+            // Blanks over the rest of a longer line before.
+            std::fprintf(stderr, "\r%s%*s", line.c_str(), written_ > length ? written_ - length : 0, "");
+            std::fflush(stderr);
+            if (length > written_) written_ = length;
+        }
+    }
+
+    const bool terminal_;
+    const bool shown_;
+    const Engine* engine_ = nullptr;
+    RunProgress progress_;
+    std::thread ticker_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool over_ = false;
+    int written_ = 0;  // the longest line written
 };
 
 int writeOrFail(const std::string& text, int status)
@@ -137,11 +190,12 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     const StakingMode mode = options->kelly ? StakingMode::Kelly : StakingMode::Regular;
 
     auto engine = std::make_unique<Engine>();
-    LiveProgress live;
+    LiveProgress live(options->progress);
     const ProgressFn progress = [&](std::uint32_t tried) { live.show(tried); };
     // A signal that came before the run had begun stops it here.
     const auto begun = [&] {
         if (interrupted()) engine->stop();
+        live.begin(*engine, options->threads);
     };
     const auto started = Clock::now();
     const std::int64_t startedAt = runStartTime();

@@ -78,6 +78,7 @@ void Engine::clearResults()
 {
     table_->variantCount = 0;
     state.variantsTried = 0;
+    state.triedShown.store(0, std::memory_order_relaxed);
     skipped_ = 0;
     roundsPending_ = false;
 }
@@ -116,6 +117,9 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
     runParams_ = evaluationParams(params);
     runParams_.deferRounds = params.mode == StakingMode::Kelly && !kellySearchesInOrder;
     runThreads_ = threads == 0 ? availableProcessors() : threads;
+    finalSearches_.store(false, std::memory_order_relaxed);
+    finalCount_.total.store(0, std::memory_order_relaxed);
+    finalCount_.done.store(0, std::memory_order_relaxed);
     try {
         if (threads == 1)
             enumerateSequential(progress);
@@ -129,7 +133,33 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
         }
         throw;
     }
-    completeRecords();
+    finalSearches_.store(true, std::memory_order_relaxed);
+    if (roundsPending_) {
+        completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_, &finalCount_);
+        roundsPending_ = false;
+    }
+}
+
+double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked, std::uint32_t* waitingOut) const
+{
+    double weight = 0;
+    if (waitingOut) *waitingOut = 0;
+    if (!roundsPending_) return weight;
+    std::uint32_t waiting = 0;
+    for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
+        if (roundsPending((*table_)[i])) {
+            weight += 1.0 / static_cast<double>((*table_)[i].winProb);
+            ++waiting;
+        }
+    if (waitingOut) *waitingOut = waiting;
+    if (!picked || waiting == 0) return weight;
+    pick %= waiting;
+    for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
+        if (roundsPending((*table_)[i]) && pick-- == 0) {
+            *picked = (*table_)[i];
+            break;
+        }
+    return weight;
 }
 
 void Engine::completeRecords() const

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/deferred_rounds.h"
 #include "engine/engine_state.h"
 #include "engine/evaluation.h"
 #include "engine/run_threads.h"
@@ -91,6 +92,19 @@ public:
     void completeRecords() const;
     std::uint64_t variantsSkipped() const { return skipped_; }
 
+    // For a display of progress, from any thread: whether the run has come
+    // to the searches left for its end (Kelly mode), and how far they are.
+    bool inFinalSearches() const { return finalSearches_.load(std::memory_order_relaxed); }
+    const SearchCount& finalSearchCount() const { return finalCount_; }
+    // The weight of the searches left for later in the table: the sum of
+    // 1 / winProb over its records that wait for one; `picked`, when given,
+    // gets a copy of the one of them that `pick` names (modulo their
+    // number), or is left alone when none waits; `waiting`, when given, gets
+    // their number. Read at a progress point, on the thread that commits; it
+    // completes nothing.
+    double pendingRoundsWeight(std::uint32_t pick = 0, VariantRecord* picked = nullptr,
+                               std::uint32_t* waiting = nullptr) const;
+
     // Reads and checks the texts in their fixed order. Values accepted before
     // a failing check stay in the shared state, as a refused Start leaves them.
     InputCheck checkInputs(const InputTexts& texts);
@@ -152,6 +166,8 @@ private:
     EvaluationParams runParams_;   // of the run going on or last made
     unsigned runThreads_ = 1;
     mutable bool roundsPending_ = false;  // some record may hold kRoundsPending
+    std::atomic<bool> finalSearches_{false};
+    SearchCount finalCount_;
     long double minStake_ = 0;
     std::uint64_t skipped_ = 0;
 };

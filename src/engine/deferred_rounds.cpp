@@ -20,12 +20,16 @@ constexpr std::size_t kRecordsPerThread = 64;
 }  // namespace
 
 void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
-                           unsigned threads)
+                           unsigned threads, SearchCount* counted)
 {
     std::vector<std::uint32_t> pending;
     for (std::uint32_t i = 1; i <= count; ++i)
         if (roundsPending(table[i])) pending.push_back(i);
     if (pending.empty()) return;
+    if (counted) {
+        counted->done.store(0, std::memory_order_relaxed);
+        counted->total.store(static_cast<std::uint32_t>(pending.size()), std::memory_order_relaxed);
+    }
 
     std::atomic<std::size_t> next{0};
     std::atomic<bool> raised{false};
@@ -35,6 +39,7 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
         std::feclearexcept(kArithmeticErrors);  // a new thread may start with its creator's flags
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) {
             completeRounds(table[pending[i]], params);
+            if (counted) counted->done.fetch_add(1, std::memory_order_relaxed);
             if (errorPending()) {
                 raised.store(true, std::memory_order_relaxed);
                 std::feclearexcept(kArithmeticErrors);

@@ -4,6 +4,7 @@
 // parallel loop over the records.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/evaluation.h"
@@ -11,11 +12,19 @@
 
 namespace bexorel {
 
+// How far the searches of one call have come, for a display of progress:
+// `total` is set before the first search, `done` counts those finished.
+struct SearchCount {
+    std::atomic<std::uint32_t> total{0};
+    std::atomic<std::uint32_t> done{0};
+};
+
 // Completes every record of [1, count] that holds kRoundsPending, on up to
 // `threads` threads, the calling one among them (threads that cannot be
 // started are done without). Throws std::logic_error when a search raises
 // an arithmetic error, which the evaluation had ruled out before leaving it.
+// `counted`, when given, follows the searches.
 void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
-                           unsigned threads);
+                           unsigned threads, SearchCount* counted = nullptr);
 
 }  // namespace bexorel

@@ -54,6 +54,7 @@ class NumberField;
 class PrintService;
 class ResultsGrid;
 class StatusPanels;
+class RunProgressView;
 class TForm2;
 class TForm4;
 
@@ -256,6 +257,7 @@ private:
     ResultsGrid* Results = nullptr;
     StatusPanels* StatusBar1 = nullptr;
     QLabel* VarCounter = nullptr;
+    RunProgressView* RunProgressPanel = nullptr;  // over the third panel during a run
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,

@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/sort_choices.h"
+#include "ui/run_progress_view.h"
 #include "ui/status_bar.h"
 
 namespace bexorel {
@@ -156,6 +157,10 @@ void TForm1::buildStatusBar(QWidget* client)
     VarCounter->setObjectName("VarCounter");
     VarCounter->setGeometry(236, 393, 53, 15);
     VarCounter->raise();
+    // The share done and the time left lie over the third panel during a
+    // run, when that panel has nothing to say.
+    RunProgressPanel = new RunProgressView(StatusBar1);
+    RunProgressPanel->setGeometry(302, 3, 424, 20);
 }
 
 void TForm1::buildMenus()

@@ -16,6 +16,7 @@
 #include "ui/number_field.h"
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
+#include "ui/run_progress_view.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
 
@@ -84,6 +85,7 @@ void TForm1::StartButtonClick()
     if (!sortButtons_[choice]->isChecked()) chooseSort(choice);
     Results->setReliableRoundsHeader(QString::fromStdString(engine_->reliableRoundsHeader()));
     run_->start(std::move(session), threads_, decimalSeparator());
+    RunProgressPanel->follow(run_);
 }
 
 void TForm1::reportBadOdds(int column, int row)
@@ -112,6 +114,7 @@ void TForm1::StopButClick()
 void TForm1::onRunFinished(const QString& error)
 {
     // The run controller has closed the run.
+    RunProgressPanel->stop();
     if (resultsRun_)
         resultsRun_->end = !error.isEmpty() ? RunEnd::Failed : stopRequested_ ? RunEnd::Stopped : RunEnd::Completed;
     showRunInputsMark();

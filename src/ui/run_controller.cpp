@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "engine/thread_count.h"
+
 namespace bexorel {
 
 namespace {
@@ -36,6 +38,7 @@ void RunController::start(std::unique_ptr<RunSession> session, unsigned threads,
     ended_.store(false);
     error_.clear();
     active_ = true;
+    progress_.begin(engine_, threads == 0 ? availableProcessors() : threads);
     auto run = [this, threads] {
         QString error;
         try {
@@ -78,6 +81,7 @@ void RunController::markEnded()
 void RunController::onProgress(std::uint32_t tried)
 {
     waitWhileHeld();
+    progress_.atProgressPoint(tried, engine_);
     latestTried_.store(tried);
     const int key = pendingKey_.exchange(kNoSortPending);
     if (key != kNoSortPending) {
@@ -113,6 +117,7 @@ void RunController::deliverSorted()
 void RunController::deliverFinished()
 {
     joinWorker();
+    progress_.end();
     session_.reset();  // closes the run
     active_ = false;
     emit finished(error_);

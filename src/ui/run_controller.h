@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/run_progress.h"
 #include "engine/run_session.h"
 #include "ui/shown_results.h"
 
@@ -43,6 +44,9 @@ public:
     // about ending the run is open).
     void hold();
     void release();
+
+    // The share of the run done and its time left, while it is active.
+    RunProgress& progress() { return progress_; }
 
 signals:
     void progressed(quint32 variantsTried);
@@ -80,6 +84,7 @@ private:
     std::mutex holdMutex_;
     std::condition_variable holdChanged_;
     bool held_ = false;
+    RunProgress progress_;
 };
 
 }  // namespace bexorel

@@ -303,6 +303,26 @@ TEST(Cli, SameFiguresOnAnyNumberOfThreads)
     EXPECT_EQ(errors.err.find("skipped: 0,"), std::string::npos) << errors.err;
 }
 
+// The progress line goes to standard error only, on a terminal or with
+// --progress, and ends with a line end there; the results stay the same.
+TEST(Cli, ProgressLineOnlyWhenAskedAndNeverOnStandardOutput)
+{
+    // A run of some seconds: the line is written four times a second.
+    const std::string args = "--format tsv " + fixture("../pinned/steep.bxr");
+    const CliResult quiet = runCli(args);
+    const CliResult shown = runCli("--progress " + args);
+    ASSERT_EQ(quiet.status, 0);
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_EQ(quiet.out, shown.out);
+    EXPECT_EQ(quiet.err.find('\r'), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.rfind("Computed variants: 21146, stored: 16193", 0), 0u) << quiet.err;
+    ASSERT_EQ(shown.err.rfind("\rComputed variants: ", 0), 0u) << shown.err;
+    const std::size_t summary = shown.err.find("\nComputed variants: 21146, stored: 16193");
+    ASSERT_NE(summary, std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find('\r', summary), std::string::npos);
+    EXPECT_EQ(shown.out.find("Computed variants"), std::string::npos);
+}
+
 TEST(Cli, FiguresDoNotDependOnTheLocale)
 {
     // A German locale built into a scratch folder: the table uses its decimal

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "engine/thread_count.h"
 #include "ui/form_fixture.h"
+#include "ui/run_progress_view.h"
 #include "ui/status_bar.h"
 
 namespace bexorel::test {
@@ -172,6 +174,31 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
     ASSERT_GT(results().filledRows(), 1);
     for (int r = 2; r <= results().filledRows(); ++r)
         EXPECT_LE(results().shownRecord(r - 1)->reliableRounds, results().shownRecord(r)->reliableRounds);
+}
+
+// The status bar's bar of the share done and the time left: shown from
+// Start, filled once the share is known, the time left after the first
+// seconds, gone when the run ends.
+TEST_F(RunControlTest, ProgressBarAndTimeLeftDuringARun)
+{
+    openActive(inputFile(kDemo));
+    auto* view = find<RunProgressView>("RunProgress");
+    EXPECT_TRUE(view->isHidden());
+    // Twelve events whose run lasts well past the first seconds; it is stopped.
+    setEvents({{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"}, {"2.7", "2.9"}, {"4", "4.4"},
+               {"1.45", "1.5"}, {"2.05", "2.2"}, {"2.5", "2.7"}, {"1.8", "1.95"}, {"3.5", "3.8"}, {"1.3", "1.35"}});
+    form->StartButtonClick();
+    ASSERT_TRUE(form->runInProgress());
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->timeLeft().isEmpty(); }, 60000));
+    EXPECT_TRUE(QRegularExpression("^about [0-9]+ (s|min) left$").match(view->timeLeft()).hasMatch())
+        << view->timeLeft().toStdString();
+    EXPECT_GE(view->percent(), 0);
+    EXPECT_LE(view->percent(), 100);
+    dialogs.answers = {true};
+    form->StopButClick();
+    waitForEnd();
+    EXPECT_TRUE(view->isHidden());
 }
 
 // A question about the run asked just as the run comes to its end: the run

@@ -1,0 +1,371 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/run_progress.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "engine/enumeration.h"
+#include "engine/probability.h"
+#include "engine/run_threads.h"
+#include "engine/table_committer.h"
+
+namespace bexorel {
+
+namespace {
+
+// Kelly mode: every so many candidates one is evaluated, and its search
+// timed when it is left for later, until enough are.
+constexpr std::uint32_t kSampleEvery = 16384;
+constexpr int kSamplesWanted = 400;
+constexpr int kSamplesEarly = 4;
+constexpr double kSamplingSeconds = 0.3;
+// How often the weight of the searches waiting in the table is taken.
+constexpr double kWeighEverySeconds = 0.25;
+// The smoothed estimate follows the newest one with a time constant of this
+// share of the run's time so far, at most kSmoothingSeconds, however often
+// it is read.
+constexpr double kSmoothingShare = 0.1;
+constexpr double kSmoothingSeconds = 2;
+// The final searches' own rate is trusted once this share of them is done.
+constexpr double kFinalShareTrusted = 0.1;
+
+}  // namespace
+
+double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
+{
+    if (1 - minStakeRatio * lineSum / minLineProb < 0) return 0.1;
+    const double inverse = 1.0 / static_cast<double>(winProb);
+    const double l = std::log(inverse);
+    return 1 + 0.4 * l * l + 0.03 * std::pow(inverse, 0.7);
+}
+
+double WorkPlan::shareAt(std::uint32_t tried) const
+{
+    if (!(total > 0) || candidatesBefore.size() < 2) return 0;
+    if (tried >= candidates) return 1;
+    // The task that holds candidate `tried`: the last one that starts at or before it.
+    const auto after = std::upper_bound(candidatesBefore.begin(), candidatesBefore.end(), std::uint64_t{tried});
+    const std::size_t t = static_cast<std::size_t>(after - candidatesBefore.begin()) - 1;
+    if (t + 1 >= candidatesBefore.size()) return 1;
+    const double inTask = static_cast<double>(candidatesBefore[t + 1] - candidatesBefore[t]);
+    const double within = inTask > 0 ? static_cast<double>(tried - candidatesBefore[t]) / inTask : 0;
+    const double w = weightBefore[t] + within * (weightBefore[t + 1] - weightBefore[t]);
+    return std::clamp(w / total, 0.0, 1.0);
+}
+
+namespace {
+
+// One planning thread's share of the walk: the tasks it takes, with the
+// count and the weight of their candidates, and the searches it timed.
+class PlanSink {
+public:
+    struct Tally {
+        std::uint64_t task;
+        std::uint32_t candidates;
+        double weight;
+    };
+
+    PlanSink(std::atomic<std::uint64_t>& nextTask, std::atomic<int>& samples, const EvaluationParams& params)
+        : nextTask_(nextTask), samples_(samples), params_(params)
+    {
+    }
+
+    bool claims(std::uint64_t task)
+    {
+        if (ticket_ == kNone) ticket_ = nextTask_.fetch_add(1);
+        return task == ticket_;
+    }
+    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0}); }
+    void endTask(std::uint64_t) { ticket_ = nextTask_.fetch_add(1); }
+    void poll() {}
+
+    void operator()(const VariantCandidate& cand)
+    {
+        Tally& t = tallies.back();
+        ++t.candidates;
+        if (params_.mode == StakingMode::Regular) {
+            t.weight += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
+            return;
+        }
+        t.weight += 1;
+        // Spread over the whole walk; a short walk gets a few early ones.
+        const int taken = samples_.load(std::memory_order_relaxed);
+        ++seen_;
+        if ((seen_ % kSampleEvery == 0 || (taken < kSamplesEarly && seen_ % 64 == 0)) &&
+            sampledSeconds < kSamplingSeconds && taken < kSamplesWanted)
+            sample(cand);
+    }
+
+    std::vector<Tally> tallies;
+    std::uint64_t walkTasks = 0;  // the tasks the walk numbered, once it is complete
+    double sampledSeconds = 0;
+    double sampledWeight = 0;
+
+private:
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    // Kelly mode: the search of a candidate that the run leaves for later, timed.
+    void sample(const VariantCandidate& cand)
+    {
+        using Clock = std::chrono::steady_clock;
+        VariantRecord rec;
+        std::feclearexcept(kArithmeticErrors);
+        if (evaluateOne(rec, cand, params_) == Outcome::Kept && roundsPending(rec)) {
+            const auto t = Clock::now();
+            completeRounds(rec, params_);
+            sampledSeconds += std::chrono::duration<double>(Clock::now() - t).count();
+            sampledWeight += 1.0 / static_cast<double>(rec.winProb);
+            samples_.fetch_add(1, std::memory_order_relaxed);
+        }
+        std::feclearexcept(kArithmeticErrors);
+    }
+
+    std::atomic<std::uint64_t>& nextTask_;
+    std::atomic<int>& samples_;
+    const EvaluationParams& params_;
+    std::uint64_t ticket_ = kNone;
+    std::uint32_t seen_ = 0;
+};
+
+}  // namespace
+
+WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
+                  const std::atomic<bool>& going, unsigned threads)
+{
+    std::atomic<std::uint64_t> nextTask{0};
+    std::atomic<int> samples{0};
+    std::vector<PlanSink> sinks(std::max(threads, 1u), PlanSink(nextTask, samples, params));
+    auto work = [&](PlanSink& sink) {
+        VariantEnumerator<PlanSink, true> walk(events, lastEventLetter, going, sink);
+        walk.run();
+        if (going.load()) sink.walkTasks = walk.tasks();  // every walk numbers them alike
+    };
+    {
+        ThreadCrew helpers(sinks.size() - 1, {});
+        for (std::size_t i = 1; i < sinks.size(); ++i)
+            if (!helpers.start({}, [&work, &sinks, i] { work(sinks[i]); })) break;
+        work(sinks[0]);
+    }  // joined here
+
+    WorkPlan plan;
+    std::uint64_t tasks = 0;
+    for (const PlanSink& sink : sinks) tasks = std::max(tasks, sink.walkTasks);
+    if (!going.load()) return plan;
+    std::vector<std::uint32_t> counts(tasks, 0);
+    std::vector<double> weights(tasks, 0);
+    double sampledSeconds = 0;
+    double sampledWeight = 0;
+    for (const PlanSink& sink : sinks) {
+        for (const PlanSink::Tally& t : sink.tallies) {
+            if (t.task >= tasks) continue;
+            counts[t.task] = t.candidates;
+            weights[t.task] = t.weight;
+        }
+        sampledSeconds += sink.sampledSeconds;
+        sampledWeight += sink.sampledWeight;
+    }
+    plan.candidatesBefore.reserve(tasks + 1);
+    plan.weightBefore.reserve(tasks + 1);
+    std::uint64_t c = 0;
+    double w = 0;
+    for (std::uint64_t t = 0; t < tasks; ++t) {
+        plan.candidatesBefore.push_back(c);
+        plan.weightBefore.push_back(w);
+        c += counts[t];
+        w += weights[t];
+    }
+    plan.candidatesBefore.push_back(c);
+    plan.weightBefore.push_back(w);
+    plan.candidates = static_cast<std::uint32_t>(c);
+    plan.total = w;
+    if (sampledWeight > 0) plan.secondsPerSearchWeight = sampledSeconds / sampledWeight;
+    return plan;
+}
+
+ProgressEstimate estimateProgress(const ProgressSample& s)
+{
+    ProgressEstimate e;
+    if (!(s.elapsed > 0)) return e;
+    double walkLeft = 0;
+    double finalLeft = 0;
+    if (!s.inFinalSearches) {
+        const double moved = s.walkShare - s.shareFrom;
+        if (!(s.walkShare > 0) || !(moved > 0)) return e;
+        walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
+        if (s.kelly) finalLeft = s.pendingSeconds;
+    } else if (s.finalShare >= kFinalShareTrusted) {
+        finalLeft = s.finalSince * (1 - s.finalShare) / s.finalShare;
+    } else {
+        finalLeft = std::max(s.pendingSeconds - s.finalSince, 0.0);
+    }
+    const double left = walkLeft + finalLeft;
+    e.secondsLeft = left;
+    e.share = s.elapsed / (s.elapsed + left);
+    return e;
+}
+
+std::string timeLeftText(double seconds)
+{
+    char text[64];
+    if (std::lround(seconds) < 58) {
+        // Whole seconds under ten, then steps of five.
+        long s = std::lround(seconds);
+        if (s >= 10) s = (s + 2) / 5 * 5;
+        if (s < 1) s = 1;
+        std::snprintf(text, sizeof text, "about %ld s left", s);
+    } else {
+        const long minutes = std::max(1L, std::lround(seconds / 60));
+        std::snprintf(text, sizeof text, "about %ld min left", minutes);
+    }
+    return text;
+}
+
+void RunProgress::begin(const Engine& engine, unsigned threads)
+{
+    end();
+    engine_ = &engine;
+    searchThreads_ = threads == 0 ? 1 : threads;
+    started_ = Clock::now();
+    tried_.store(0);
+    pendingWeight_ = 0;
+    weighed_ = started_;
+    finalSeen_ = false;
+    smoothedEnd_ = -1;
+    walkFrom_ = -1;
+    shareFrom_ = 0;
+    EvaluationParams params = evaluationParams(engine.params);
+    params.deferRounds = engine.params.mode == StakingMode::Kelly;
+    params_ = params;
+    picks_ = 0;
+    tableSearchSeconds_ = 0;
+    tableSearchWeight_ = 0;
+    const EventTable events = engine.events;
+    const char last = engine.state.lastEventLetter;
+    const unsigned planThreads = std::min(searchThreads_, kMaxPlanThreads);
+    planning_.store(true);
+    try {
+        planner_ = std::thread([this, events, last, params, planThreads] {
+            WorkPlan plan = planWork(events, last, params, planning_, planThreads);
+            if (!planning_.load()) return;
+            plan_ = std::move(plan);
+            planned_.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        planning_.store(false);  // no thread: no share is shown
+    }
+}
+
+void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
+{
+    tried_.store(tried, std::memory_order_relaxed);
+    if (engine.params.mode != StakingMode::Kelly) return;
+    const auto now = Clock::now();
+    {
+        std::lock_guard lock(m_);
+        if (std::chrono::duration<double>(now - weighed_).count() < kWeighEverySeconds) return;
+        weighed_ = now;
+    }
+    // One search that waits in the table, timed on a copy: the records that
+    // stay to the end are not a fair sample of all that are left for later.
+    VariantRecord picked;
+    picked.reliableRounds = 0;
+    std::uint32_t count = 0;
+    const double weight = engine.pendingRoundsWeight(picks_ * 7919u, &picked, &count);
+    ++picks_;
+    double searchSeconds = 0;
+    if (roundsPending(picked)) {
+        std::fenv_t env;
+        std::feholdexcept(&env);
+        const auto t = Clock::now();
+        completeRounds(picked, params_);
+        searchSeconds = std::chrono::duration<double>(Clock::now() - t).count();
+        std::fesetenv(&env);
+    }
+    std::lock_guard lock(m_);
+    pendingWeight_ = weight;
+    pendingCount_ = count;
+    if (searchSeconds > 0) {
+        tableSearchSeconds_ += searchSeconds;
+        tableSearchWeight_ += 1.0 / static_cast<double>(picked.winProb);
+    }
+}
+
+double RunProgress::finalWeight(double walkShare) const
+{
+    if (pendingCount_ == 0) return 0;
+    // The table keeps at most kTableCapacity records; once it is full it
+    // holds between kOverflowKeep and kTableCapacity of them, half way on
+    // the average. Before, it grows with the walk.
+    constexpr double kMeanFull = (kOverflowKeep + kTableCapacity) / 2.0;
+    double count = kMeanFull;
+    if (pendingCount_ < kOverflowKeep && walkShare > 0) count = std::min(pendingCount_ / walkShare, kMeanFull);
+    if (engine_->inFinalSearches()) count = pendingCount_;
+    return pendingWeight_ / pendingCount_ * count;
+}
+
+std::uint32_t RunProgress::tried() const
+{
+    const std::uint32_t atPoint = tried_.load(std::memory_order_relaxed);
+    if (!engine_) return atPoint;
+    return std::max(atPoint, engine_->state.triedShown.load(std::memory_order_relaxed));
+}
+
+ProgressEstimate RunProgress::read()
+{
+    if (!engine_ || !planned_.load(std::memory_order_acquire)) return {};
+    std::lock_guard lock(m_);
+    ProgressSample s;
+    s.elapsed = since(started_);
+    s.walkShare = plan_.shareAt(tried());
+    if (walkFrom_ < 0 && s.walkShare > 0) {
+        walkFrom_ = s.elapsed;
+        shareFrom_ = s.walkShare;
+    }
+    s.walkFrom = std::max(walkFrom_, 0.0);
+    s.shareFrom = shareFrom_;
+    s.kelly = engine_->params.mode == StakingMode::Kelly;
+    const double perWeight =
+        tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
+    s.pendingSeconds = finalWeight(s.walkShare) * perWeight / searchThreads_;
+    s.inFinalSearches = engine_->inFinalSearches();
+    if (s.inFinalSearches) {
+        if (!finalSeen_) {
+            finalSeen_ = true;
+            finalStarted_ = Clock::now();
+        }
+        s.finalSince = since(finalStarted_);
+        const SearchCount& c = engine_->finalSearchCount();
+        const std::uint32_t total = c.total.load(std::memory_order_relaxed);
+        s.finalShare = total ? static_cast<double>(c.done.load(std::memory_order_relaxed)) / total : 0;
+    }
+    ProgressEstimate e = estimateProgress(s);
+    if (e.share < 0) return e;
+    const double end = s.elapsed + e.secondsLeft;
+    const auto now = Clock::now();
+    if (smoothedEnd_ < 0) {
+        smoothedEnd_ = end;
+    } else {
+        const double dt = std::chrono::duration<double>(now - lastRead_).count();
+        const double tau = std::min(kSmoothingSeconds, kSmoothingShare * s.elapsed);
+        smoothedEnd_ += (1 - std::exp(-dt / tau)) * (end - smoothedEnd_);
+    }
+    lastRead_ = now;
+    const double smoothedEnd = std::max(smoothedEnd_, s.elapsed);
+    e.secondsLeft = smoothedEnd - s.elapsed;
+    e.share = smoothedEnd > 0 ? s.elapsed / smoothedEnd : 0;
+    if (s.elapsed < kQuietSeconds) e.secondsLeft = -1;
+    return e;
+}
+
+void RunProgress::end()
+{
+    planning_.store(false);
+    if (planner_.joinable()) planner_.join();
+    planned_.store(false);
+    engine_ = nullptr;
+}
+
+}  // namespace bexorel

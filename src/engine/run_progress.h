@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress of a run as a share of its work and the time left, for the
+// window's status bar and the runner's progress line. A walk of the
+// candidates ahead of the run, on a thread of its own and without any
+// evaluation, weighs each candidate by what its evaluation is expected to
+// cost; the share of the walk done is the weight of the candidates the run
+// has tried. In Kelly mode the searches left for the end are a phase of
+// their own, weighed by the cost of a few searches timed on the way. None
+// of it touches the run: its tables, counts and progress points stay as
+// they are.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/analysis.h"
+
+namespace bexorel {
+
+// The expected cost of a Regular evaluation, in units of one that ends at
+// once: its searches sum series that grow with ln(1/p) and, for small
+// winning probabilities p, with a power of 1/p. A variant whose minimum
+// stake leaves no room is rejected at once.
+double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
+
+// The weights of the candidates of a run, task by task of the canonical
+// walk (engine/enumeration.h), in the walk's order.
+struct WorkPlan {
+    std::vector<std::uint64_t> candidatesBefore;  // entry t: the candidates of the tasks before t
+    std::vector<double> weightBefore;             // entry t: their weight
+    std::uint32_t candidates = 0;
+    double total = 0;
+    // Kelly mode: seconds a search left for later takes per unit of
+    // 1 / winProb, on one thread (0: none was timed).
+    double secondsPerSearchWeight = 0;
+
+    // The share of the weight of the first `tried` candidates, in [0, 1].
+    double shareAt(std::uint32_t tried) const;
+};
+
+// Walks the candidates of the run that `events` and `params` describe, as
+// the enumeration does, on `threads` threads, while `going` holds; the plan
+// is complete when it returns with `going` still set.
+WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
+                  const std::atomic<bool>& going, unsigned threads = 1);
+
+// What the estimate reads at one moment of a run.
+struct ProgressSample {
+    double elapsed = 0;     // seconds since the run began
+    double walkShare = 0;   // of the walk's weight, committed
+    // The walk's rate is taken from this moment on (seconds, share then):
+    // the start of a parallel run has work in flight that is not committed.
+    double walkFrom = 0;
+    double shareFrom = 0;
+    bool kelly = false;
+    double pendingSeconds = 0;  // Kelly, during the walk: the final searches' predicted time
+    bool inFinalSearches = false;
+    double finalSince = 0;      // seconds since the final searches began
+    double finalShare = 0;      // of them, done
+};
+
+// The share of the run done and the seconds left; negative: not known yet.
+struct ProgressEstimate {
+    double share = -1;
+    double secondsLeft = -1;
+};
+
+// The estimate at one moment: the walk's time left from its time so far
+// and its share, plus the final searches' time, predicted until a part of
+// them is done and measured after.
+ProgressEstimate estimateProgress(const ProgressSample& sample);
+
+// The text of the time left: "about 40 s left", "about 3 min left".
+std::string timeLeftText(double seconds);
+
+// Follows one run: begin() once the run has begun, atProgressPoint() at its
+// progress points, read() from any thread, end() when the run is over.
+class RunProgress {
+public:
+    RunProgress() = default;
+    ~RunProgress() { end(); }
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    // Starts planning the run's work on as many threads as the run has
+    // (`threads`, at most kMaxPlanThreads).
+    void begin(const Engine& engine, unsigned threads);
+    // On the thread that commits, at a progress point.
+    void atProgressPoint(std::uint32_t tried, const Engine& engine);
+    // The estimate now, smoothed: the seconds left are shown only after
+    // the first seconds of a run.
+    ProgressEstimate read();
+    // The variants tried as last seen (the count the run shows).
+    std::uint32_t tried() const;
+    // Stops the planning and forgets the run.
+    void end();
+
+    static constexpr unsigned kMaxPlanThreads = 16;
+    // Seconds of a run before the time left is shown.
+    static constexpr double kQuietSeconds = 3;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Under m_: the weight of the final searches, projected to the walk's end.
+    double finalWeight(double walkShare) const;
+    double since(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+    const Engine* engine_ = nullptr;
+    unsigned searchThreads_ = 1;
+    Clock::time_point started_;
+    std::thread planner_;
+    std::atomic<bool> planning_{false};
+    std::atomic<bool> planned_{false};
+    WorkPlan plan_;  // written by the planner until planned_ is set
+    std::atomic<std::uint32_t> tried_{0};
+    std::mutex m_;  // guards the fields below
+    double pendingWeight_ = 0;
+    std::uint32_t pendingCount_ = 0;
+    Clock::time_point weighed_;
+    EvaluationParams params_;
+    std::uint32_t picks_ = 0;
+    // Searches of records in the table, timed on copies.
+    double tableSearchSeconds_ = 0;
+    double tableSearchWeight_ = 0;
+    bool finalSeen_ = false;
+    Clock::time_point finalStarted_;
+    double smoothedEnd_ = -1;  // seconds from the start, smoothed
+    // When the share was first known, and the share then: the walk's rate
+    // is taken from there on.
+    double walkFrom_ = -1;
+    double shareFrom_ = 0;
+    Clock::time_point lastRead_;
+};
+
+}  // namespace bexorel

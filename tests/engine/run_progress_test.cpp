@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress measure: the plan's walk meets the run's, its share moves
+// with the run's count, and the estimate and its text.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "engine/analysis.h"
+#include "engine/run_progress.h"
+
+using namespace bexorel;
+
+
+// The plan walks the candidates the run tries, in its order: its count is
+// the run's, and the share at the run's progress points grows to 1.
+TEST(RunProgress, PlanMeetsTheRunInBothModes)
+{
+    for (const StakingMode mode : {StakingMode::Regular, StakingMode::Kelly}) {
+        auto engine = std::make_unique<Engine>();
+        std::vector<std::uint32_t> points;
+        engine->runAnalysis(benchInputs(6), mode, [&](std::uint32_t tried) { points.push_back(tried); });
+        EvaluationParams params = evaluationParams(engine->params);
+        params.deferRounds = mode == StakingMode::Kelly;
+        const std::atomic<bool> going{true};
+        const WorkPlan plan = planWork(engine->events, engine->state.lastEventLetter, params, going);
+        EXPECT_EQ(plan.candidates, engine->stats().variantsTried);
+        ASSERT_FALSE(points.empty());
+        EXPECT_EQ(plan.shareAt(0), 0);
+        EXPECT_EQ(plan.shareAt(plan.candidates), 1);
+        double last = 0;
+        for (const std::uint32_t tried : points) {
+            const double share = plan.shareAt(tried);
+            EXPECT_GE(share, last);
+            EXPECT_LT(share, 1);
+            last = share;
+        }
+        if (mode == StakingMode::Kelly) {
+            EXPECT_GT(plan.secondsPerSearchWeight, 0);
+        }
+        const std::atomic<bool> stopped{false};
+        EXPECT_EQ(planWork(engine->events, engine->state.lastEventLetter, params, stopped).candidates, 0u);
+    }
+}
+
+// A variant of small winning probability costs more; one that the minimum
+// stake rejects at once costs next to nothing.
+TEST(RunProgress, RegularWeightGrowsAsTheWinningProbabilityFalls)
+{
+    double last = 0;
+    for (const float p : {0.9f, 0.5f, 0.1f, 1e-3f, 1e-6f}) {
+        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L);
+        EXPECT_GT(w, last) << p;
+        last = w;
+    }
+    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L), 0.1);
+}
+
+TEST(RunProgress, EstimateOfTheTimeLeft)
+{
+    struct Case {
+        const char* what;
+        ProgressSample sample;
+        double share, left;
+    };
+    auto walk = [](double elapsed, double share) {
+        ProgressSample s;
+        s.elapsed = elapsed;
+        s.walkShare = share;
+        return s;
+    };
+    ProgressSample since = walk(10, 0.5);
+    since.walkFrom = 2;
+    since.shareFrom = 0.1;
+    ProgressSample kelly = walk(4, 0.5);
+    kelly.kelly = true;
+    kelly.pendingSeconds = 8;
+    ProgressSample early = kelly;
+    early.inFinalSearches = true;
+    early.finalSince = 2;
+    early.finalShare = 0.05;
+    ProgressSample later = early;
+    later.elapsed = 10;
+    later.finalSince = 6;
+    later.finalShare = 0.75;
+    const Case cases[] = {
+        {"a quarter of the walk in 10 s", walk(10, 0.25), 0.25, 30},
+        {"the rate since the share was first known", since, 0.5, 10},
+        {"Kelly: the walk's half and the searches to come", kelly, 4.0 / 16, 12},
+        {"the searches predicted while few are done", early, 4.0 / 10, 6},
+        {"the searches at their own rate", later, 10.0 / 12, 2},
+    };
+    for (const Case& c : cases) {
+        const ProgressEstimate e = estimateProgress(c.sample);
+        EXPECT_NEAR(e.share, c.share, 1e-12) << c.what;
+        EXPECT_NEAR(e.secondsLeft, c.left, 1e-12) << c.what;
+    }
+    EXPECT_LT(estimateProgress(walk(1, 0)).share, 0) << "nothing tried yet";
+    EXPECT_LT(estimateProgress(walk(0, 0.5)).share, 0) << "no time yet";
+    ProgressSample still = since;
+    still.shareFrom = still.walkShare;
+    EXPECT_LT(estimateProgress(still).share, 0) << "the share has not moved since it was known";
+}
+
+TEST(RunProgress, TimeLeftText)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.2, "about 1 s left"},    {7.4, "about 7 s left"},    {12, "about 10 s left"},
+        {42.6, "about 45 s left"},  {57.4, "about 55 s left"},  {59.5, "about 1 min left"},
+        {100, "about 2 min left"},  {180, "about 3 min left"},  {4000, "about 67 min left"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(timeLeftText(seconds), text) << seconds;
+}
