@@ -69,7 +69,7 @@ struct FanBins {
     }
 };
 
-// What a thread counts; every count is a whole number.
+// What the paths count; every count is a whole number.
 struct Tally {
     std::vector<std::uint64_t> reachedAt;
     std::uint64_t stoppedAtMinimum = 0, reachedClean = 0, reachedAboveHalf = 0;
@@ -140,23 +140,23 @@ struct Stepper {
     FanBins bins;
 
     // Rounds from + 1 .. to of a path that is alive after round from.
-    void advance(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, path, from, to, tally, window);
+            return advanceFor<1>(s, path, from, to, window);
         case 2:
-            return advanceFor<2>(s, path, from, to, tally, window);
+            return advanceFor<2>(s, path, from, to, window);
         case 3:
-            return advanceFor<3>(s, path, from, to, tally, window);
+            return advanceFor<3>(s, path, from, to, window);
         default:
-            return advanceFor<0>(s, path, from, to, tally, window);
+            return advanceFor<0>(s, path, from, to, window);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    void advanceFor(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
         PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
@@ -181,7 +181,7 @@ struct Stepper {
                 for (std::size_t g = 0; g < groups; ++g) total += units[g];
                 if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
-                    end(s, n - 1, PathEnd::Minimum, tally);
+                    end(s, n - 1, PathEnd::Minimum);
                     if (window) {
                         window->freeze(n, bins.bin(fund));
                         window->cover(binLo, binHi);
@@ -211,7 +211,7 @@ struct Stepper {
             }
             if (fund >= target) {
                 s.fund = fund;
-                end(s, n, PathEnd::Target, tally);
+                end(s, n, PathEnd::Target);
                 if (window) {
                     window->freeze(n + 1, bins.bin(fund));
                     window->cover(binLo, binHi);
@@ -221,7 +221,7 @@ struct Stepper {
         }
         s.fund = fund;
         if (window) window->cover(binLo, binHi);
-        if (to == horizon) end(s, horizon, PathEnd::Horizon, tally);
+        if (to == horizon) end(s, horizon, PathEnd::Horizon);
     }
 
     std::size_t index(int from, int n) const
@@ -229,20 +229,42 @@ struct Stepper {
         return static_cast<std::size_t>(n - from - 1) * static_cast<std::size_t>(bins.count);
     }
 
-    static void end(PathState& s, int round, PathEnd how, Tally& tally)
+    static void end(PathState& s, int round, PathEnd how)
     {
         s.end = how;
         s.endRound = round;
-        if (how == PathEnd::Minimum) ++tally.stoppedAtMinimum;
-        if (how != PathEnd::Target) return;
-        const auto r = static_cast<std::uint64_t>(round);
-        ++tally.reachedAt[r];
-        tally.sumRounds += r;
-        tally.sumSquaredRounds += r * r;
-        if (!s.metMinimum) ++tally.reachedClean;
-        if (!s.fellBelowHalf) ++tally.reachedAboveHalf;
     }
 };
+
+// The counts of the paths as they ended; a path still alive (the
+// simulation stopped) counts in none.
+Tally tallyOf(const std::vector<PathState>& states, int horizon)
+{
+    Tally t;
+    t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    for (const PathState& s : states) {
+        if (s.end == PathEnd::Minimum) ++t.stoppedAtMinimum;
+        if (s.end != PathEnd::Target) continue;
+        const auto r = static_cast<std::uint64_t>(s.endRound);
+        ++t.reachedAt[r];
+        t.sumRounds += r;
+        t.sumSquaredRounds += r * r;
+        if (!s.metMinimum) ++t.reachedClean;
+        if (!s.fellBelowHalf) ++t.reachedAboveHalf;
+    }
+    return t;
+}
+
+std::vector<PathState> startingStates(const CheckRun& run, std::uint64_t paths)
+{
+    std::vector<PathState> states(paths);
+    for (PathState& s : states) {
+        s.fund = static_cast<double>(run.fund);
+        s.peak = s.fund;
+        s.fallLevel = s.fund;
+    }
+    return states;
+}
 
 Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
 {
@@ -339,8 +361,13 @@ void fallPoints(std::vector<float>& falls, SimulationFigures& f)
     f.largestFall95 = {value(high[0]), value(high[1]), value(high[2])};
 }
 
-SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<float> falls, long double confidence)
+SimulationFigures figuresOf(const std::vector<PathState>& states, int horizon, long double confidence)
 {
+    const Tally t = tallyOf(states, horizon);
+    const std::uint64_t paths = states.size();
+    std::vector<float> falls;
+    falls.reserve(states.size());
+    for (const PathState& s : states) falls.push_back(s.largestFall);
     SimulationFigures f;
     f.paths = paths;
     f.reachedAt = t.reachedAt;
@@ -420,14 +447,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     const int window = setup.fan ? kWindowRounds : std::max(horizon, 1);
     const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(setup.threads, blocks)));
 
-    std::vector<PathState> states(paths);
-    for (PathState& s : states) {
-        s.fund = static_cast<double>(run.fund);
-        s.peak = s.fund;
-        s.fallLevel = s.fund;
-    }
-    std::vector<Tally> tallies(threads);
-    for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    std::vector<PathState> states = startingStates(run, paths);
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
     for (FanWindow& w : windows) {
         w.reset(static_cast<std::size_t>(st.bins.count));
@@ -481,7 +501,6 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
 
     auto work = [&](unsigned t) {
         go.wait(0);
-        Tally& tally = tallies[t];
         FanWindow* w = setup.fan ? &windows[t] : nullptr;
         while (from < horizon && !stopped) {
             if (t >= active) {
@@ -489,7 +508,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 if (w) w->clear();
                 simulated->arrive_and_drop();
                 merged->arrive_and_drop();
-                return;
+                break;
             }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
@@ -498,7 +517,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 if (b >= blocks || (stop && stop->load()) || (w && w->failed)) break;
                 const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i)
-                    if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, tally, w);
+                    if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, w);
                 if (done) {
                     // The units wait for whichever thread finds the report free.
                     pending.fetch_add(1);
@@ -540,6 +559,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             }
             merged->arrive_and_wait();
         }
+        if (setup.whenLeft) setup.whenLeft();
     };
 
     // Threads the system refuses are done without; the figures stay the same.
@@ -564,22 +584,48 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         if (w.failed) throw std::bad_alloc();
     if (done && pending.load() > 0) done(pending.exchange(0));
 
-    Tally total;
-    total.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
-    for (const Tally& t : tallies) {
-        for (std::size_t n = 0; n < t.reachedAt.size(); ++n) total.reachedAt[n] += t.reachedAt[n];
-        total.stoppedAtMinimum += t.stoppedAtMinimum;
-        total.reachedClean += t.reachedClean;
-        total.reachedAboveHalf += t.reachedAboveHalf;
-        total.sumRounds += t.sumRounds;
-        total.sumSquaredRounds += t.sumSquaredRounds;
-    }
-    std::vector<float> falls;
-    falls.reserve(states.size());
-    for (const PathState& s : states) falls.push_back(s.largestFall);
     out.completed = !stopped;
-    out.figures = figuresOf(total, paths, std::move(falls), setup.confidence);
+    out.figures = figuresOf(states, horizon, setup.confidence);
     return out;
+}
+
+struct PathPieces::Data {
+    Stepper stepper;
+    std::vector<PathState> states;
+    int horizon = 0;
+    long double confidence = 0;
+};
+
+PathPieces::PathPieces(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
+    : data_(std::make_unique<Data>())
+{
+    SimulationSetup noFan = setup;
+    noFan.fan = false;
+    data_->stepper = makeStepper(plan, run, noFan);
+    data_->states = startingStates(run, setup.paths);
+    data_->horizon = setup.horizon;
+    data_->confidence = setup.confidence;
+}
+
+PathPieces::~PathPieces() = default;
+PathPieces::PathPieces(PathPieces&&) noexcept = default;
+PathPieces& PathPieces::operator=(PathPieces&&) noexcept = default;
+
+std::size_t PathPieces::count() const
+{
+    return static_cast<std::size_t>((data_->states.size() + kBlockPaths - 1) / kBlockPaths);
+}
+
+void PathPieces::run(std::size_t piece)
+{
+    const std::uint64_t first = static_cast<std::uint64_t>(piece) * kBlockPaths;
+    const std::uint64_t last = std::min<std::uint64_t>(data_->states.size(), first + kBlockPaths);
+    for (std::uint64_t i = first; i < last; ++i) data_->stepper.advance(data_->states[i], i, 0, data_->horizon, nullptr);
+}
+
+SimulationFigures PathPieces::figures() const
+{
+    return figuresOf(data_->states, data_->horizon, data_->confidence);
 }
 
 }  // namespace bexorel
