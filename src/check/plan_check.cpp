@@ -199,19 +199,24 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     const std::size_t others = other.paths > 0 ? rows - 1 : 0;
     std::vector<PathPieces> pieces;
     pieces.reserve(others);
-    // A row is incomplete when a stop left one of its pieces out.
+    // A row is incomplete when a stop left one of its pieces out; the task
+    // that ends a row's last piece takes its figures.
     std::unique_ptr<std::atomic<bool>[]> incomplete(new std::atomic<bool>[others + 1]);
+    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft(new std::atomic<std::size_t>[others + 1]);
+    std::vector<SimulationFigures> rowFigures(others);
     for (std::size_t i = 0; i < others; ++i) {
         incomplete[i] = false;
         pieces.emplace_back(realPlan(input.variant, factors[i + 1]), input.run, other);
+        piecesLeft[i] = pieces[i].count();
         for (std::size_t k = 0; k < pieces[i].count(); ++k) {
             beside.add([&, i, k] {
                 if (stop && stop->load()) {
                     incomplete[i] = true;
-                    return;
+                } else {
+                    pieces[i].run(k);
+                    done(1);
                 }
-                pieces[i].run(k);
-                done(1);
+                if (piecesLeft[i].fetch_sub(1) == 1) rowFigures[i] = pieces[i].figures();
             });
         }
     }
@@ -230,7 +235,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     // As when the rows ran one after the other, after the main simulation:
     // none after a stopped one.
     for (std::size_t i = 0; i < others && completed; ++i) {
-        r.sensitivity[i + 1].simulation = pieces[i].figures();
+        r.sensitivity[i + 1].simulation = std::move(rowFigures[i]);
         completed = !incomplete[i];
     }
     r.completed = completed;
