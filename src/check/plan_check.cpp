@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "check/first_passage.h"
 #include "check/path_simulation.h"
@@ -184,14 +186,19 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     // The work beside the main simulation, taken by its threads as the last
     // paths leave them idle (with one thread, after it): the exact passages
     // of every row (without a level, to the minimum-stake level, to half the
-    // fund), the longest first, then the rows' simulations in pieces of
-    // paths. Every value is computed by one task alone.
+    // fund), the longest first (without a level, at the lowest factors),
+    // then the rows' simulations in pieces of paths. Every value is computed
+    // by one task alone.
     TaskQueue beside;
     std::vector<Passage> free(rows);
     std::vector<long double> beforeMinimum(rows), beforeHalf(rows);
     const long double noLevel = -std::numeric_limits<long double>::infinity();
-    for (std::size_t i = rows; i-- > 0;) beside.add([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
-    for (std::size_t i = rows; i-- > 0;) {
+    std::vector<std::size_t> longestFirst(rows);
+    for (std::size_t i = 0; i < rows; ++i) longestFirst[i] = i;
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [&factors](std::size_t a, std::size_t b) { return factors[a] < factors[b]; });
+    for (const std::size_t i : longestFirst) beside.add([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
+    for (const std::size_t i : longestFirst) {
         if (logLevel != noLevel)
             beside.add([&, i] { beforeMinimum[i] = firstPassage(rounds[i], horizon, logLevel).reachedBy.back(); });
         beside.add([&, i] { beforeHalf[i] = firstPassage(rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
@@ -221,8 +228,29 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
         }
     }
     main.whenLeft = [&beside] { beside.work(); };
+    // The longest passages would end last if they waited for the main
+    // simulation's last paths: on many threads, one in six starts with the
+    // work beside, which holds more than enough to keep it busy meanwhile.
+    std::vector<std::thread> early;
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner()
+        {
+            for (std::thread& t : threads) t.join();
+        }
+    } joiner{early};
+    for (unsigned i = 0; i < r.settings.threads / 6; ++i) {
+        try {
+            early.emplace_back([&beside] { beside.work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    main.threads = r.settings.threads - static_cast<unsigned>(early.size());
 
     SimulationOutput sim = simulatePaths(plan, input.run, main, done, stop);
+    for (std::thread& t : early) t.join();
+    early.clear();
     beside.rethrow();
     for (std::size_t i = 0; i < rows; ++i)
         r.sensitivity[i].exact = exactFiguresOf(free[i], c, logLevel == noLevel ? free[i].reachedBy.back() : beforeMinimum[i],
