@@ -6,6 +6,8 @@
 #include <barrier>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -69,7 +71,7 @@ struct FanBins {
     }
 };
 
-// What a thread counts; every count is a whole number.
+// What the paths count; every count is a whole number.
 struct Tally {
     std::vector<std::uint64_t> reachedAt;
     std::uint64_t stoppedAtMinimum = 0, reachedClean = 0, reachedAboveHalf = 0;
@@ -85,22 +87,23 @@ struct Frozen {
 // A thread's histograms of one window: counts[i] of round from + 1 + i, the
 // paths that ended in it and the bins they keep.
 struct FanWindow {
-    // Zeroed by the thread itself at the start of each window, so that the
-    // pages are first touched where they are used.
-    std::unique_ptr<std::int32_t[]> counts;
+    // Zeroed by the system, so that only the pages of the bins counted in
+    // are ever touched, and first by the thread that counts in them.
+    std::unique_ptr<std::int32_t[], decltype(&std::free)> counts{nullptr, &std::free};
     std::size_t bins = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
     // The bins counted in since the last clear, in every round of the
-    // window; all others hold 0. At first the whole, unset array.
-    int lo = 0, hi = -1;
+    // window; all others hold 0.
+    int lo = std::numeric_limits<int>::max(), hi = -1;
     bool failed = false;  // memory ran out for the list of paths that ended
     void reset(std::size_t binCount)
     {
         bins = binCount;
-        counts.reset(new std::int32_t[static_cast<std::size_t>(kWindowRounds) * bins]);
-        lo = 0;
-        hi = static_cast<int>(bins) - 1;
+        counts.reset(static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(kWindowRounds) * bins, sizeof(std::int32_t))));
+        if (!counts) throw std::bad_alloc();
+        lo = std::numeric_limits<int>::max();
+        hi = -1;
     }
     void cover(int binLo, int binHi)
     {
@@ -140,23 +143,23 @@ struct Stepper {
     FanBins bins;
 
     // Rounds from + 1 .. to of a path that is alive after round from.
-    void advance(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, path, from, to, tally, window);
+            return advanceFor<1>(s, path, from, to, window);
         case 2:
-            return advanceFor<2>(s, path, from, to, tally, window);
+            return advanceFor<2>(s, path, from, to, window);
         case 3:
-            return advanceFor<3>(s, path, from, to, tally, window);
+            return advanceFor<3>(s, path, from, to, window);
         default:
-            return advanceFor<0>(s, path, from, to, tally, window);
+            return advanceFor<0>(s, path, from, to, window);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, std::uint64_t path, int from, int to, Tally& tally, FanWindow* window) const
+    void advanceFor(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
         PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
@@ -181,7 +184,7 @@ struct Stepper {
                 for (std::size_t g = 0; g < groups; ++g) total += units[g];
                 if (!raise || static_cast<double>(total) * unit > fund) {
                     s.fund = fund;
-                    end(s, n - 1, PathEnd::Minimum, tally);
+                    end(s, n - 1, PathEnd::Minimum);
                     if (window) {
                         window->freeze(n, bins.bin(fund));
                         window->cover(binLo, binHi);
@@ -211,7 +214,7 @@ struct Stepper {
             }
             if (fund >= target) {
                 s.fund = fund;
-                end(s, n, PathEnd::Target, tally);
+                end(s, n, PathEnd::Target);
                 if (window) {
                     window->freeze(n + 1, bins.bin(fund));
                     window->cover(binLo, binHi);
@@ -221,7 +224,7 @@ struct Stepper {
         }
         s.fund = fund;
         if (window) window->cover(binLo, binHi);
-        if (to == horizon) end(s, horizon, PathEnd::Horizon, tally);
+        if (to == horizon) end(s, horizon, PathEnd::Horizon);
     }
 
     std::size_t index(int from, int n) const
@@ -229,20 +232,42 @@ struct Stepper {
         return static_cast<std::size_t>(n - from - 1) * static_cast<std::size_t>(bins.count);
     }
 
-    static void end(PathState& s, int round, PathEnd how, Tally& tally)
+    static void end(PathState& s, int round, PathEnd how)
     {
         s.end = how;
         s.endRound = round;
-        if (how == PathEnd::Minimum) ++tally.stoppedAtMinimum;
-        if (how != PathEnd::Target) return;
-        const auto r = static_cast<std::uint64_t>(round);
-        ++tally.reachedAt[r];
-        tally.sumRounds += r;
-        tally.sumSquaredRounds += r * r;
-        if (!s.metMinimum) ++tally.reachedClean;
-        if (!s.fellBelowHalf) ++tally.reachedAboveHalf;
     }
 };
+
+// The counts of the paths as they ended; a path still alive (the
+// simulation stopped) counts in none.
+Tally tallyOf(const std::vector<PathState>& states, int horizon)
+{
+    Tally t;
+    t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    for (const PathState& s : states) {
+        if (s.end == PathEnd::Minimum) ++t.stoppedAtMinimum;
+        if (s.end != PathEnd::Target) continue;
+        const auto r = static_cast<std::uint64_t>(s.endRound);
+        ++t.reachedAt[r];
+        t.sumRounds += r;
+        t.sumSquaredRounds += r * r;
+        if (!s.metMinimum) ++t.reachedClean;
+        if (!s.fellBelowHalf) ++t.reachedAboveHalf;
+    }
+    return t;
+}
+
+std::vector<PathState> startingStates(const CheckRun& run, std::uint64_t paths)
+{
+    std::vector<PathState> states(paths);
+    for (PathState& s : states) {
+        s.fund = static_cast<double>(run.fund);
+        s.peak = s.fund;
+        s.fallLevel = s.fund;
+    }
+    return states;
+}
 
 Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
 {
@@ -339,8 +364,13 @@ void fallPoints(std::vector<float>& falls, SimulationFigures& f)
     f.largestFall95 = {value(high[0]), value(high[1]), value(high[2])};
 }
 
-SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<float> falls, long double confidence)
+SimulationFigures figuresOf(const std::vector<PathState>& states, int horizon, long double confidence)
 {
+    const Tally t = tallyOf(states, horizon);
+    const std::uint64_t paths = states.size();
+    std::vector<float> falls;
+    falls.reserve(states.size());
+    for (const PathState& s : states) falls.push_back(s.largestFall);
     SimulationFigures f;
     f.paths = paths;
     f.reachedAt = t.reachedAt;
@@ -367,32 +397,72 @@ SimulationFigures figuresOf(const Tally& t, std::uint64_t paths, std::vector<flo
     return f;
 }
 
-// The 5, 25, 50, 75 and 95 % points of one round's histogram of all paths.
-FanPoint fanPoint(int round, const std::vector<std::int64_t>& counts, const FanBins& bins, std::uint64_t paths)
+// One round's histogram of all paths: counts[b] for the bins lo .. hi,
+// ended[b] (the paths that ended before) for every other bin; before[b] is
+// the sum of ended below b, b = 0 .. the bins. lo > hi: ended alone.
+struct RoundHistogram {
+    const std::int64_t* counts = nullptr;
+    int lo = 0, hi = -1;
+    const std::vector<std::int64_t>& ended;
+    const std::vector<std::int64_t>& before;
+};
+
+// The 5, 25, 50, 75 and 95 % points of one round's histogram. A point lies
+// in the first bin b where the count up to b reaches its share; the bins
+// outside lo .. hi are found by bisection over the sums of ended, those
+// within by a walk, so that the work follows the bins counted in.
+FanPoint fanPoint(int round, const RoundHistogram& h, const FanBins& bins, std::uint64_t paths)
 {
     static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
     long double points[5] = {};
     const long double N = static_cast<long double>(paths);
     // A whole count reaches a share of N exactly when it reaches the share
-    // rounded up: the test below is the same in integers.
+    // rounded up: the tests below are the same in integers.
     std::int64_t needed[5];
     for (int i = 0; i < 5; ++i) needed[i] = static_cast<std::int64_t>(ceill(kShares[i] * N));
-    std::int64_t before = 0;
     int k = 0;
-    for (int b = 0; b < bins.count && k < 5; ++b) {
-        const std::int64_t c = counts[static_cast<std::size_t>(b)];
-        while (k < 5 && before + c >= needed[k]) {
-            if (b == bins.count - 1) {
-                points[k] = bins.lower(b);
-            } else {
-                const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(before)) / static_cast<long double>(c) : 0;
-                points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
-            }
-            ++k;
+    // Point k in bin b, with `below` paths in the bins under b and c in b.
+    const auto place = [&](int b, std::int64_t below, std::int64_t c) {
+        if (b == bins.count - 1) {
+            points[k] = bins.lower(b);
+        } else {
+            const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
+            points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
         }
-        before += c;
+        ++k;
+    };
+    const int lo = h.lo <= h.hi ? h.lo : bins.count;
+    const int hi = h.lo <= h.hi ? h.hi : bins.count - 1;
+    const auto first = h.before.begin();
+    // Below lo: the count up to b is before[b + 1].
+    while (k < 5 && needed[k] <= h.before[static_cast<std::size_t>(lo)]) {
+        const int b = static_cast<int>(std::lower_bound(first + 1, first + lo + 1, needed[k]) - first) - 1;
+        place(b, h.before[static_cast<std::size_t>(b)], h.ended[static_cast<std::size_t>(b)]);
+    }
+    std::int64_t upTo = h.before[static_cast<std::size_t>(lo)];
+    for (int b = lo; b <= hi && k < 5; ++b) {
+        const std::int64_t c = h.counts[static_cast<std::size_t>(b)];
+        while (k < 5 && upTo + c >= needed[k]) place(b, upTo, c);
+        upTo += c;
+    }
+    // Above hi: the count up to b is before[b + 1] and what lo .. hi holds
+    // beyond ended there.
+    const std::int64_t extra = upTo - h.before[static_cast<std::size_t>(hi) + 1];
+    while (k < 5) {
+        const auto at = std::lower_bound(first + hi + 2, h.before.end(), needed[k] - extra);
+        if (at == h.before.end()) break;
+        const int b = static_cast<int>(at - first) - 1;
+        place(b, h.before[static_cast<std::size_t>(b)] + extra, h.ended[static_cast<std::size_t>(b)]);
     }
     return {round, points[0], points[1], points[2], points[3], points[4]};
+}
+
+// before[b]: the sum of ended[0 .. b - 1], for b = 0 .. ended.size().
+void sumsBelow(const std::vector<std::int64_t>& ended, std::vector<std::int64_t>& before)
+{
+    before.resize(ended.size() + 1);
+    before[0] = 0;
+    for (std::size_t b = 0; b < ended.size(); ++b) before[b + 1] = before[b] + ended[b];
 }
 
 }  // namespace
@@ -420,14 +490,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     const int window = setup.fan ? kWindowRounds : std::max(horizon, 1);
     const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(setup.threads, blocks)));
 
-    std::vector<PathState> states(paths);
-    for (PathState& s : states) {
-        s.fund = static_cast<double>(run.fund);
-        s.peak = s.fund;
-        s.fallLevel = s.fund;
-    }
-    std::vector<Tally> tallies(threads);
-    for (Tally& t : tallies) t.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
+    std::vector<PathState> states = startingStates(run, paths);
     std::vector<FanWindow> windows(setup.fan ? threads : 0);
     for (FanWindow& w : windows) {
         w.reset(static_cast<std::size_t>(st.bins.count));
@@ -435,6 +498,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
     std::vector<std::int64_t> ended(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0, 0);
+    std::vector<std::int64_t> endedBelow(ended.size() + 1, 0);
 
     SimulationOutput out;
     if (setup.fan) {
@@ -442,6 +506,12 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         out.fan[0] = {0, run.fund, run.fund, run.fund, run.fund, run.fund};
     }
 
+    // The blocks that still hold a path alive, in their order; a window
+    // runs only those.
+    std::vector<std::uint64_t> live(blocks);
+    for (std::uint64_t b = 0; b < blocks; ++b) live[b] = b;
+    std::vector<std::uint8_t> blockAlive(blocks, 1);
+    std::size_t liveCount = live.size();
     std::atomic<std::uint64_t> nextBlock{0};
     std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
     // stopped is written only between windows, when every thread waits.
@@ -450,6 +520,26 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     int from = 0;
     unsigned active = 1;
     std::uint64_t alive = paths;
+    // The merge of a window: only the bins some thread counted in, or that a
+    // path which ended in the window keeps, differ from the paths that ended
+    // before it. The rounds go to the threads one by one.
+    int mergeLo = 0, mergeHi = -1;
+    std::atomic<int> nextRound{0};
+    auto beforeMerge = [&]() noexcept {
+        int lo = std::numeric_limits<int>::max(), hi = -1;
+        for (std::size_t t = 0; t < std::min<std::size_t>(active, windows.size()); ++t) {
+            lo = std::min(lo, windows[t].lo);
+            hi = std::max(hi, windows[t].hi);
+            for (const Frozen& f : windows[t].frozen) {
+                lo = std::min(lo, f.bin);
+                hi = std::max(hi, f.bin);
+            }
+        }
+        mergeLo = lo;
+        mergeHi = hi;
+        sumsBelow(ended, endedBelow);
+        nextRound.store(from + 1);
+    };
     auto afterMerge = [&]() noexcept {
         for (std::size_t t = 0; t < std::min<std::size_t>(active, windows.size()); ++t) {
             for (const Frozen& f : windows[t].frozen) ++ended[static_cast<std::size_t>(f.bin)];
@@ -461,7 +551,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         active = static_cast<unsigned>(std::min<std::uint64_t>(active, std::max<std::uint64_t>(1, alive / kTailPaths)));
         if (setup.fan && alive == 0 && from < horizon) {
             // Every path has ended: the later rounds keep the last histogram.
-            const FanPoint last = fanPoint(from + 1, ended, st.bins, paths);
+            sumsBelow(ended, endedBelow);
+            const FanPoint last = fanPoint(from + 1, RoundHistogram{nullptr, 0, -1, ended, endedBelow}, st.bins, paths);
             for (int n = from + 1; n <= horizon; ++n) {
                 out.fan[static_cast<std::size_t>(n)] = last;
                 out.fan[static_cast<std::size_t>(n)].round = n;
@@ -470,18 +561,24 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             pending.fetch_add(blocks * static_cast<std::uint64_t>((horizon - from + window - 1) / window));
             from = horizon;
         }
+        liveCount = static_cast<std::size_t>(
+            std::remove_if(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(liveCount),
+                           [&blockAlive](std::uint64_t b) { return blockAlive[b] == 0; }) -
+            live.begin());
+        // The blocks without a path alive count as done in the next window.
+        if (from < horizon) pending.fetch_add(blocks - liveCount);
         nextBlock.store(0);
         if (stop && stop->load()) stopped = true;
         for (const FanWindow& w : windows)
             if (w.failed) stopped = true;
     };
-    std::optional<std::barrier<>> simulated;
+    std::optional<std::barrier<decltype(beforeMerge)>> simulated;
     std::optional<std::barrier<decltype(afterMerge)>> merged;
     std::atomic<int> go{0};
+    std::exception_ptr figuresFailed;
 
     auto work = [&](unsigned t) {
         go.wait(0);
-        Tally& tally = tallies[t];
         FanWindow* w = setup.fan ? &windows[t] : nullptr;
         while (from < horizon && !stopped) {
             if (t >= active) {
@@ -489,16 +586,22 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 if (w) w->clear();
                 simulated->arrive_and_drop();
                 merged->arrive_and_drop();
-                return;
+                break;
             }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
             for (;;) {
-                const std::uint64_t b = nextBlock.fetch_add(1);
-                if (b >= blocks || (stop && stop->load()) || (w && w->failed)) break;
+                const std::uint64_t k = nextBlock.fetch_add(1);
+                if (k >= liveCount || (stop && stop->load()) || (w && w->failed)) break;
+                const std::uint64_t b = live[k];
                 const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
-                for (std::uint64_t i = b * kBlockPaths; i < last; ++i)
-                    if (states[i].end == PathEnd::Alive) st.advance(states[i], i, from, to, tally, w);
+                bool any = false;
+                for (std::uint64_t i = b * kBlockPaths; i < last; ++i) {
+                    if (states[i].end != PathEnd::Alive) continue;
+                    st.advance(states[i], i, from, to, w);
+                    any = any || states[i].end == PathEnd::Alive;
+                }
+                blockAlive[b] = any ? 1 : 0;
                 if (done) {
                     // The units wait for whichever thread finds the report free.
                     pending.fetch_add(1);
@@ -512,17 +615,10 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             simulated->arrive_and_wait();
             if (setup.fan) {
                 const std::size_t nb = static_cast<std::size_t>(st.bins.count);
-                // Only the bins some thread counted in differ from the paths
-                // that ended before the window.
-                int lo = std::numeric_limits<int>::max(), hi = -1;
-                for (unsigned o = 0; o < active; ++o) {
-                    lo = std::min(lo, windows[o].lo);
-                    hi = std::max(hi, windows[o].hi);
-                }
-                if (static_cast<int>(t) + from + 1 <= to) std::copy(ended.begin(), ended.end(), w->roundCounts.begin());
-                for (int n = from + 1 + static_cast<int>(t); n <= to; n += static_cast<int>(active)) {
+                const RoundHistogram h{w->roundCounts.data(), mergeLo, mergeHi, ended, endedBelow};
+                for (int n = nextRound.fetch_add(1); n <= to; n = nextRound.fetch_add(1)) {
                     const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
-                    for (int b = lo; b <= hi; ++b) {
+                    for (int b = mergeLo; b <= mergeHi; ++b) {
                         const auto i = static_cast<std::size_t>(b);
                         std::int64_t c = ended[i];
                         for (unsigned o = 0; o < active; ++o) c += windows[o].counts[row + i];
@@ -532,14 +628,24 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                     for (unsigned o = 0; o < active; ++o)
                         for (const Frozen& f : windows[o].frozen)
                             if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
-                    out.fan[static_cast<std::size_t>(n)] = fanPoint(n, w->roundCounts, st.bins, paths);
-                    for (unsigned o = 0; o < active; ++o)
-                        for (const Frozen& f : windows[o].frozen)
-                            if (f.from <= n) --w->roundCounts[static_cast<std::size_t>(f.bin)];
+                    out.fan[static_cast<std::size_t>(n)] = fanPoint(n, h, st.bins, paths);
                 }
             }
             merged->arrive_and_wait();
         }
+        // No thread reads the histograms of one that has left.
+        if (w) w->counts.reset();
+        if (t == 0) {
+            // The caller's thread runs every window: the paths have ended,
+            // and the figures are taken while the others go on.
+            try {
+                out.completed = !stopped;
+                out.figures = figuresOf(states, horizon, setup.confidence);
+            } catch (...) {
+                figuresFailed = std::current_exception();
+            }
+        }
+        if (setup.whenLeft) setup.whenLeft();
     };
 
     // Threads the system refuses are done without; the figures stay the same.
@@ -554,7 +660,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     active = static_cast<unsigned>(pool.size()) + 1;
     // The histograms of threads that did not start count nothing.
     for (std::size_t t = active; t < windows.size(); ++t) windows[t].clear();
-    simulated.emplace(static_cast<std::ptrdiff_t>(active));
+    simulated.emplace(static_cast<std::ptrdiff_t>(active), beforeMerge);
     merged.emplace(static_cast<std::ptrdiff_t>(active), afterMerge);
     go.store(1);
     go.notify_all();
@@ -563,23 +669,47 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (const FanWindow& w : windows)
         if (w.failed) throw std::bad_alloc();
     if (done && pending.load() > 0) done(pending.exchange(0));
-
-    Tally total;
-    total.reachedAt.assign(static_cast<std::size_t>(horizon) + 1, 0);
-    for (const Tally& t : tallies) {
-        for (std::size_t n = 0; n < t.reachedAt.size(); ++n) total.reachedAt[n] += t.reachedAt[n];
-        total.stoppedAtMinimum += t.stoppedAtMinimum;
-        total.reachedClean += t.reachedClean;
-        total.reachedAboveHalf += t.reachedAboveHalf;
-        total.sumRounds += t.sumRounds;
-        total.sumSquaredRounds += t.sumSquaredRounds;
-    }
-    std::vector<float> falls;
-    falls.reserve(states.size());
-    for (const PathState& s : states) falls.push_back(s.largestFall);
-    out.completed = !stopped;
-    out.figures = figuresOf(total, paths, std::move(falls), setup.confidence);
+    if (figuresFailed) std::rethrow_exception(figuresFailed);
     return out;
+}
+
+struct PathPieces::Data {
+    Stepper stepper;
+    std::vector<PathState> states;
+    int horizon = 0;
+    long double confidence = 0;
+};
+
+PathPieces::PathPieces(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
+    : data_(std::make_unique<Data>())
+{
+    SimulationSetup noFan = setup;
+    noFan.fan = false;
+    data_->stepper = makeStepper(plan, run, noFan);
+    data_->states = startingStates(run, setup.paths);
+    data_->horizon = setup.horizon;
+    data_->confidence = setup.confidence;
+}
+
+PathPieces::~PathPieces() = default;
+PathPieces::PathPieces(PathPieces&&) noexcept = default;
+PathPieces& PathPieces::operator=(PathPieces&&) noexcept = default;
+
+std::size_t PathPieces::count() const
+{
+    return static_cast<std::size_t>((data_->states.size() + kBlockPaths - 1) / kBlockPaths);
+}
+
+void PathPieces::run(std::size_t piece)
+{
+    const std::uint64_t first = static_cast<std::uint64_t>(piece) * kBlockPaths;
+    const std::uint64_t last = std::min<std::uint64_t>(data_->states.size(), first + kBlockPaths);
+    for (std::uint64_t i = first; i < last; ++i) data_->stepper.advance(data_->states[i], i, 0, data_->horizon, nullptr);
+}
+
+SimulationFigures PathPieces::figures() const
+{
+    return figuresOf(data_->states, data_->horizon, data_->confidence);
 }
 
 }  // namespace bexorel

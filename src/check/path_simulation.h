@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "check/check_types.h"
@@ -32,6 +33,10 @@ struct SimulationSetup {
     unsigned threads = 1;  // at least 1
     bool fan = false;
     long double confidence = 0.95L;
+    // Run by each of the simulation's threads, the caller's too, once it has
+    // no more paths to run: other work for the threads that the last paths
+    // leave idle. It must not throw.
+    std::function<void()> whenLeft;
 };
 
 struct SimulationOutput {
@@ -48,6 +53,28 @@ std::uint64_t simulationWork(const SimulationSetup& setup);
 SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
                                const std::function<void(std::uint64_t)>& done = {},
                                const std::atomic<bool>* stop = nullptr);
+
+// A simulation without a fan in pieces of 64 paths, which any threads can
+// run in any order, each piece once; once all have run, its figures are
+// those of simulatePaths with the same setup. A path is a pure function of
+// the seed and its number, whoever runs it.
+class PathPieces {
+public:
+    PathPieces(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup);
+    ~PathPieces();
+    PathPieces(PathPieces&&) noexcept;
+    PathPieces& operator=(PathPieces&&) noexcept;
+
+    std::size_t count() const;
+    // Runs the paths of one piece to their ends; distinct pieces at once.
+    void run(std::size_t piece);
+    // The paths that have not run count as neither reached nor stopped.
+    SimulationFigures figures() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
 
 // The tolerance of the stakes' rounding: how far the stored single aside
 // portion can move a stake, relative to it.

@@ -2,11 +2,13 @@
 #include "check/plan_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
-#include <limits>
-#include <mutex>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -54,35 +56,36 @@ SimulationSetup setupFor(const CheckInput& input, const CheckSettings& s, int ho
     return setup;
 }
 
-// Runs the tasks on up to `threads` threads, each task once; a thread the
-// system refuses is done without.
-void runTasks(const std::vector<std::function<void()>>& tasks, unsigned threads)
-{
-    std::atomic<std::size_t> next{0};
-    std::mutex failedMutex;
-    std::exception_ptr failed;
-    auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) {
+// Tasks that the threads which call work() take one by one, in their
+// order, each once. The first error of a task (memory) is kept for the
+// caller; the others go on.
+class TaskQueue {
+public:
+    void add(std::function<void()> task) { tasks_.push_back(std::move(task)); }
+
+    void work() noexcept
+    {
+        for (std::size_t i = next_.fetch_add(1); i < tasks_.size(); i = next_.fetch_add(1)) {
             try {
-                tasks[i]();
+                tasks_[i]();
             } catch (...) {
-                const std::lock_guard<std::mutex> lock(failedMutex);
-                if (!failed) failed = std::current_exception();
+                const std::lock_guard<std::mutex> lock(failedMutex_);
+                if (!failed_) failed_ = std::current_exception();
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t < tasks.size(); ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
     }
-    work();
-    for (std::thread& th : pool) th.join();
-    if (failed) std::rethrow_exception(failed);
-}
+
+    void rethrow() const
+    {
+        if (failed_) std::rethrow_exception(failed_);
+    }
+
+private:
+    std::vector<std::function<void()>> tasks_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex failedMutex_;
+    std::exception_ptr failed_;
+};
 
 }  // namespace
 
@@ -164,7 +167,9 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     std::uint64_t total = simulationWork(main);
     if (other.paths > 0) total += (factors.size() - 1) * simulationWork(other);
     std::uint64_t doneSoFar = 0;
+    std::mutex doneMutex;
     const auto done = [&](std::uint64_t units) {
+        const std::lock_guard<std::mutex> lock(doneMutex);
         doneSoFar += units;
         if (progress) progress(doneSoFar, total);
     };
@@ -173,15 +178,9 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     r.realLogGrowth = realLogGrowth(plan);
     r.breakEvenFactor = breakEvenFactor(input.variant);
 
-    // The exact passages of every row (without a level, to the minimum-stake
-    // level, to half the fund) as tasks of their own, computed beside the
-    // main simulation.
     r.sensitivity.resize(factors.size());
     const std::size_t rows = factors.size();
-    std::vector<Passage> free(rows);
-    std::vector<long double> beforeMinimum(rows), beforeHalf(rows);
     std::vector<ModelRound> rounds;
-    std::vector<std::function<void()>> exactTasks;
     for (std::size_t i = 0; i < rows; ++i) {
         SensitivityRow& row = r.sensitivity[i];
         row.factor = factors[i];
@@ -190,46 +189,76 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
         row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
         rounds.push_back(modelRound(input, row.winProb));
     }
+
+    // The work beside the main simulation, taken by its threads as the last
+    // paths leave them idle (with one thread, after it): the exact passages
+    // of every row (without a level, to the minimum-stake level, to half the
+    // fund), the longest first (without a level, at the lowest factors),
+    // then the rows' simulations in pieces of paths. Every value is computed
+    // by one task alone.
+    TaskQueue beside;
+    std::vector<Passage> free(rows);
+    std::vector<long double> beforeMinimum(rows), beforeHalf(rows);
     const long double noLevel = -std::numeric_limits<long double>::infinity();
-    for (std::size_t i = 0; i < rows; ++i) {
-        exactTasks.push_back([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
+    std::vector<std::size_t> longestFirst(rows);
+    for (std::size_t i = 0; i < rows; ++i) longestFirst[i] = i;
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [&factors](std::size_t a, std::size_t b) { return factors[a] < factors[b]; });
+    for (const std::size_t i : longestFirst) beside.add([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
+    for (const std::size_t i : longestFirst) {
         if (logLevel != noLevel)
-            exactTasks.push_back(
-                [&, i] { beforeMinimum[i] = firstPassage(rounds[i], horizon, logLevel).reachedBy.back(); });
-        exactTasks.push_back([&, i] { beforeHalf[i] = firstPassage(rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
+            beside.add([&, i] { beforeMinimum[i] = firstPassage(rounds[i], horizon, logLevel).reachedBy.back(); });
+        beside.add([&, i] { beforeHalf[i] = firstPassage(rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
     }
-    // An error of the exact tasks (memory) goes on to the caller.
-    std::exception_ptr exactFailed;
-    std::optional<std::thread> exactRun;
-    const auto startExact = [&] {
-        exactRun.emplace([&] {
-            try {
-                runTasks(exactTasks, r.settings.threads);
-            } catch (...) {
-                exactFailed = std::current_exception();
-            }
-        });
-    };
-    if (r.settings.threads == 1) {
-        runTasks(exactTasks, 1);
-    } else {
-        try {
-            startExact();
-        } catch (const std::system_error&) {
-            runTasks(exactTasks, 1);
+    const std::size_t others = other.paths > 0 ? rows - 1 : 0;
+    std::vector<PathPieces> pieces;
+    pieces.reserve(others);
+    // A row is incomplete when a stop left one of its pieces out; the task
+    // that ends a row's last piece takes its figures.
+    std::unique_ptr<std::atomic<bool>[]> incomplete(new std::atomic<bool>[others + 1]);
+    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft(new std::atomic<std::size_t>[others + 1]);
+    std::vector<SimulationFigures> rowFigures(others);
+    for (std::size_t i = 0; i < others; ++i) {
+        incomplete[i] = false;
+        pieces.emplace_back(realPlan(input.variant, factors[i + 1]), input.run, other);
+        piecesLeft[i] = pieces[i].count();
+        for (std::size_t k = 0; k < pieces[i].count(); ++k) {
+            beside.add([&, i, k] {
+                if (stop && stop->load()) {
+                    incomplete[i] = true;
+                } else {
+                    pieces[i].run(k);
+                    done(1);
+                }
+                if (piecesLeft[i].fetch_sub(1) == 1) rowFigures[i] = pieces[i].figures();
+            });
         }
     }
+    main.whenLeft = [&beside] { beside.work(); };
+    // The longest passages would end last if they waited for the main
+    // simulation's last paths: on many threads, one in six starts with the
+    // work beside, which holds more than enough to keep it busy meanwhile.
+    std::vector<std::thread> early;
     struct Joiner {
-        std::optional<std::thread>& t;
+        std::vector<std::thread>& threads;
         ~Joiner()
         {
-            if (t && t->joinable()) t->join();
+            for (std::thread& t : threads) t.join();
         }
-    } joiner{exactRun};
+    } joiner{early};
+    for (unsigned i = 0; i < r.settings.threads / 6; ++i) {
+        try {
+            early.emplace_back([&beside] { beside.work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    main.threads = r.settings.threads - static_cast<unsigned>(early.size());
 
     SimulationOutput sim = simulatePaths(plan, input.run, main, done, stop);
-    if (exactRun) exactRun->join();
-    if (exactFailed) std::rethrow_exception(exactFailed);
+    for (std::thread& t : early) t.join();
+    early.clear();
+    beside.rethrow();
     for (std::size_t i = 0; i < rows; ++i)
         r.sensitivity[i].exact = exactFiguresOf(free[i], c, logLevel == noLevel ? free[i].reachedBy.back() : beforeMinimum[i],
                                                 beforeHalf[i]);
@@ -238,32 +267,11 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     r.sensitivity[0].simulation = r.simulation;
     r.fan = std::move(sim.fan);
     bool completed = sim.completed;
-    if (other.paths > 0 && completed) {
-        // The rows' simulations side by side, the threads shared out among
-        // them; a row's figures do not depend on its threads.
-        const std::size_t others = rows - 1;
-        const unsigned threads = r.settings.threads;
-        std::vector<SimulationOutput> outs(others);
-        std::mutex doneMutex;
-        const auto doneOne = [&](std::uint64_t units) {
-            const std::lock_guard<std::mutex> lock(doneMutex);
-            done(units);
-        };
-        std::vector<std::function<void()>> tasks;
-        for (std::size_t i = 0; i < others; ++i) {
-            SimulationSetup setup = other;
-            const std::size_t share = threads * (i + 1) / others - threads * i / others;
-            setup.threads = static_cast<unsigned>(std::max<std::size_t>(1, share));
-            tasks.push_back([&, i, setup] {
-                outs[i] = simulatePaths(realPlan(input.variant, factors[i + 1]), input.run, setup, doneOne, stop);
-            });
-        }
-        runTasks(tasks, static_cast<unsigned>(std::min<std::size_t>(threads, others)));
-        // As when the rows ran one after the other: none after a stopped one.
-        for (std::size_t i = 0; i < others && completed; ++i) {
-            r.sensitivity[i + 1].simulation = outs[i].figures;
-            completed = outs[i].completed;
-        }
+    // As when the rows ran one after the other, after the main simulation:
+    // none after a stopped one.
+    for (std::size_t i = 0; i < others && completed; ++i) {
+        r.sensitivity[i + 1].simulation = std::move(rowFigures[i]);
+        completed = !incomplete[i];
     }
     r.completed = completed;
     return r;

@@ -40,8 +40,8 @@ using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total
 
 // The whole check for settings that checkSettingsProblem accepts, on
 // settings.threads threads, the calling one among them (0: one per
-// processor); while the main simulation runs, the exact passages take as
-// many again (with one thread they come first). Setting
+// processor); the exact passages and the sensitivity rows' simulations run
+// on the same threads as the main simulation's last paths leave them. Setting
 // *stop (when given) ends it soon, with completed false and the figures
 // computed so far. The figures depend on the input and the settings alone:
 // not on the threads, the machine or the calls before. An error on any of
