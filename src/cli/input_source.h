@@ -5,13 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "document/regular_file.h"
 
 namespace bexorel {
-
-// More than any input file holds (a few hundred bytes): a longer input is
-// not an input file, and an endless one (/dev/zero) must not keep the
-// runner reading.
-constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
 
 // Reads the bytes of the input file `file`, or of standard input for "-".
 // A named regular file, pipe or FIFO is

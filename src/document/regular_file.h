@@ -70,6 +70,11 @@ private:
     bool notRegular_ = false;
 };
 
+// More than any input file or file of events holds (a few hundred bytes):
+// a longer one is not such a file, and an endless one (/dev/zero) must not
+// keep a reader reading.
+constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
+
 // Reads at most maxBytes from the start of a regular file opened as
 // RegularFile opens it; the whole file when it is shorter. False with the
 // reason when it cannot be opened or read. `identity` (when given) is that

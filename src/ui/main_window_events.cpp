@@ -18,13 +18,6 @@
 
 namespace bexorel {
 
-namespace {
-
-// More than any file of twelve events holds.
-constexpr std::size_t kMaxEventsFileBytes = std::size_t{1} << 20;
-
-}  // namespace
-
 bool TForm1::takeEventsText(const std::string& text, const QString& source, const QString& refused)
 {
     const auto read = readEventsText(text, decimalSeparator());
@@ -82,11 +75,11 @@ void TForm1::MenuImportEventsClick()
     const QString shown = QDir::toNativeSeparators(path);
     std::string bytes, reason;
     // One byte past the bound tells a file that is too large.
-    if (!readRegularFile(QFile::encodeName(path).toStdString(), kMaxEventsFileBytes + 1, bytes, reason)) {
+    if (!readRegularFile(QFile::encodeName(path).toStdString(), kMaxInputBytes + 1, bytes, reason)) {
         dialogs_.warning(this, QString("Cannot read %1: %2.").arg(shown, QString::fromStdString(reason)));
         return;
     }
-    if (bytes.size() > kMaxEventsFileBytes) {
+    if (bytes.size() > kMaxInputBytes) {
         dialogs_.warning(this, QString("Cannot read %1: it is larger than 1 MiB, far more than twelve "
                                        "events take.")
                                    .arg(shown));
