@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "check/block_shares.h"
 #include "check/path_draws.h"
 
 namespace bexorel {
@@ -142,27 +143,39 @@ struct Stepper {
     std::size_t groups = 0;
     FanBins bins;
 
+    // The draws of a path from round from + 1 on.
+    PathDraws drawsFrom(std::uint64_t path, int from) const
+    {
+        return PathDraws(seed, path, static_cast<std::uint64_t>(from) * groups);
+    }
+
     // Rounds from + 1 .. to of a path that is alive after round from.
     void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
+        PathDraws draws = drawsFrom(path, from);
+        advance(s, draws, from, to, window);
+    }
+
+    // The same with the path's draws as they stand after round from.
+    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, path, from, to, window);
+            return advanceFor<1>(s, draws, from, to, window);
         case 2:
-            return advanceFor<2>(s, path, from, to, window);
+            return advanceFor<2>(s, draws, from, to, window);
         case 3:
-            return advanceFor<3>(s, path, from, to, window);
+            return advanceFor<3>(s, draws, from, to, window);
         default:
-            return advanceFor<0>(s, path, from, to, window);
+            return advanceFor<0>(s, draws, from, to, window);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
+    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
-        PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
         // The bins this path counts in, kept here so that they stay in
@@ -465,6 +478,95 @@ void sumsBelow(const std::vector<std::int64_t>& ended, std::vector<std::int64_t>
     for (std::size_t b = 0; b < ended.size(); ++b) before[b + 1] = before[b] + ended[b];
 }
 
+// Adds a path that ended to the counts that keep it, and to their sums below.
+void keepEnded(int bin, std::vector<std::int64_t>& ended, std::vector<std::int64_t>& before)
+{
+    ++ended[static_cast<std::size_t>(bin)];
+    for (std::size_t b = static_cast<std::size_t>(bin) + 1; b < before.size(); ++b) ++before[b];
+}
+
+// The last few paths, run by one thread one round at a time: a round's
+// points come from the paths that ended and the few alive ones, so that the
+// work of a round follows the paths left rather than the bins that a window
+// of rounds would cover. The paths draw and step exactly as in a window,
+// and a round's histogram is the same, so the points are too.
+struct Tail {
+    const Stepper& st;
+    std::vector<PathState>& states;
+    std::uint64_t paths;
+    FanWindow& row;  // its first round's counts, clear
+    std::vector<std::int64_t>& ended;
+    std::vector<std::int64_t>& before;
+    std::vector<FanPoint>& fan;
+
+    // Rounds from + 1 .. horizon of the paths `alive`, which are alive after
+    // round from; units(rounds) after each stretch, with the rounds run
+    // so far. False
+    // when stopped.
+    bool run(std::vector<std::uint64_t> alive, int from, const std::atomic<bool>* stop,
+             const std::function<void(int)>& units)
+    {
+        const int horizon = st.horizon;
+        std::vector<PathDraws> draws;
+        draws.reserve(alive.size());
+        for (const std::uint64_t i : alive) draws.push_back(st.drawsFrom(i, from));
+        std::vector<Frozen> later;  // ended, kept from the next round on
+        std::vector<std::int64_t> counts(ended.size());
+        int n = from;
+        int reported = from;
+        while (n < horizon && !alive.empty()) {
+            if ((stop && stop->load()) || row.failed) return false;
+            ++n;
+            for (std::size_t j = 0; j < alive.size(); ++j) st.advance(states[alive[j]], draws[j], n - 1, n, &row);
+            // A path that stopped at the minimum keeps its bin from this
+            // round on, one that reached the target from the next.
+            for (const Frozen& f : later) keepEnded(f.bin, ended, before);
+            later.clear();
+            for (const Frozen& f : row.frozen) {
+                if (f.from <= n) {
+                    keepEnded(f.bin, ended, before);
+                } else {
+                    later.push_back(f);
+                }
+            }
+            row.frozen.clear();
+            const int lo = row.lo, hi = row.hi;
+            for (int b = lo; b <= hi; ++b) {
+                const auto k = static_cast<std::size_t>(b);
+                counts[k] = ended[k] + row.counts[k];
+                row.counts[k] = 0;
+            }
+            row.lo = std::numeric_limits<int>::max();
+            row.hi = -1;
+            fan[static_cast<std::size_t>(n)] = fanPoint(n, RoundHistogram{counts.data(), lo, hi, ended, before}, st.bins, paths);
+            std::size_t kept = 0;
+            for (std::size_t j = 0; j < alive.size(); ++j) {
+                if (states[alive[j]].end != PathEnd::Alive) continue;
+                alive[kept] = alive[j];
+                draws[kept] = draws[j];
+                ++kept;
+            }
+            alive.resize(kept);
+            draws.erase(draws.begin() + static_cast<std::ptrdiff_t>(kept), draws.end());
+            if (n - reported >= kWindowRounds) {
+                reported = n;
+                units(n - from);
+            }
+        }
+        if (n < horizon) {
+            // Every path has ended: the later rounds keep the last histogram.
+            for (const Frozen& f : later) keepEnded(f.bin, ended, before);
+            const FanPoint last = fanPoint(n + 1, RoundHistogram{nullptr, 0, -1, ended, before}, st.bins, paths);
+            for (int r = n + 1; r <= horizon; ++r) {
+                fan[static_cast<std::size_t>(r)] = last;
+                fan[static_cast<std::size_t>(r)].round = r;
+            }
+        }
+        units(horizon - from);
+        return true;
+    }
+};
+
 }  // namespace
 
 long double stakeTolerance(long double asidePortion)
@@ -512,7 +614,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (std::uint64_t b = 0; b < blocks; ++b) live[b] = b;
     std::vector<std::uint8_t> blockAlive(blocks, 1);
     std::size_t liveCount = live.size();
-    std::atomic<std::uint64_t> nextBlock{0};
+    BlockShares shares(threads);
     std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
     // stopped is written only between windows, when every thread waits.
     bool stopped = false;
@@ -567,10 +669,41 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             live.begin());
         // The blocks without a path alive count as done in the next window.
         if (from < horizon) pending.fetch_add(blocks - liveCount);
-        nextBlock.store(0);
+        shares.share(live, liveCount, blocks, active);
         if (stop && stop->load()) stopped = true;
         for (const FanWindow& w : windows)
             if (w.failed) stopped = true;
+    };
+    bool tailStopped = false;
+    // The last paths alive, on the caller's thread alone.
+    auto runTail = [&]() {
+        std::vector<std::uint64_t> last;
+        for (std::size_t k = 0; k < liveCount; ++k) {
+            const std::uint64_t b = live[k];
+            for (std::uint64_t i = b * kBlockPaths; i < std::min(paths, (b + 1) * kBlockPaths); ++i)
+                if (states[i].end == PathEnd::Alive) last.push_back(i);
+        }
+        // The units of the windows left, less those counted already for
+        // the blocks without a path alive, in proportion to the rounds run.
+        const int first = from;
+        const auto windowsLeft = static_cast<std::uint64_t>((horizon - first + window - 1) / window);
+        const std::uint64_t unitsLeft = blocks * windowsLeft - (blocks - liveCount);
+        std::uint64_t counted = 0;
+        const auto units = [&](int rounds) {
+            const std::uint64_t due = unitsLeft * static_cast<std::uint64_t>(rounds) / static_cast<std::uint64_t>(horizon - first);
+            if (due > counted && done) {
+                pending.fetch_add(due - counted);
+                std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
+                if (lock.owns_lock()) {
+                    const std::uint64_t u = pending.exchange(0);
+                    if (u > 0) done(u);
+                }
+            }
+            counted = std::max(counted, due);
+        };
+        Tail tail{st, states, paths, windows[0], ended, endedBelow, out.fan};
+        sumsBelow(ended, endedBelow);
+        return tail.run(std::move(last), first, stop, units);
     };
     std::optional<std::barrier<decltype(beforeMerge)>> simulated;
     std::optional<std::barrier<decltype(afterMerge)>> merged;
@@ -588,12 +721,19 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 merged->arrive_and_drop();
                 break;
             }
+            if (w && t == 0 && active == 1 && alive <= setup.roundByRoundPaths) {
+                // The others have left or leave now; they read no more than
+                // from, stopped and active, which the tail leaves as they are.
+                w->clear();
+                tailStopped = !runTail();
+                break;
+            }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
+            unsigned helping = 0;
             for (;;) {
-                const std::uint64_t k = nextBlock.fetch_add(1);
-                if (k >= liveCount || (stop && stop->load()) || (w && w->failed)) break;
-                const std::uint64_t b = live[k];
+                std::uint64_t b = 0;
+                if ((stop && stop->load()) || (w && w->failed) || !shares.next(t, helping, b)) break;
                 const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
                 bool any = false;
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i) {
@@ -639,7 +779,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             // The caller's thread runs every window: the paths have ended,
             // and the figures are taken while the others go on.
             try {
-                out.completed = !stopped;
+                out.completed = !stopped && !tailStopped;
                 out.figures = figuresOf(states, horizon, setup.confidence);
             } catch (...) {
                 figuresFailed = std::current_exception();
@@ -660,6 +800,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     active = static_cast<unsigned>(pool.size()) + 1;
     // The histograms of threads that did not start count nothing.
     for (std::size_t t = active; t < windows.size(); ++t) windows[t].clear();
+    shares.share(live, liveCount, blocks, active);
     simulated.emplace(static_cast<std::ptrdiff_t>(active), beforeMerge);
     merged.emplace(static_cast<std::ptrdiff_t>(active), afterMerge);
     go.store(1);
