@@ -485,6 +485,47 @@ void keepEnded(int bin, std::vector<std::int64_t>& ended, std::vector<std::int64
     for (std::size_t b = static_cast<std::size_t>(bin) + 1; b < before.size(); ++b) ++before[b];
 }
 
+// fanPoint of a round whose histogram is `ended` and the bins `few` of a
+// few more paths (ascending, repeats kept): the same points, from the same
+// counts, found by bisection over the count up to a bin, so that the work
+// does not follow the bins between the few.
+FanPoint fanPointOfFew(int round, const std::vector<std::int64_t>& ended, const std::vector<std::int64_t>& before,
+                       const std::vector<int>& few, const FanBins& bins, std::uint64_t paths)
+{
+    static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
+    long double points[5] = {};
+    const long double N = static_cast<long double>(paths);
+    // The paths in bins 0 .. b.
+    const auto upTo = [&](int b) {
+        const auto inFew = std::upper_bound(few.begin(), few.end(), b) - few.begin();
+        return before[static_cast<std::size_t>(b) + 1] + static_cast<std::int64_t>(inFew);
+    };
+    for (int k = 0; k < 5; ++k) {
+        const auto needed = static_cast<std::int64_t>(ceill(kShares[k] * N));
+        int lo = 0, hi = bins.count - 1;
+        if (upTo(hi) < needed) break;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (upTo(mid) >= needed) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        const int b = lo;
+        const std::int64_t below = b > 0 ? upTo(b - 1) : 0;
+        const auto same = std::equal_range(few.begin(), few.end(), b);
+        const std::int64_t c = ended[static_cast<std::size_t>(b)] + static_cast<std::int64_t>(same.second - same.first);
+        if (b == bins.count - 1) {
+            points[k] = bins.lower(b);
+        } else {
+            const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
+            points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
+        }
+    }
+    return {round, points[0], points[1], points[2], points[3], points[4]};
+}
+
 // The last few paths, run by one thread one round at a time: a round's
 // points come from the paths that ended and the few alive ones, so that the
 // work of a round follows the paths left rather than the bins that a window
@@ -494,15 +535,13 @@ struct Tail {
     const Stepper& st;
     std::vector<PathState>& states;
     std::uint64_t paths;
-    FanWindow& row;  // its first round's counts, clear
-    std::vector<std::int64_t>& ended;
-    std::vector<std::int64_t>& before;
+    std::vector<std::int64_t>& ended;   // the paths that ended before, by the bin they keep
+    std::vector<std::int64_t>& before;  // their sums below each bin
     std::vector<FanPoint>& fan;
 
     // Rounds from + 1 .. horizon of the paths `alive`, which are alive after
-    // round from; units(rounds) after each stretch, with the rounds run
-    // so far. False
-    // when stopped.
+    // round from; units(rounds) after each stretch, with the rounds run so
+    // far. False when stopped.
     bool run(std::vector<std::uint64_t> alive, int from, const std::atomic<bool>* stop,
              const std::function<void(int)>& units)
     {
@@ -510,44 +549,39 @@ struct Tail {
         std::vector<PathDraws> draws;
         draws.reserve(alive.size());
         for (const std::uint64_t i : alive) draws.push_back(st.drawsFrom(i, from));
-        std::vector<Frozen> later;  // ended, kept from the next round on
-        std::vector<std::int64_t> counts(ended.size());
+        std::vector<int> few, reached;
         int n = from;
         int reported = from;
         while (n < horizon && !alive.empty()) {
-            if ((stop && stop->load()) || row.failed) return false;
+            if (stop && stop->load()) return false;
             ++n;
-            for (std::size_t j = 0; j < alive.size(); ++j) st.advance(states[alive[j]], draws[j], n - 1, n, &row);
-            // A path that stopped at the minimum keeps its bin from this
-            // round on, one that reached the target from the next.
-            for (const Frozen& f : later) keepEnded(f.bin, ended, before);
-            later.clear();
-            for (const Frozen& f : row.frozen) {
-                if (f.from <= n) {
-                    keepEnded(f.bin, ended, before);
-                } else {
-                    later.push_back(f);
-                }
-            }
-            row.frozen.clear();
-            const int lo = row.lo, hi = row.hi;
-            for (int b = lo; b <= hi; ++b) {
-                const auto k = static_cast<std::size_t>(b);
-                counts[k] = ended[k] + row.counts[k];
-                row.counts[k] = 0;
-            }
-            row.lo = std::numeric_limits<int>::max();
-            row.hi = -1;
-            fan[static_cast<std::size_t>(n)] = fanPoint(n, RoundHistogram{counts.data(), lo, hi, ended, before}, st.bins, paths);
+            few.clear();
             std::size_t kept = 0;
             for (std::size_t j = 0; j < alive.size(); ++j) {
-                if (states[alive[j]].end != PathEnd::Alive) continue;
+                PathState& s = states[alive[j]];
+                st.advance(s, draws[j], n - 1, n, nullptr);
+                const int b = st.bins.bin(s.fund);
+                if (s.end == PathEnd::Minimum) {
+                    // It stopped before the round and keeps its bin from it on.
+                    keepEnded(b, ended, before);
+                    continue;
+                }
+                few.push_back(b);
+                if (s.end == PathEnd::Target) {
+                    // Counted in this round, kept from the next on.
+                    reached.push_back(b);
+                    continue;
+                }
                 alive[kept] = alive[j];
                 draws[kept] = draws[j];
                 ++kept;
             }
             alive.resize(kept);
             draws.erase(draws.begin() + static_cast<std::ptrdiff_t>(kept), draws.end());
+            std::sort(few.begin(), few.end());
+            fan[static_cast<std::size_t>(n)] = fanPointOfFew(n, ended, before, few, st.bins, paths);
+            for (const int b : reached) keepEnded(b, ended, before);
+            reached.clear();
             if (n - reported >= kWindowRounds) {
                 reported = n;
                 units(n - from);
@@ -555,8 +589,7 @@ struct Tail {
         }
         if (n < horizon) {
             // Every path has ended: the later rounds keep the last histogram.
-            for (const Frozen& f : later) keepEnded(f.bin, ended, before);
-            const FanPoint last = fanPoint(n + 1, RoundHistogram{nullptr, 0, -1, ended, before}, st.bins, paths);
+            const FanPoint last = fanPointOfFew(n + 1, ended, before, {}, st.bins, paths);
             for (int r = n + 1; r <= horizon; ++r) {
                 fan[static_cast<std::size_t>(r)] = last;
                 fan[static_cast<std::size_t>(r)].round = r;
@@ -701,7 +734,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             }
             counted = std::max(counted, due);
         };
-        Tail tail{st, states, paths, windows[0], ended, endedBelow, out.fan};
+        Tail tail{st, states, paths, ended, endedBelow, out.fan};
         sumsBelow(ended, endedBelow);
         return tail.run(std::move(last), first, stop, units);
     };
@@ -724,7 +757,6 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             if (w && t == 0 && active == 1 && alive <= setup.roundByRoundPaths) {
                 // The others have left or leave now; they read no more than
                 // from, stopped and active, which the tail leaves as they are.
-                w->clear();
                 tailStopped = !runTail();
                 break;
             }
