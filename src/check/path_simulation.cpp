@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::uint64_t kBlockPaths = 64;
 constexpr int kWindowRounds = 256;
+constexpr std::uint64_t kBlocksReported = 8;
 constexpr std::uint64_t kTailPaths = 256;  // paths alive for each thread that keeps simulating
 constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
 constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
@@ -94,6 +95,10 @@ struct FanWindow {
     std::size_t bins = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    // While merging: the paths of the others' lists that ended by the round
+    // merged (the lists in the order of rounds), and the bins they keep.
+    std::vector<std::size_t> taken;
+    std::vector<std::int64_t> kept;
     // The bins counted in since the last clear, in every round of the
     // window; all others hold 0.
     int lo = std::numeric_limits<int>::max(), hi = -1;
@@ -119,6 +124,12 @@ struct FanWindow {
         lo = std::numeric_limits<int>::max();
         hi = -1;
         frozen.clear();
+    }
+    // The paths that ended in the window, in the order of the rounds from
+    // which they keep their bins.
+    void sortFrozen()
+    {
+        std::sort(frozen.begin(), frozen.end(), [](const Frozen& a, const Frozen& b) { return a.from < b.from; });
     }
     void freeze(int from, int bin)
     {
@@ -630,6 +641,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (FanWindow& w : windows) {
         w.reset(static_cast<std::size_t>(st.bins.count));
         w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.kept.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.taken.assign(threads, 0);
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
     std::vector<std::int64_t> ended(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0, 0);
@@ -707,6 +720,16 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         for (const FanWindow& w : windows)
             if (w.failed) stopped = true;
     };
+    // Units done; they wait for whichever thread finds the report free.
+    const auto report = [&](std::uint64_t units) {
+        if (!done || units == 0) return;
+        pending.fetch_add(units);
+        std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            const std::uint64_t u = pending.exchange(0);
+            if (u > 0) done(u);
+        }
+    };
     bool tailStopped = false;
     // The last paths alive, on the caller's thread alone.
     auto runTail = [&]() {
@@ -724,14 +747,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
         std::uint64_t counted = 0;
         const auto units = [&](int rounds) {
             const std::uint64_t due = unitsLeft * static_cast<std::uint64_t>(rounds) / static_cast<std::uint64_t>(horizon - first);
-            if (due > counted && done) {
-                pending.fetch_add(due - counted);
-                std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
-                if (lock.owns_lock()) {
-                    const std::uint64_t u = pending.exchange(0);
-                    if (u > 0) done(u);
-                }
-            }
+            if (due > counted) report(due - counted);
             counted = std::max(counted, due);
         };
         Tail tail{st, states, paths, ended, endedBelow, out.fan};
@@ -763,6 +779,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
             unsigned helping = 0;
+            std::uint64_t blocksRun = 0;
             for (;;) {
                 std::uint64_t b = 0;
                 if ((stop && stop->load()) || (w && w->failed) || !shares.next(t, helping, b)) break;
@@ -774,34 +791,41 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                     any = any || states[i].end == PathEnd::Alive;
                 }
                 blockAlive[b] = any ? 1 : 0;
-                if (done) {
-                    // The units wait for whichever thread finds the report free.
-                    pending.fetch_add(1);
-                    std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
-                    if (lock.owns_lock()) {
-                        const std::uint64_t units = pending.exchange(0);
-                        if (units > 0) done(units);
-                    }
+                // Reported a few blocks at a time, so that the threads do not
+                // meet on the count after every block.
+                if (++blocksRun == kBlocksReported) {
+                    report(blocksRun);
+                    blocksRun = 0;
                 }
             }
+            report(blocksRun);
+            blocksRun = 0;
+            if (w) w->sortFrozen();
             simulated->arrive_and_wait();
             if (setup.fan) {
                 const std::size_t nb = static_cast<std::size_t>(st.bins.count);
                 const RoundHistogram h{w->roundCounts.data(), mergeLo, mergeHi, ended, endedBelow};
+                std::fill_n(w->taken.begin(), active, 0);
+                // A thread merges its rounds in their order: a path that
+                // ended in the window is added once, from the round on which
+                // it keeps its bin; those bins lie within mergeLo .. mergeHi.
                 for (int n = nextRound.fetch_add(1); n <= to; n = nextRound.fetch_add(1)) {
+                    for (unsigned o = 0; o < active; ++o) {
+                        const std::vector<Frozen>& f = windows[o].frozen;
+                        std::size_t& k = w->taken[o];
+                        for (; k < f.size() && f[k].from <= n; ++k) ++w->kept[static_cast<std::size_t>(f[k].bin)];
+                    }
                     const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
                     for (int b = mergeLo; b <= mergeHi; ++b) {
                         const auto i = static_cast<std::size_t>(b);
-                        std::int64_t c = ended[i];
+                        std::int64_t c = ended[i] + w->kept[i];
                         for (unsigned o = 0; o < active; ++o) c += windows[o].counts[row + i];
                         w->roundCounts[i] = c;
                     }
-                    // A path that ended in the window keeps its bin in every later round.
-                    for (unsigned o = 0; o < active; ++o)
-                        for (const Frozen& f : windows[o].frozen)
-                            if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
                     out.fan[static_cast<std::size_t>(n)] = fanPoint(n, h, st.bins, paths);
                 }
+                for (unsigned o = 0; o < active; ++o)
+                    for (std::size_t k = 0; k < w->taken[o]; ++k) w->kept[static_cast<std::size_t>(windows[o].frozen[k].bin)] = 0;
             }
             merged->arrive_and_wait();
         }
