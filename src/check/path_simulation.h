@@ -51,8 +51,8 @@ struct SimulationOutput {
 // The work a simulation reports: one unit per block of paths and window.
 std::uint64_t simulationWork(const SimulationSetup& setup);
 
-// done(units) is called after each block, from the simulating threads,
-// never two at once.
+// done(units) is called as blocks are done, a few at a time, from the
+// simulating threads, never two at once.
 SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
                                const std::function<void(std::uint64_t)>& done = {},
                                const std::atomic<bool>* stop = nullptr);
