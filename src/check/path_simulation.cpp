@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "check/block_shares.h"
 #include "check/path_draws.h"
 
 namespace bexorel {
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::uint64_t kBlockPaths = 64;
 constexpr int kWindowRounds = 256;
+constexpr std::uint64_t kBlocksReported = 8;
 constexpr std::uint64_t kTailPaths = 256;  // paths alive for each thread that keeps simulating
 constexpr int kBinShift = 52 - 7;  // 2^7 bins to each doubling of a double
 constexpr long double kZ = 1.959963984540054L;  // the 97.5 % point of the normal distribution
@@ -93,6 +95,10 @@ struct FanWindow {
     std::size_t bins = 0;
     std::vector<Frozen> frozen;
     std::vector<std::int64_t> roundCounts;  // one round of all threads, as merged
+    // While merging: the paths of the others' lists that ended by the round
+    // merged (the lists in the order of rounds), and the bins they keep.
+    std::vector<std::size_t> taken;
+    std::vector<std::int64_t> kept;
     // The bins counted in since the last clear, in every round of the
     // window; all others hold 0.
     int lo = std::numeric_limits<int>::max(), hi = -1;
@@ -119,6 +125,12 @@ struct FanWindow {
         hi = -1;
         frozen.clear();
     }
+    // The paths that ended in the window, in the order of the rounds from
+    // which they keep their bins.
+    void sortFrozen()
+    {
+        std::sort(frozen.begin(), frozen.end(), [](const Frozen& a, const Frozen& b) { return a.from < b.from; });
+    }
     void freeze(int from, int bin)
     {
         try {
@@ -142,27 +154,39 @@ struct Stepper {
     std::size_t groups = 0;
     FanBins bins;
 
+    // The draws of a path from round from + 1 on.
+    PathDraws drawsFrom(std::uint64_t path, int from) const
+    {
+        return PathDraws(seed, path, static_cast<std::uint64_t>(from) * groups);
+    }
+
     // Rounds from + 1 .. to of a path that is alive after round from.
     void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
     {
+        PathDraws draws = drawsFrom(path, from);
+        advance(s, draws, from, to, window);
+    }
+
+    // The same with the path's draws as they stand after round from.
+    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, path, from, to, window);
+            return advanceFor<1>(s, draws, from, to, window);
         case 2:
-            return advanceFor<2>(s, path, from, to, window);
+            return advanceFor<2>(s, draws, from, to, window);
         case 3:
-            return advanceFor<3>(s, path, from, to, window);
+            return advanceFor<3>(s, draws, from, to, window);
         default:
-            return advanceFor<0>(s, path, from, to, window);
+            return advanceFor<0>(s, draws, from, to, window);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
+    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
-        PathDraws draws(seed, path, static_cast<std::uint64_t>(from) * groups);
         std::int64_t units[kMaxEvents];
         double fund = s.fund;
         // The bins this path counts in, kept here so that they stay in
@@ -465,6 +489,128 @@ void sumsBelow(const std::vector<std::int64_t>& ended, std::vector<std::int64_t>
     for (std::size_t b = 0; b < ended.size(); ++b) before[b + 1] = before[b] + ended[b];
 }
 
+// Adds a path that ended to the counts that keep it, and to their sums below.
+void keepEnded(int bin, std::vector<std::int64_t>& ended, std::vector<std::int64_t>& before)
+{
+    ++ended[static_cast<std::size_t>(bin)];
+    for (std::size_t b = static_cast<std::size_t>(bin) + 1; b < before.size(); ++b) ++before[b];
+}
+
+// fanPoint of a round whose histogram is `ended` and the bins `few` of a
+// few more paths (ascending, repeats kept): the same points, from the same
+// counts, found by bisection over the count up to a bin, so that the work
+// does not follow the bins between the few.
+FanPoint fanPointOfFew(int round, const std::vector<std::int64_t>& ended, const std::vector<std::int64_t>& before,
+                       const std::vector<int>& few, const FanBins& bins, std::uint64_t paths)
+{
+    static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
+    long double points[5] = {};
+    const long double N = static_cast<long double>(paths);
+    // The paths in bins 0 .. b.
+    const auto upTo = [&](int b) {
+        const auto inFew = std::upper_bound(few.begin(), few.end(), b) - few.begin();
+        return before[static_cast<std::size_t>(b) + 1] + static_cast<std::int64_t>(inFew);
+    };
+    for (int k = 0; k < 5; ++k) {
+        const auto needed = static_cast<std::int64_t>(ceill(kShares[k] * N));
+        int lo = 0, hi = bins.count - 1;
+        if (upTo(hi) < needed) break;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (upTo(mid) >= needed) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        const int b = lo;
+        const std::int64_t below = b > 0 ? upTo(b - 1) : 0;
+        const auto same = std::equal_range(few.begin(), few.end(), b);
+        const std::int64_t c = ended[static_cast<std::size_t>(b)] + static_cast<std::int64_t>(same.second - same.first);
+        if (b == bins.count - 1) {
+            points[k] = bins.lower(b);
+        } else {
+            const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
+            points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
+        }
+    }
+    return {round, points[0], points[1], points[2], points[3], points[4]};
+}
+
+// The last few paths, run by one thread one round at a time: a round's
+// points come from the paths that ended and the few alive ones, so that the
+// work of a round follows the paths left rather than the bins that a window
+// of rounds would cover. The paths draw and step exactly as in a window,
+// and a round's histogram is the same, so the points are too.
+struct Tail {
+    const Stepper& st;
+    std::vector<PathState>& states;
+    std::uint64_t paths;
+    std::vector<std::int64_t>& ended;   // the paths that ended before, by the bin they keep
+    std::vector<std::int64_t>& before;  // their sums below each bin
+    std::vector<FanPoint>& fan;
+
+    // Rounds from + 1 .. horizon of the paths `alive`, which are alive after
+    // round from; units(rounds) after each stretch, with the rounds run so
+    // far. False when stopped.
+    bool run(std::vector<std::uint64_t> alive, int from, const std::atomic<bool>* stop,
+             const std::function<void(int)>& units)
+    {
+        const int horizon = st.horizon;
+        std::vector<PathDraws> draws;
+        draws.reserve(alive.size());
+        for (const std::uint64_t i : alive) draws.push_back(st.drawsFrom(i, from));
+        std::vector<int> few, reached;
+        int n = from;
+        int reported = from;
+        while (n < horizon && !alive.empty()) {
+            if (stop && stop->load()) return false;
+            ++n;
+            few.clear();
+            std::size_t kept = 0;
+            for (std::size_t j = 0; j < alive.size(); ++j) {
+                PathState& s = states[alive[j]];
+                st.advance(s, draws[j], n - 1, n, nullptr);
+                const int b = st.bins.bin(s.fund);
+                if (s.end == PathEnd::Minimum) {
+                    // It stopped before the round and keeps its bin from it on.
+                    keepEnded(b, ended, before);
+                    continue;
+                }
+                few.push_back(b);
+                if (s.end == PathEnd::Target) {
+                    // Counted in this round, kept from the next on.
+                    reached.push_back(b);
+                    continue;
+                }
+                alive[kept] = alive[j];
+                draws[kept] = draws[j];
+                ++kept;
+            }
+            alive.resize(kept);
+            draws.erase(draws.begin() + static_cast<std::ptrdiff_t>(kept), draws.end());
+            std::sort(few.begin(), few.end());
+            fan[static_cast<std::size_t>(n)] = fanPointOfFew(n, ended, before, few, st.bins, paths);
+            for (const int b : reached) keepEnded(b, ended, before);
+            reached.clear();
+            if (n - reported >= kWindowRounds) {
+                reported = n;
+                units(n - from);
+            }
+        }
+        if (n < horizon) {
+            // Every path has ended: the later rounds keep the last histogram.
+            const FanPoint last = fanPointOfFew(n + 1, ended, before, {}, st.bins, paths);
+            for (int r = n + 1; r <= horizon; ++r) {
+                fan[static_cast<std::size_t>(r)] = last;
+                fan[static_cast<std::size_t>(r)].round = r;
+            }
+        }
+        units(horizon - from);
+        return true;
+    }
+};
+
 }  // namespace
 
 long double stakeTolerance(long double asidePortion)
@@ -495,6 +641,8 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (FanWindow& w : windows) {
         w.reset(static_cast<std::size_t>(st.bins.count));
         w.roundCounts.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.kept.assign(static_cast<std::size_t>(st.bins.count), 0);
+        w.taken.assign(threads, 0);
         w.frozen.reserve(paths / threads + kBlockPaths);
     }
     std::vector<std::int64_t> ended(setup.fan ? static_cast<std::size_t>(st.bins.count) : 0, 0);
@@ -512,7 +660,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     for (std::uint64_t b = 0; b < blocks; ++b) live[b] = b;
     std::vector<std::uint8_t> blockAlive(blocks, 1);
     std::size_t liveCount = live.size();
-    std::atomic<std::uint64_t> nextBlock{0};
+    BlockShares shares(threads);
     std::atomic<std::uint64_t> pending{0};  // units done and not yet reported
     // stopped is written only between windows, when every thread waits.
     bool stopped = false;
@@ -567,10 +715,44 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             live.begin());
         // The blocks without a path alive count as done in the next window.
         if (from < horizon) pending.fetch_add(blocks - liveCount);
-        nextBlock.store(0);
+        shares.share(live, liveCount, blocks, active);
         if (stop && stop->load()) stopped = true;
         for (const FanWindow& w : windows)
             if (w.failed) stopped = true;
+    };
+    // Units done; they wait for whichever thread finds the report free.
+    const auto report = [&](std::uint64_t units) {
+        if (!done || units == 0) return;
+        pending.fetch_add(units);
+        std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            const std::uint64_t u = pending.exchange(0);
+            if (u > 0) done(u);
+        }
+    };
+    bool tailStopped = false;
+    // The last paths alive, on the caller's thread alone.
+    auto runTail = [&]() {
+        std::vector<std::uint64_t> last;
+        for (std::size_t k = 0; k < liveCount; ++k) {
+            const std::uint64_t b = live[k];
+            for (std::uint64_t i = b * kBlockPaths; i < std::min(paths, (b + 1) * kBlockPaths); ++i)
+                if (states[i].end == PathEnd::Alive) last.push_back(i);
+        }
+        // The units of the windows left, less those counted already for
+        // the blocks without a path alive, in proportion to the rounds run.
+        const int first = from;
+        const auto windowsLeft = static_cast<std::uint64_t>((horizon - first + window - 1) / window);
+        const std::uint64_t unitsLeft = blocks * windowsLeft - (blocks - liveCount);
+        std::uint64_t counted = 0;
+        const auto units = [&](int rounds) {
+            const std::uint64_t due = unitsLeft * static_cast<std::uint64_t>(rounds) / static_cast<std::uint64_t>(horizon - first);
+            if (due > counted) report(due - counted);
+            counted = std::max(counted, due);
+        };
+        Tail tail{st, states, paths, ended, endedBelow, out.fan};
+        sumsBelow(ended, endedBelow);
+        return tail.run(std::move(last), first, stop, units);
     };
     std::optional<std::barrier<decltype(beforeMerge)>> simulated;
     std::optional<std::barrier<decltype(afterMerge)>> merged;
@@ -588,12 +770,19 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 merged->arrive_and_drop();
                 break;
             }
+            if (w && t == 0 && active == 1 && alive <= setup.roundByRoundPaths) {
+                // The others have left or leave now; they read no more than
+                // from, stopped and active, which the tail leaves as they are.
+                tailStopped = !runTail();
+                break;
+            }
             const int to = std::min(from + window, horizon);
             if (w) w->clear();
+            unsigned helping = 0;
+            std::uint64_t blocksRun = 0;
             for (;;) {
-                const std::uint64_t k = nextBlock.fetch_add(1);
-                if (k >= liveCount || (stop && stop->load()) || (w && w->failed)) break;
-                const std::uint64_t b = live[k];
+                std::uint64_t b = 0;
+                if ((stop && stop->load()) || (w && w->failed) || !shares.next(t, helping, b)) break;
                 const std::uint64_t last = std::min(paths, (b + 1) * kBlockPaths);
                 bool any = false;
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i) {
@@ -602,34 +791,41 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                     any = any || states[i].end == PathEnd::Alive;
                 }
                 blockAlive[b] = any ? 1 : 0;
-                if (done) {
-                    // The units wait for whichever thread finds the report free.
-                    pending.fetch_add(1);
-                    std::unique_lock<std::mutex> lock(doneMutex, std::try_to_lock);
-                    if (lock.owns_lock()) {
-                        const std::uint64_t units = pending.exchange(0);
-                        if (units > 0) done(units);
-                    }
+                // Reported a few blocks at a time, so that the threads do not
+                // meet on the count after every block.
+                if (++blocksRun == kBlocksReported) {
+                    report(blocksRun);
+                    blocksRun = 0;
                 }
             }
+            report(blocksRun);
+            blocksRun = 0;
+            if (w) w->sortFrozen();
             simulated->arrive_and_wait();
             if (setup.fan) {
                 const std::size_t nb = static_cast<std::size_t>(st.bins.count);
                 const RoundHistogram h{w->roundCounts.data(), mergeLo, mergeHi, ended, endedBelow};
+                std::fill_n(w->taken.begin(), active, 0);
+                // A thread merges its rounds in their order: a path that
+                // ended in the window is added once, from the round on which
+                // it keeps its bin; those bins lie within mergeLo .. mergeHi.
                 for (int n = nextRound.fetch_add(1); n <= to; n = nextRound.fetch_add(1)) {
+                    for (unsigned o = 0; o < active; ++o) {
+                        const std::vector<Frozen>& f = windows[o].frozen;
+                        std::size_t& k = w->taken[o];
+                        for (; k < f.size() && f[k].from <= n; ++k) ++w->kept[static_cast<std::size_t>(f[k].bin)];
+                    }
                     const std::size_t row = static_cast<std::size_t>(n - from - 1) * nb;
                     for (int b = mergeLo; b <= mergeHi; ++b) {
                         const auto i = static_cast<std::size_t>(b);
-                        std::int64_t c = ended[i];
+                        std::int64_t c = ended[i] + w->kept[i];
                         for (unsigned o = 0; o < active; ++o) c += windows[o].counts[row + i];
                         w->roundCounts[i] = c;
                     }
-                    // A path that ended in the window keeps its bin in every later round.
-                    for (unsigned o = 0; o < active; ++o)
-                        for (const Frozen& f : windows[o].frozen)
-                            if (f.from <= n) ++w->roundCounts[static_cast<std::size_t>(f.bin)];
                     out.fan[static_cast<std::size_t>(n)] = fanPoint(n, h, st.bins, paths);
                 }
+                for (unsigned o = 0; o < active; ++o)
+                    for (std::size_t k = 0; k < w->taken[o]; ++k) w->kept[static_cast<std::size_t>(windows[o].frozen[k].bin)] = 0;
             }
             merged->arrive_and_wait();
         }
@@ -639,7 +835,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             // The caller's thread runs every window: the paths have ended,
             // and the figures are taken while the others go on.
             try {
-                out.completed = !stopped;
+                out.completed = !stopped && !tailStopped;
                 out.figures = figuresOf(states, horizon, setup.confidence);
             } catch (...) {
                 figuresFailed = std::current_exception();
@@ -660,6 +856,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
     active = static_cast<unsigned>(pool.size()) + 1;
     // The histograms of threads that did not start count nothing.
     for (std::size_t t = active; t < windows.size(); ++t) windows[t].clear();
+    shares.share(live, liveCount, blocks, active);
     simulated.emplace(static_cast<std::ptrdiff_t>(active), beforeMerge);
     merged.emplace(static_cast<std::ptrdiff_t>(active), afterMerge);
     go.store(1);

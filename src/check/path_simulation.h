@@ -33,6 +33,9 @@ struct SimulationSetup {
     unsigned threads = 1;  // at least 1
     bool fan = false;
     long double confidence = 0.95L;
+    // With a fan: once no more paths than this are alive, the last ones run
+    // a round at a time on one thread. It changes no figure, only the work.
+    std::uint64_t roundByRoundPaths = 32;
     // Run by each of the simulation's threads, the caller's too, once it has
     // no more paths to run: other work for the threads that the last paths
     // leave idle. It must not throw.
@@ -48,8 +51,8 @@ struct SimulationOutput {
 // The work a simulation reports: one unit per block of paths and window.
 std::uint64_t simulationWork(const SimulationSetup& setup);
 
-// done(units) is called after each block, from the simulating threads,
-// never two at once.
+// done(units) is called as blocks are done, a few at a time, from the
+// simulating threads, never two at once.
 SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
                                const std::function<void(std::uint64_t)>& done = {},
                                const std::atomic<bool>* stop = nullptr);

@@ -65,7 +65,7 @@ TEST(Simulation, OneGroupAgreesWithTheExactFigures)
                 static_cast<double>((mean.high - mean.low) / 2 / 1.96L * 3.5L));
 }
 
-SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum)
+SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum, std::uint64_t roundByRound = 32)
 {
     const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
     const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
@@ -76,6 +76,7 @@ SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum)
     s.threads = threads;
     s.atMinimum = atMinimum;
     s.fan = true;
+    s.roundByRoundPaths = roundByRound;
     return simulatePaths(realPlan(v), run, s);
 }
 
@@ -86,25 +87,36 @@ void expectSame(const Estimate& a, const Estimate& b)
     EXPECT_EQ(a.high, b.high);
 }
 
+void expectSame(const SimulationOutput& one, const SimulationOutput& other)
+{
+    EXPECT_EQ(one.figures.reachedAt, other.figures.reachedAt);
+    expectSame(one.figures.stoppedAtMinimum, other.figures.stoppedAtMinimum);
+    expectSame(one.figures.largestFallMedian, other.figures.largestFallMedian);
+    expectSame(one.figures.largestFall95, other.figures.largestFall95);
+    expectSame(one.figures.meanRounds, other.figures.meanRounds);
+    ASSERT_EQ(one.fan.size(), other.fan.size());
+    for (std::size_t n = 0; n < one.fan.size(); ++n) {
+        EXPECT_EQ(one.fan[n].p5, other.fan[n].p5) << "round " << n;
+        EXPECT_EQ(one.fan[n].p25, other.fan[n].p25) << "round " << n;
+        EXPECT_EQ(one.fan[n].p50, other.fan[n].p50) << "round " << n;
+        EXPECT_EQ(one.fan[n].p75, other.fan[n].p75) << "round " << n;
+        EXPECT_EQ(one.fan[n].p95, other.fan[n].p95) << "round " << n;
+    }
+}
+
 // The same seed gives the same figures and the same fan on any number of
-// threads, with the minimum stake binding either way.
+// threads, with the minimum stake binding either way, and whether the last
+// paths run in windows of rounds or a round at a time, from the first
+// round (every path) or never.
 TEST(Simulation, SameFiguresOnAnyThreads)
 {
     for (const AtMinimum at : {AtMinimum::Stop, AtMinimum::Raise}) {
-        const SimulationOutput one = twoGroups(1, at);
+        const SimulationOutput one = twoGroups(1, at, 0);
         EXPECT_GT(one.figures.stoppedAtMinimum.value, 0);
-        for (const unsigned threads : {2u, 7u}) {
-            const SimulationOutput other = twoGroups(threads, at);
-            EXPECT_EQ(one.figures.reachedAt, other.figures.reachedAt);
-            expectSame(one.figures.stoppedAtMinimum, other.figures.stoppedAtMinimum);
-            expectSame(one.figures.largestFallMedian, other.figures.largestFallMedian);
-            expectSame(one.figures.largestFall95, other.figures.largestFall95);
-            expectSame(one.figures.meanRounds, other.figures.meanRounds);
-            ASSERT_EQ(one.fan.size(), other.fan.size());
-            for (std::size_t n = 0; n < one.fan.size(); ++n) {
-                EXPECT_EQ(one.fan[n].p5, other.fan[n].p5);
-                EXPECT_EQ(one.fan[n].p50, other.fan[n].p50);
-                EXPECT_EQ(one.fan[n].p95, other.fan[n].p95);
+        for (const unsigned threads : {1u, 2u, 7u}) {
+            for (const std::uint64_t roundByRound : {std::uint64_t{0}, std::uint64_t{40}, std::uint64_t{3000}}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, round by round from " << roundByRound);
+                expectSame(one, twoGroups(threads, at, roundByRound));
             }
         }
     }
