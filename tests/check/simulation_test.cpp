@@ -122,6 +122,28 @@ TEST(Simulation, SameFiguresOnAnyThreads)
     }
 }
 
+// The work reported adds up to the work announced, however the paths run.
+TEST(Simulation, ReportsAllItsWork)
+{
+    const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
+    const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
+    for (const unsigned threads : {1u, 3u}) {
+        for (const std::uint64_t roundByRound : {std::uint64_t{0}, std::uint64_t{40}, std::uint64_t{3000}}) {
+            SimulationSetup s;
+            s.paths = 3000;
+            s.seed = 99;
+            s.horizon = 700;
+            s.threads = threads;
+            s.fan = true;
+            s.roundByRoundPaths = roundByRound;
+            std::uint64_t units = 0;
+            const SimulationOutput out = simulatePaths(realPlan(v), run, s, [&units](std::uint64_t u) { units += u; });
+            ASSERT_TRUE(out.completed);
+            EXPECT_EQ(units, simulationWork(s)) << threads << " threads, round by round from " << roundByRound;
+        }
+    }
+}
+
 // Raising the stakes to the minimum keeps more paths going than stopping.
 TEST(Simulation, RaiseKeepsPathsGoing)
 {
