@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "check/check_fixtures.h"
 #include "check/first_passage.h"
@@ -65,10 +66,8 @@ TEST(Simulation, OneGroupAgreesWithTheExactFigures)
                 static_cast<double>((mean.high - mean.low) / 2 / 1.96L * 3.5L));
 }
 
-SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum, std::uint64_t roundByRound = 32)
+SimulationSetup twoGroupsSetup(unsigned threads, AtMinimum atMinimum, std::uint64_t roundByRound)
 {
-    const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
-    const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
     SimulationSetup s;
     s.paths = 3000;
     s.seed = 99;
@@ -77,7 +76,16 @@ SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum, std::uint64_t 
     s.atMinimum = atMinimum;
     s.fan = true;
     s.roundByRoundPaths = roundByRound;
-    return simulatePaths(realPlan(v), run, s);
+    return s;
+}
+
+// done: told the units of work as they are done.
+SimulationOutput twoGroups(unsigned threads, AtMinimum atMinimum, std::uint64_t roundByRound = 32,
+                           const std::function<void(std::uint64_t)>& done = {})
+{
+    const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
+    const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
+    return simulatePaths(realPlan(v), run, twoGroupsSetup(threads, atMinimum, roundByRound), done);
 }
 
 void expectSame(const Estimate& a, const Estimate& b)
@@ -125,21 +133,13 @@ TEST(Simulation, SameFiguresOnAnyThreads)
 // The work reported adds up to the work announced, however the paths run.
 TEST(Simulation, ReportsAllItsWork)
 {
-    const CheckVariant v = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
-    const CheckRun run{100, 300, 1, 0.9L, StakingMode::Kelly};
     for (const unsigned threads : {1u, 3u}) {
         for (const std::uint64_t roundByRound : {std::uint64_t{0}, std::uint64_t{40}, std::uint64_t{3000}}) {
-            SimulationSetup s;
-            s.paths = 3000;
-            s.seed = 99;
-            s.horizon = 700;
-            s.threads = threads;
-            s.fan = true;
-            s.roundByRoundPaths = roundByRound;
             std::uint64_t units = 0;
-            const SimulationOutput out = simulatePaths(realPlan(v), run, s, [&units](std::uint64_t u) { units += u; });
+            const SimulationOutput out = twoGroups(threads, AtMinimum::Stop, roundByRound, [&units](std::uint64_t u) { units += u; });
             ASSERT_TRUE(out.completed);
-            EXPECT_EQ(units, simulationWork(s)) << threads << " threads, round by round from " << roundByRound;
+            EXPECT_EQ(units, simulationWork(twoGroupsSetup(threads, AtMinimum::Stop, roundByRound)))
+                << threads << " threads, round by round from " << roundByRound;
         }
     }
 }
