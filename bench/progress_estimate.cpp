@@ -2,10 +2,13 @@
 // How well the time left of a run's progress display foretells the run's
 // end, on the benchmark inputs: each run is watched as the window watches
 // it (twenty times a second here, for the short runs), and once it is over
-// the estimate read at 10, 25, 50 and 75 % of its true time is set against
-// the time that was truly left.
+// the estimate read at 10, 25, 50, 75 and 90 % of its true time is set
+// against the time that was truly left, and the worst of all readings from
+// a tenth to nine tenths of the run is shown.
 // Usage: progress_estimate [THREADS...] (default: 1 and all processors).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +60,7 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
     watcher.join();
     progress.end();
     std::printf("%-28s threads %2u  run %7.2f s ", name, threads, total);
-    double worst = 0;
-    for (const double part : {0.10, 0.25, 0.50, 0.75}) {
+    for (const double part : {0.10, 0.25, 0.50, 0.75, 0.90}) {
         const Reading* r = nullptr;
         for (const Reading& x : readings)
             if (x.at <= part * total) r = &x;
@@ -67,11 +69,24 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
             continue;
         }
         const double truth = total - r->at;
-        const double off = (r->secondsLeft - truth) / truth;
-        if (std::abs(off) > worst) worst = std::abs(off);
-        std::printf("| %2.0f%%: %6.1f / %6.1f s %+4.0f%% ", part * 100, r->secondsLeft, truth, off * 100);
+        std::printf("| %2.0f%%: %6.1f / %6.1f s %+4.0f%% ", part * 100, r->secondsLeft, truth,
+                    (r->secondsLeft / truth - 1) * 100);
     }
-    std::printf("| worst %.0f%%\n", worst * 100);
+    // Every reading from a tenth to nine tenths of the run; one without an
+    // estimate counts as none.
+    double worst = 0;
+    int none = 0;
+    for (const Reading& x : readings) {
+        if (x.at < 0.1 * total || x.at > 0.9 * total) continue;
+        if (x.secondsLeft < 0) {
+            ++none;
+            continue;
+        }
+        worst = std::max(worst, std::abs(x.secondsLeft / (total - x.at) - 1));
+    }
+    std::printf("| worst 10-90%% %.0f%%", worst * 100);
+    if (none > 0) std::printf(" (%d readings none yet)", none);
+    std::printf("\n");
     std::fflush(stdout);
 }
 

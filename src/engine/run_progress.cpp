@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/candidate_weight.h"
 #include "engine/enumeration.h"
 #include "engine/probability.h"
 #include "engine/run_threads.h"
@@ -33,14 +34,6 @@ constexpr double kSmoothingSeconds = 2;
 constexpr double kFinalShareTrusted = 0.1;
 
 }  // namespace
-
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
-{
-    if (1 - minStakeRatio * lineSum / minLineProb < 0) return 0.1;
-    const double inverse = 1.0 / static_cast<double>(winProb);
-    const double l = std::log(inverse);
-    return 1 + 0.4 * l * l + 0.03 * std::pow(inverse, 0.7);
-}
 
 double WorkPlan::shareAt(std::uint32_t tried) const
 {
@@ -86,11 +79,8 @@ public:
     {
         Tally& t = tallies.back();
         ++t.candidates;
-        if (params_.mode == StakingMode::Regular) {
-            t.weight += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
-            return;
-        }
-        t.weight += 1;
+        t.weight += candidateWeight(cand, params_);
+        if (params_.mode == StakingMode::Regular) return;
         // Spread over the whole walk; a short walk gets a few early ones.
         const int taken = samples_.load(std::memory_order_relaxed);
         ++seen_;

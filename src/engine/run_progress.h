@@ -23,12 +23,6 @@
 
 namespace bexorel {
 
-// The expected cost of a Regular evaluation, in units of one that ends at
-// once: its searches sum series that grow with ln(1/p) and, for small
-// winning probabilities p, with a power of 1/p. A variant whose minimum
-// stake leaves no room is rejected at once.
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
-
 // The weights of the candidates of a run, task by task of the canonical
 // walk (engine/enumeration.h), in the walk's order.
 struct WorkPlan {

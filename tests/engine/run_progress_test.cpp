@@ -9,6 +9,7 @@
 
 #include "bench/bench_inputs.h"
 #include "engine/analysis.h"
+#include "engine/candidate_weight.h"
 #include "engine/run_progress.h"
 
 using namespace bexorel;
@@ -51,11 +52,11 @@ TEST(RunProgress, RegularWeightGrowsAsTheWinningProbabilityFalls)
 {
     double last = 0;
     for (const float p : {0.9f, 0.5f, 0.1f, 1e-3f, 1e-6f}) {
-        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L);
+        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L, std::log(10.0L));
         EXPECT_GT(w, last) << p;
         last = w;
     }
-    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L), 0.1);
+    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L, std::log(10.0L)), 0.1);
 }
 
 TEST(RunProgress, EstimateOfTheTimeLeft)
