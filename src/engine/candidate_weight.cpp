@@ -59,16 +59,20 @@ double regularCandidateWeight(float winProb, float lineSum, float minLineProb, l
     return 1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l + kPerInverse * std::min(inverse, kInverseMax);
 }
 
-double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
+bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
 {
     const double p = winProb;
     const double s = lineSum;
     const double maxAside = 1 - static_cast<double>(minStakeRatio) * s / minLineProb;
-    if (!(maxAside > 0)) return 1;
+    if (!(maxAside > 0)) return false;
     const double x = std::min((1 - p) / (1 - s), maxAside);
-    if (!(x > 0)) return 1;
-    const double growth = p * std::log(x + (1 - x) / s) + (1 - p) * std::log(x);
-    return growth > 0 ? kKellyKept : 1;
+    if (!(x > 0)) return false;
+    return p * std::log(x + (1 - x) / s) + (1 - p) * std::log(x) > 0;
+}
+
+double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
+{
+    return kellyKeeps(winProb, lineSum, minLineProb, minStakeRatio) ? kKellyKept : 1;
 }
 
 }  // namespace bexorel

@@ -18,8 +18,12 @@ namespace bexorel {
 double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
                               long double logTargetRatio);
 
-// Kelly mode: a variant whose expected growth per round is positive is
-// kept and costs a few times one that is rejected.
+// Kelly mode: whether a variant's expected growth per round is positive,
+// so that the evaluation keeps it (taken in double precision: a variant at
+// the border may go either way).
+bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
+
+// Kelly mode: a kept variant costs a few times one that is rejected.
 double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
 
 inline double candidateWeight(const VariantCandidate& cand, const EvaluationParams& params)
