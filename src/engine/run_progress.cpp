@@ -210,7 +210,13 @@ ProgressEstimate SmoothedEstimate::next(ProgressSample s)
     s.shareFrom = shareFrom_;
     ProgressEstimate e = estimateProgress(s);
     if (e.share < 0) return e;
-    const double end = s.elapsed + e.secondsLeft;
+    double end = s.elapsed + e.secondsLeft;
+    // While the count stands still (a long variant, or one that a parallel
+    // run commits only with a long batch), nothing new is known of the
+    // rate: the end stays where it was, until that time has passed.
+    const bool still = !s.inFinalSearches && s.walkShare == lastShare_ && s.walkShare < 1;
+    lastShare_ = s.walkShare;
+    if (still && end_ > s.elapsed) end = end_;
     if (end_ < 0) {
         end_ = end;
     } else {

@@ -80,7 +80,8 @@ ProgressEstimate estimateProgress(const ProgressSample& sample);
 // their walkFrom and shareFrom: the walk's rate is taken from the first
 // reading that knows its share on, and the run's end follows the newest
 // estimate with a time constant of a tenth of the run so far (at most 2 s),
-// however often it is read.
+// however often it is read; while the walk's share stands still the end
+// stays.
 class SmoothedEstimate {
 public:
     ProgressEstimate next(ProgressSample sample);
@@ -90,6 +91,7 @@ private:
     double shareFrom_ = 0;
     double end_ = -1;       // seconds from the start, smoothed
     double lastAt_ = 0;     // the previous reading
+    double lastShare_ = -1;  // the walk's share then
 };
 
 // The text of the time left: "about 40 s left", "about 3 min left".
