@@ -2,10 +2,15 @@
 // How well the time left of a run's progress display foretells the run's
 // end, on the benchmark inputs: each run is watched as the window watches
 // it (twenty times a second here, for the short runs), and once it is over
-// the estimate read at 10, 25, 50 and 75 % of its true time is set against
-// the time that was truly left.
-// Usage: progress_estimate [THREADS...] (default: 1 and all processors).
+// the estimate read at 10, 25, 50, 75 and 90 % of its true time is set
+// against the time that was truly left, and the worst of all readings from
+// a tenth to nine tenths of the run is shown, and the worst of those that
+// the window shows (after its first seconds).
+// Usage: progress_estimate [regular|kelly|steep...] [THREADS...] (default:
+// all three inputs, on 1 thread and on all processors).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +62,7 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
     watcher.join();
     progress.end();
     std::printf("%-28s threads %2u  run %7.2f s ", name, threads, total);
-    double worst = 0;
-    for (const double part : {0.10, 0.25, 0.50, 0.75}) {
+    for (const double part : {0.10, 0.25, 0.50, 0.75, 0.90}) {
         const Reading* r = nullptr;
         for (const Reading& x : readings)
             if (x.at <= part * total) r = &x;
@@ -67,11 +71,35 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
             continue;
         }
         const double truth = total - r->at;
-        const double off = (r->secondsLeft - truth) / truth;
-        if (std::abs(off) > worst) worst = std::abs(off);
-        std::printf("| %2.0f%%: %6.1f / %6.1f s %+4.0f%% ", part * 100, r->secondsLeft, truth, off * 100);
+        std::printf("| %2.0f%%: %6.1f / %6.1f s %+4.0f%% ", part * 100, r->secondsLeft, truth,
+                    (r->secondsLeft / truth - 1) * 100);
     }
-    std::printf("| worst %.0f%%\n", worst * 100);
+    // Every reading from a tenth to nine tenths of the run; one without an
+    // estimate counts as none.
+    double worst = 0;
+    double worstAt = 0;
+    double worstShown = -1;  // of the readings the window shows
+    int none = 0;
+    for (const Reading& x : readings) {
+        if (x.at < 0.1 * total || x.at > 0.9 * total) continue;
+        if (x.secondsLeft < 0) {
+            ++none;
+            continue;
+        }
+        const double off = std::abs(x.secondsLeft / (total - x.at) - 1);
+        if (off > worst) {
+            worst = off;
+            worstAt = x.at / total;
+        }
+        if (x.at >= RunProgress::kQuietSeconds) worstShown = std::max(worstShown, off);
+    }
+    std::printf("| worst 10-90%% %.0f%% at %.0f%%", worst * 100, worstAt * 100);
+    if (none > 0) std::printf(" (%d readings none yet)", none);
+    if (worstShown >= 0)
+        std::printf(", shown %.0f%%", worstShown * 100);
+    else
+        std::printf(", none shown");
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -80,11 +108,20 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
 int main(int argc, char** argv)
 {
     std::vector<unsigned> threads;
-    for (int i = 1; i < argc; ++i) threads.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] >= '0' && argv[i][0] <= '9')
+            threads.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
+        else
+            inputs.emplace_back(argv[i]);
+    }
     if (threads.empty()) threads = {1, availableProcessors()};
+    auto wanted = [&](const char* input) {
+        return inputs.empty() || std::find(inputs.begin(), inputs.end(), input) != inputs.end();
+    };
     for (const unsigned t : threads) {
-        watch("twelve events, Regular", benchInputs(12), StakingMode::Regular, t);
-        watch("twelve events, Kelly", benchInputs(12), StakingMode::Kelly, t);
-        watch("eight steep events, Regular", steepInputs(), StakingMode::Regular, t);
+        if (wanted("regular")) watch("twelve events, Regular", benchInputs(12), StakingMode::Regular, t);
+        if (wanted("kelly")) watch("twelve events, Kelly", benchInputs(12), StakingMode::Kelly, t);
+        if (wanted("steep")) watch("eight steep events, Regular", steepInputs(), StakingMode::Regular, t);
     }
 }

@@ -50,8 +50,9 @@ struct RunState {
     char lastEventLetter = eventLetter(0);
     bool resultsReady = false;
     SortKey sortKey = kSortReliableRounds;
-    // variantsTried as the thread that commits last published it (every
-    // 1024 variants), for a display of progress on another thread.
+    // variantsTried as the thread that commits last published it (at every
+    // variant: a variant may take a good part of a second), for a display
+    // of progress on another thread.
     std::atomic<std::uint32_t> triedShown{0};
     // Read at every step by every thread of a run: a cache line of its own,
     // so that the count the committing thread keeps does not share it.

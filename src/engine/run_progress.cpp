@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/candidate_weight.h"
 #include "engine/enumeration.h"
 #include "engine/probability.h"
 #include "engine/run_threads.h"
@@ -33,14 +34,6 @@ constexpr double kSmoothingSeconds = 2;
 constexpr double kFinalShareTrusted = 0.1;
 
 }  // namespace
-
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
-{
-    if (1 - minStakeRatio * lineSum / minLineProb < 0) return 0.1;
-    const double inverse = 1.0 / static_cast<double>(winProb);
-    const double l = std::log(inverse);
-    return 1 + 0.4 * l * l + 0.03 * std::pow(inverse, 0.7);
-}
 
 double WorkPlan::shareAt(std::uint32_t tried) const
 {
@@ -86,11 +79,9 @@ public:
     {
         Tally& t = tallies.back();
         ++t.candidates;
-        if (params_.mode == StakingMode::Regular) {
-            t.weight += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
-            return;
-        }
-        t.weight += 1;
+        t.weight += candidateWeight(cand, params_);
+        if (params_.mode == StakingMode::Regular) return;
+        if (kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio)) ++kept;
         // Spread over the whole walk; a short walk gets a few early ones.
         const int taken = samples_.load(std::memory_order_relaxed);
         ++seen_;
@@ -101,6 +92,7 @@ public:
 
     std::vector<Tally> tallies;
     std::uint64_t walkTasks = 0;  // the tasks the walk numbered, once it is complete
+    std::uint64_t kept = 0;       // Kelly mode: the candidates expected to be kept
     double sampledSeconds = 0;
     double sampledWeight = 0;
 
@@ -164,6 +156,7 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
             counts[t.task] = t.candidates;
             weights[t.task] = t.weight;
         }
+        plan.kept += sink.kept;
         sampledSeconds += sink.sampledSeconds;
         sampledWeight += sink.sampledWeight;
     }
@@ -207,6 +200,36 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     return e;
 }
 
+ProgressEstimate SmoothedEstimate::next(ProgressSample s)
+{
+    if (walkFrom_ < 0 && s.walkShare > 0) {
+        walkFrom_ = s.elapsed;
+        shareFrom_ = s.walkShare;
+    }
+    s.walkFrom = std::max(walkFrom_, 0.0);
+    s.shareFrom = shareFrom_;
+    ProgressEstimate e = estimateProgress(s);
+    if (e.share < 0) return e;
+    double end = s.elapsed + e.secondsLeft;
+    // While the count stands still (a long variant, or one that a parallel
+    // run commits only with a long batch), nothing new is known of the
+    // rate: the end stays where it was, until that time has passed.
+    const bool still = !s.inFinalSearches && s.walkShare == lastShare_ && s.walkShare < 1;
+    lastShare_ = s.walkShare;
+    if (still && end_ > s.elapsed) end = end_;
+    if (end_ < 0) {
+        end_ = end;
+    } else {
+        const double tau = std::min(kSmoothingSeconds, kSmoothingShare * s.elapsed);
+        end_ += (1 - std::exp(-(s.elapsed - lastAt_) / tau)) * (end - end_);
+    }
+    lastAt_ = s.elapsed;
+    const double smoothedEnd = std::max(end_, s.elapsed);
+    e.secondsLeft = smoothedEnd - s.elapsed;
+    e.share = smoothedEnd > 0 ? s.elapsed / smoothedEnd : 0;
+    return e;
+}
+
 std::string timeLeftText(double seconds)
 {
     char text[64];
@@ -231,11 +254,11 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     started_ = Clock::now();
     tried_.store(0);
     pendingWeight_ = 0;
+    pendingCount_ = 0;
+    stored_ = 0;
     weighed_ = started_;
     finalSeen_ = false;
-    smoothedEnd_ = -1;
-    walkFrom_ = -1;
-    shareFrom_ = 0;
+    estimate_ = SmoothedEstimate();
     EvaluationParams params = evaluationParams(engine.params);
     params.deferRounds = engine.params.mode == StakingMode::Kelly;
     params_ = params;
@@ -287,21 +310,35 @@ void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
     std::lock_guard lock(m_);
     pendingWeight_ = weight;
     pendingCount_ = count;
+    stored_ = engine.stats().variantsStored;
     if (searchSeconds > 0) {
         tableSearchSeconds_ += searchSeconds;
         tableSearchWeight_ += 1.0 / static_cast<double>(picked.winProb);
     }
 }
 
+std::uint64_t tableCountAfter(std::uint64_t kept)
+{
+    if (kept < kTableCapacity) return kept;
+    return kOverflowKeep + (kept - kTableCapacity) % (kTableCapacity - kOverflowKeep);
+}
+
 double RunProgress::finalWeight(double walkShare) const
 {
     if (pendingCount_ == 0) return 0;
-    // The table keeps at most kTableCapacity records; once it is full it
-    // holds between kOverflowKeep and kTableCapacity of them, half way on
-    // the average. Before, it grows with the walk.
-    constexpr double kMeanFull = (kOverflowKeep + kTableCapacity) / 2.0;
-    double count = kMeanFull;
-    if (pendingCount_ < kOverflowKeep && walkShare > 0) count = std::min(pendingCount_ / walkShare, kMeanFull);
+    // The records the table will hold at the walk's end, from the variants
+    // the plan expects to be kept, as many of them waiting for a search as
+    // wait now; without that count, between kOverflowKeep and
+    // kTableCapacity once it is full, half way on the average, and before
+    // that growing with the walk.
+    double count = 0;
+    if (plan_.kept > 0 && stored_ > 0) {
+        count = static_cast<double>(tableCountAfter(plan_.kept)) * pendingCount_ / stored_;
+    } else {
+        constexpr double kMeanFull = (kOverflowKeep + kTableCapacity) / 2.0;
+        count = kMeanFull;
+        if (pendingCount_ < kOverflowKeep && walkShare > 0) count = std::min(pendingCount_ / walkShare, kMeanFull);
+    }
     if (engine_->inFinalSearches()) count = pendingCount_;
     return pendingWeight_ / pendingCount_ * count;
 }
@@ -320,12 +357,6 @@ ProgressEstimate RunProgress::read()
     ProgressSample s;
     s.elapsed = since(started_);
     s.walkShare = plan_.shareAt(tried());
-    if (walkFrom_ < 0 && s.walkShare > 0) {
-        walkFrom_ = s.elapsed;
-        shareFrom_ = s.walkShare;
-    }
-    s.walkFrom = std::max(walkFrom_, 0.0);
-    s.shareFrom = shareFrom_;
     s.kelly = engine_->params.mode == StakingMode::Kelly;
     const double perWeight =
         tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
@@ -341,21 +372,8 @@ ProgressEstimate RunProgress::read()
         const std::uint32_t total = c.total.load(std::memory_order_relaxed);
         s.finalShare = total ? static_cast<double>(c.done.load(std::memory_order_relaxed)) / total : 0;
     }
-    ProgressEstimate e = estimateProgress(s);
+    ProgressEstimate e = estimate_.next(s);
     if (e.share < 0) return e;
-    const double end = s.elapsed + e.secondsLeft;
-    const auto now = Clock::now();
-    if (smoothedEnd_ < 0) {
-        smoothedEnd_ = end;
-    } else {
-        const double dt = std::chrono::duration<double>(now - lastRead_).count();
-        const double tau = std::min(kSmoothingSeconds, kSmoothingShare * s.elapsed);
-        smoothedEnd_ += (1 - std::exp(-dt / tau)) * (end - smoothedEnd_);
-    }
-    lastRead_ = now;
-    const double smoothedEnd = std::max(smoothedEnd_, s.elapsed);
-    e.secondsLeft = smoothedEnd - s.elapsed;
-    e.share = smoothedEnd > 0 ? s.elapsed / smoothedEnd : 0;
     if (s.elapsed < kQuietSeconds) e.secondsLeft = -1;
     return e;
 }

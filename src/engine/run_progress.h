@@ -23,12 +23,6 @@
 
 namespace bexorel {
 
-// The expected cost of a Regular evaluation, in units of one that ends at
-// once: its searches sum series that grow with ln(1/p) and, for small
-// winning probabilities p, with a power of 1/p. A variant whose minimum
-// stake leaves no room is rejected at once.
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
-
 // The weights of the candidates of a run, task by task of the canonical
 // walk (engine/enumeration.h), in the walk's order.
 struct WorkPlan {
@@ -36,6 +30,8 @@ struct WorkPlan {
     std::vector<double> weightBefore;             // entry t: their weight
     std::uint32_t candidates = 0;
     double total = 0;
+    // Kelly mode: the candidates expected to be kept.
+    std::uint64_t kept = 0;
     // Kelly mode: seconds a search left for later takes per unit of
     // 1 / winProb, on one thread (0: none was timed).
     double secondsPerSearchWeight = 0;
@@ -65,6 +61,10 @@ struct ProgressSample {
     double finalShare = 0;      // of them, done
 };
 
+// The records the table holds once `kept` variants have been kept: it is
+// cut to kOverflowKeep records whenever it reaches kTableCapacity.
+std::uint64_t tableCountAfter(std::uint64_t kept);
+
 // The share of the run done and the seconds left; negative: not known yet.
 struct ProgressEstimate {
     double share = -1;
@@ -75,6 +75,24 @@ struct ProgressEstimate {
 // and its share, plus the final searches' time, predicted until a part of
 // them is done and measured after.
 ProgressEstimate estimateProgress(const ProgressSample& sample);
+
+// The estimates of one run, reading after reading, from samples without
+// their walkFrom and shareFrom: the walk's rate is taken from the first
+// reading that knows its share on, and the run's end follows the newest
+// estimate with a time constant of a tenth of the run so far (at most 2 s),
+// however often it is read; while the walk's share stands still the end
+// stays.
+class SmoothedEstimate {
+public:
+    ProgressEstimate next(ProgressSample sample);
+
+private:
+    double walkFrom_ = -1;  // seconds; the share then
+    double shareFrom_ = 0;
+    double end_ = -1;       // seconds from the start, smoothed
+    double lastAt_ = 0;     // the previous reading
+    double lastShare_ = -1;  // the walk's share then
+};
 
 // The text of the time left: "about 40 s left", "about 3 min left".
 std::string timeLeftText(double seconds);
@@ -122,6 +140,7 @@ private:
     std::mutex m_;  // guards the fields below
     double pendingWeight_ = 0;
     std::uint32_t pendingCount_ = 0;
+    std::uint32_t stored_ = 0;  // the records in the table then
     Clock::time_point weighed_;
     EvaluationParams params_;
     std::uint32_t picks_ = 0;
@@ -130,12 +149,7 @@ private:
     double tableSearchWeight_ = 0;
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
-    double smoothedEnd_ = -1;  // seconds from the start, smoothed
-    // When the share was first known, and the share then: the walk's rate
-    // is taken from there on.
-    double walkFrom_ = -1;
-    double shareFrom_ = 0;
-    Clock::time_point lastRead_;
+    SmoothedEstimate estimate_;
 };
 
 }  // namespace bexorel

@@ -61,7 +61,7 @@ public:
     {
         if (!running()) return false;
         ++state_.variantsTried;
-        if (state_.variantsTried % 1024 == 0) state_.triedShown.store(state_.variantsTried, std::memory_order_relaxed);
+        state_.triedShown.store(state_.variantsTried, std::memory_order_relaxed);
         if (outcome == Outcome::ArithmeticError) {
             ++skipped_;
             return true;

@@ -9,6 +9,7 @@
 
 #include "bench/bench_inputs.h"
 #include "engine/analysis.h"
+#include "engine/candidate_weight.h"
 #include "engine/run_progress.h"
 
 using namespace bexorel;
@@ -39,6 +40,8 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
         }
         if (mode == StakingMode::Kelly) {
             EXPECT_GT(plan.secondsPerSearchWeight, 0);
+            // No overflow cut here: the table holds every kept variant.
+            EXPECT_EQ(plan.kept, engine->stats().variantsStored);
         }
         const std::atomic<bool> stopped{false};
         EXPECT_EQ(planWork(engine->events, engine->state.lastEventLetter, params, stopped).candidates, 0u);
@@ -51,11 +54,21 @@ TEST(RunProgress, RegularWeightGrowsAsTheWinningProbabilityFalls)
 {
     double last = 0;
     for (const float p : {0.9f, 0.5f, 0.1f, 1e-3f, 1e-6f}) {
-        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L);
+        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L, std::log(10.0L));
         EXPECT_GT(w, last) << p;
         last = w;
     }
-    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L), 0.1);
+    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L, std::log(10.0L)), 0.1);
+}
+
+// The count the final searches of Kelly mode run over, from the variants kept.
+TEST(RunProgress, TableCountAfterTheOverflowCuts)
+{
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {0, 0},         {65534, 65534}, {65535, 32767}, {65536, 32768},
+        {98302, 65534}, {98303, 32767}, {297168, 35024},
+    };
+    for (const auto& [kept, count] : cases) EXPECT_EQ(tableCountAfter(kept), count) << kept;
 }
 
 TEST(RunProgress, EstimateOfTheTimeLeft)

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/candidate_weight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/probability.h"
+
+namespace bexorel {
+
+namespace {
+
+// Fitted to the measured cost of every evaluation of the benchmark inputs
+// (twelve events and eight steep ones), in units of the constant term.
+constexpr double kPerLogSquared = 0.14;
+constexpr double kPerLogCubed = 0.0405;
+constexpr double kPerInverse = 0.012;
+// A series stops once a term is below 1e-7 of its sum: with p near 0 its
+// terms hardly fall, and it ends after some ten million of them.
+constexpr double kInverseMax = 6e5;
+// Below this winning probability the start of the portion search is looked at.
+constexpr float kSmallWinProb = 1e-3f;
+// What a variant that ends at once costs.
+constexpr double kAtOnce = 0.1;
+// A kept Kelly variant against a rejected one.
+constexpr double kKellyKept = 3.5;
+
+// True when the portion search that the evaluation of a variant with a
+// small winning probability runs would take its first probe past the
+// portion at which the growth of a successful round becomes negative: the
+// evaluation then ends at its first step. The search runs when the rounds
+// at the largest aside portion reach the cap; it starts a third of the way
+// from that portion to the Kelly portion, probing at a step of (x + 1) 1e-5.
+bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside, long double logTargetRatio)
+{
+    EvaluationContext ctx;
+    ctx.L = logTargetRatio;
+    ctx.reducedOdds = 1 / s;
+    ctx.minRounds = ctx.L / std::log(ctx.reducedOdds);
+    if (!(ctx.minRounds >= 1)) ctx.minRounds = 1;
+    if (!(ctx.weightedRounds(maxAside) >= kRoundCap)) return false;
+    const long double kelly = (1 - p) / (1 - s);
+    const long double start = (maxAside + 2 * kelly) / 3;
+    const long double probe = start + (start + 1) * 1e-5L;
+    return !((1 - probe) * ctx.reducedOdds + probe > 0);
+}
+
+}  // namespace
+
+double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                              long double logTargetRatio)
+{
+    const long double maxAside = 1 - minStakeRatio * lineSum / minLineProb;
+    if (maxAside < 0) return kAtOnce;
+    if (winProb < kSmallWinProb && portionSearchEndsAtOnce(winProb, lineSum, maxAside, logTargetRatio))
+        return kAtOnce;
+    const double inverse = 1.0 / static_cast<double>(winProb);
+    const double l = std::log(inverse);
+    return 1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l + kPerInverse * std::min(inverse, kInverseMax);
+}
+
+bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
+{
+    const double p = winProb;
+    const double s = lineSum;
+    const double maxAside = 1 - static_cast<double>(minStakeRatio) * s / minLineProb;
+    if (!(maxAside > 0)) return false;
+    const double x = std::min((1 - p) / (1 - s), maxAside);
+    if (!(x > 0)) return false;
+    return p * std::log(x + (1 - x) / s) + (1 - p) * std::log(x) > 0;
+}
+
+double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
+{
+    return kellyKeeps(winProb, lineSum, minLineProb, minStakeRatio) ? kKellyKept : 1;
+}
+
+}  // namespace bexorel

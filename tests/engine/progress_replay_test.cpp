@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress measure against recorded runs: what every block of the
+// candidates of a benchmark input cost to evaluate, in the walk's order on
+// one thread (bench/progress_record), replayed through the plan's weights
+// and the smoothed estimate, read at the end of every block.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "engine/analysis.h"
+#include "engine/run_progress.h"
+
+using namespace bexorel;
+
+namespace {
+
+struct Block {
+    std::uint32_t candidates;
+    double seconds;
+};
+
+std::vector<Block> recordedBlocks(const std::string& name)
+{
+    std::ifstream in(std::string(FIXTURES) + "/" + name);
+    std::vector<Block> blocks;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Block b{};
+        double micro = 0;
+        fields >> b.candidates >> micro;
+        b.seconds = micro * 1e-6;
+        blocks.push_back(b);
+    }
+    return blocks;
+}
+
+// The worst |read / truly left - 1| from a tenth to nine tenths of the
+// recorded time; a reading there without an estimate fails the test.
+double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks)
+{
+    double total = 0;
+    for (const Block& b : blocks) total += b.seconds;
+    SmoothedEstimate estimate;
+    double at = 0;
+    std::uint32_t tried = 0;
+    double worst = 0;
+    for (const Block& b : blocks) {
+        at += b.seconds;
+        tried += b.candidates;
+        ProgressSample s;
+        s.elapsed = at;
+        s.walkShare = plan.shareAt(tried);
+        const ProgressEstimate e = estimate.next(s);
+        if (at < 0.1 * total || at > 0.9 * total) continue;
+        EXPECT_GE(e.secondsLeft, 0) << at;
+        worst = std::max(worst, std::abs(e.secondsLeft / (total - at) - 1));
+    }
+    return worst;
+}
+
+}  // namespace
+
+// The twelve events within a quarter of the time truly left. The steep
+// input within three quarters: how its few long searches at the end weigh
+// against its many short ones changes from one recording to the next by a
+// third (the short ones call the library's logarithms, the long ones sum
+// series), and the weights foresee which searches end at once only in part.
+TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
+{
+    struct Case {
+        const char* file;
+        InputTexts texts;
+        double bound;
+    };
+    const Case cases[] = {
+        {"twelve-regular-costs.txt", benchInputs(12), 0.25},
+        {"steep-regular-costs.txt", steepInputs(), 0.75},
+    };
+    for (const Case& c : cases) {
+        auto engine = std::make_unique<Engine>();
+        ASSERT_EQ(engine->checkInputs(c.texts).outcome, CheckOutcome::Accepted);
+        engine->beginRun(StakingMode::Regular);
+        const std::atomic<bool> going{true};
+        const WorkPlan plan =
+            planWork(engine->events, engine->state.lastEventLetter, evaluationParams(engine->params), going, 4);
+        engine->finishRun();
+        const std::vector<Block> blocks = recordedBlocks(c.file);
+        std::uint64_t recorded = 0;
+        for (const Block& b : blocks) recorded += b.candidates;
+        ASSERT_EQ(recorded, plan.candidates) << c.file << ": recorded for another walk";
+        EXPECT_LE(worstReading(plan, blocks), c.bound) << c.file;
+    }
+}
