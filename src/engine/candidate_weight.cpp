@@ -22,8 +22,6 @@ constexpr double kInverseMax = 6e5;
 constexpr float kSmallWinProb = 1e-3f;
 // What a variant that ends at once costs.
 constexpr double kAtOnce = 0.1;
-// A kept Kelly variant against a rejected one.
-constexpr double kKellyKept = 3.5;
 
 // True when the portion search that the evaluation of a variant with a
 // small winning probability runs would take its first probe past the
@@ -70,9 +68,5 @@ bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double min
     return p * std::log(x + (1 - x) / s) + (1 - p) * std::log(x) > 0;
 }
 
-double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
-{
-    return kellyKeeps(winProb, lineSum, minLineProb, minStakeRatio) ? kKellyKept : 1;
-}
 
 }  // namespace bexorel

@@ -24,12 +24,13 @@ double regularCandidateWeight(float winProb, float lineSum, float minLineProb, l
 bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
 
 // Kelly mode: a kept variant costs a few times one that is rejected.
-double kellyCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio);
+constexpr double kKellyKeptWeight = 3.5;
+inline double kellyCandidateWeight(bool keeps) { return keeps ? kKellyKeptWeight : 1; }
 
 inline double candidateWeight(const VariantCandidate& cand, const EvaluationParams& params)
 {
     if (params.mode == StakingMode::Kelly)
-        return kellyCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio);
+        return kellyCandidateWeight(kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio));
     return regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio,
                                   params.logTargetRatio);
 }

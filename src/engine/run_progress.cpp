@@ -79,9 +79,13 @@ public:
     {
         Tally& t = tallies.back();
         ++t.candidates;
-        t.weight += candidateWeight(cand, params_);
-        if (params_.mode == StakingMode::Regular) return;
-        if (kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio)) ++kept;
+        if (params_.mode == StakingMode::Regular) {
+            t.weight += candidateWeight(cand, params_);
+            return;
+        }
+        const bool keeps = kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
+        t.weight += kellyCandidateWeight(keeps);
+        if (keeps) ++kept;
         // Spread over the whole walk; a short walk gets a few early ones.
         const int taken = samples_.load(std::memory_order_relaxed);
         ++seen_;
