@@ -431,28 +431,35 @@ struct RoundHistogram {
     const std::vector<std::int64_t>& before;
 };
 
+// The shares of the paths at the fan's five points.
+constexpr long double kFanShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
+
+// The point of share k of N paths in bin b, with `below` paths in the bins
+// under b and c in b: on a straight line within the bin, the last bin's
+// lower edge.
+long double pointInBin(const FanBins& bins, int k, long double N, int b, std::int64_t below, std::int64_t c)
+{
+    if (b == bins.count - 1) return bins.lower(b);
+    const long double frac = c > 0 ? (kFanShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
+    return bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
+}
+
 // The 5, 25, 50, 75 and 95 % points of one round's histogram. A point lies
 // in the first bin b where the count up to b reaches its share; the bins
 // outside lo .. hi are found by bisection over the sums of ended, those
 // within by a walk, so that the work follows the bins counted in.
 FanPoint fanPoint(int round, const RoundHistogram& h, const FanBins& bins, std::uint64_t paths)
 {
-    static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
     long double points[5] = {};
     const long double N = static_cast<long double>(paths);
     // A whole count reaches a share of N exactly when it reaches the share
     // rounded up: the tests below are the same in integers.
     std::int64_t needed[5];
-    for (int i = 0; i < 5; ++i) needed[i] = static_cast<std::int64_t>(ceill(kShares[i] * N));
+    for (int i = 0; i < 5; ++i) needed[i] = static_cast<std::int64_t>(ceill(kFanShares[i] * N));
     int k = 0;
     // Point k in bin b, with `below` paths in the bins under b and c in b.
     const auto place = [&](int b, std::int64_t below, std::int64_t c) {
-        if (b == bins.count - 1) {
-            points[k] = bins.lower(b);
-        } else {
-            const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
-            points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
-        }
+        points[k] = pointInBin(bins, k, N, b, below, c);
         ++k;
     };
     const int lo = h.lo <= h.hi ? h.lo : bins.count;
@@ -503,7 +510,6 @@ void keepEnded(int bin, std::vector<std::int64_t>& ended, std::vector<std::int64
 FanPoint fanPointOfFew(int round, const std::vector<std::int64_t>& ended, const std::vector<std::int64_t>& before,
                        const std::vector<int>& few, const FanBins& bins, std::uint64_t paths)
 {
-    static constexpr long double kShares[5] = {0.05L, 0.25L, 0.5L, 0.75L, 0.95L};
     long double points[5] = {};
     const long double N = static_cast<long double>(paths);
     // The paths in bins 0 .. b.
@@ -512,7 +518,7 @@ FanPoint fanPointOfFew(int round, const std::vector<std::int64_t>& ended, const 
         return before[static_cast<std::size_t>(b) + 1] + static_cast<std::int64_t>(inFew);
     };
     for (int k = 0; k < 5; ++k) {
-        const auto needed = static_cast<std::int64_t>(ceill(kShares[k] * N));
+        const auto needed = static_cast<std::int64_t>(ceill(kFanShares[k] * N));
         int lo = 0, hi = bins.count - 1;
         if (upTo(hi) < needed) break;
         while (lo < hi) {
@@ -527,12 +533,7 @@ FanPoint fanPointOfFew(int round, const std::vector<std::int64_t>& ended, const 
         const std::int64_t below = b > 0 ? upTo(b - 1) : 0;
         const auto same = std::equal_range(few.begin(), few.end(), b);
         const std::int64_t c = ended[static_cast<std::size_t>(b)] + static_cast<std::int64_t>(same.second - same.first);
-        if (b == bins.count - 1) {
-            points[k] = bins.lower(b);
-        } else {
-            const long double frac = c > 0 ? (kShares[k] * N - static_cast<long double>(below)) / static_cast<long double>(c) : 0;
-            points[k] = bins.lower(b) + frac * (bins.lower(b + 1) - bins.lower(b));
-        }
+        points[k] = pointInBin(bins, k, N, b, below, c);
     }
     return {round, points[0], points[1], points[2], points[3], points[4]};
 }
