@@ -87,8 +87,10 @@ struct Frozen {
 };
 
 // A thread's histograms of one window: counts[i] of round from + 1 + i, the
-// paths that ended in it and the bins they keep.
-struct FanWindow {
+// paths that ended in it and the bins they keep. Each on lines of its own:
+// a thread writes its bounds and list as it runs while its neighbour reads
+// its own histograms' address.
+struct alignas(128) FanWindow {
     // Zeroed by the system, so that only the pages of the bins counted in
     // are ever touched, and first by the thread that counts in them.
     std::unique_ptr<std::int32_t[], decltype(&std::free)> counts{nullptr, &std::free};
@@ -192,6 +194,9 @@ struct Stepper {
         // The bins this path counts in, kept here so that they stay in
         // registers beside the stores of the counts.
         int binLo = std::numeric_limits<int>::max(), binHi = -1;
+        // The histograms' address, read once rather than from the window at
+        // every round.
+        std::int32_t* const counts = window ? window->counts.get() : nullptr;
         for (int n = from + 1; n <= to; ++n) {
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
@@ -232,7 +237,7 @@ struct Stepper {
             if (fund < half) s.fellBelowHalf = true;
             if (window) {
                 const int b = bins.bin(fund);
-                ++window->counts[index(from, n) + static_cast<std::size_t>(b)];
+                ++counts[index(from, n) + static_cast<std::size_t>(b)];
                 binLo = std::min(binLo, b);
                 binHi = std::max(binHi, b);
             }
