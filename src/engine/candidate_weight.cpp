@@ -45,16 +45,16 @@ bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside,
 
 }  // namespace
 
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
-                              long double logTargetRatio)
+CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                                   long double logTargetRatio)
 {
     const long double maxAside = 1 - minStakeRatio * lineSum / minLineProb;
-    if (maxAside < 0) return kAtOnce;
+    if (maxAside < 0) return {kAtOnce, 0};
     if (winProb < kSmallWinProb && portionSearchEndsAtOnce(winProb, lineSum, maxAside, logTargetRatio))
-        return kAtOnce;
+        return {kAtOnce, 0};
     const double inverse = 1.0 / static_cast<double>(winProb);
     const double l = std::log(inverse);
-    return 1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l + kPerInverse * std::min(inverse, kInverseMax);
+    return {1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l, kPerInverse * std::min(inverse, kInverseMax)};
 }
 
 bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio)

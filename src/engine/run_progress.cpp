@@ -32,20 +32,25 @@ constexpr double kSmoothingShare = 0.1;
 constexpr double kSmoothingSeconds = 2;
 // The final searches' own rate is trusted once this share of them is done.
 constexpr double kFinalShareTrusted = 0.1;
+// The rates of the walk's two parts are drawn towards its plain rate with
+// this share of the weight of the steps they are fitted to, and kept above
+// this share of it.
+constexpr double kRatePull = 0.3;
+constexpr double kRateFloor = 0.1;
 
 }  // namespace
 
-double WorkPlan::shareAt(std::uint32_t tried) const
+double WorkPlan::partAt(const std::vector<double>& before, std::uint32_t tried) const
 {
-    if (!(total > 0) || candidatesBefore.size() < 2) return 0;
-    if (tried >= candidates) return 1;
+    if (!(total > 0) || candidatesBefore.size() < 2 || before.size() != candidatesBefore.size()) return 0;
+    if (tried >= candidates) return before.back() / total;
     // The task that holds candidate `tried`: the last one that starts at or before it.
     const auto after = std::upper_bound(candidatesBefore.begin(), candidatesBefore.end(), std::uint64_t{tried});
     const std::size_t t = static_cast<std::size_t>(after - candidatesBefore.begin()) - 1;
-    if (t + 1 >= candidatesBefore.size()) return 1;
+    if (t + 1 >= candidatesBefore.size()) return before.back() / total;
     const double inTask = static_cast<double>(candidatesBefore[t + 1] - candidatesBefore[t]);
     const double within = inTask > 0 ? static_cast<double>(tried - candidatesBefore[t]) / inTask : 0;
-    const double w = weightBefore[t] + within * (weightBefore[t + 1] - weightBefore[t]);
+    const double w = before[t] + within * (before[t + 1] - before[t]);
     return std::clamp(w / total, 0.0, 1.0);
 }
 
@@ -59,6 +64,7 @@ public:
         std::uint64_t task;
         std::uint32_t candidates;
         double weight;
+        double series;
     };
 
     PlanSink(std::atomic<std::uint64_t>& nextTask, std::atomic<int>& samples, const EvaluationParams& params)
@@ -71,7 +77,7 @@ public:
         if (ticket_ == kNone) ticket_ = nextTask_.fetch_add(1);
         return task == ticket_;
     }
-    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0}); }
+    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0, 0}); }
     void endTask(std::uint64_t) { ticket_ = nextTask_.fetch_add(1); }
     void poll() {}
 
@@ -80,7 +86,9 @@ public:
         Tally& t = tallies.back();
         ++t.candidates;
         if (params_.mode == StakingMode::Regular) {
-            t.weight += candidateWeight(cand, params_);
+            const CandidateCost cost = candidateCost(cand, params_);
+            t.weight += cost.total();
+            t.series += cost.series;
             return;
         }
         const bool keeps = kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
@@ -152,6 +160,7 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
     if (!going.load()) return plan;
     std::vector<std::uint32_t> counts(tasks, 0);
     std::vector<double> weights(tasks, 0);
+    std::vector<double> series(tasks, 0);
     double sampledSeconds = 0;
     double sampledWeight = 0;
     for (const PlanSink& sink : sinks) {
@@ -159,6 +168,7 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
             if (t.task >= tasks) continue;
             counts[t.task] = t.candidates;
             weights[t.task] = t.weight;
+            series[t.task] = t.series;
         }
         plan.kept += sink.kept;
         sampledSeconds += sink.sampledSeconds;
@@ -166,20 +176,36 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
     }
     plan.candidatesBefore.reserve(tasks + 1);
     plan.weightBefore.reserve(tasks + 1);
+    plan.seriesBefore.reserve(tasks + 1);
     std::uint64_t c = 0;
     double w = 0;
+    double l = 0;
     for (std::uint64_t t = 0; t < tasks; ++t) {
         plan.candidatesBefore.push_back(c);
         plan.weightBefore.push_back(w);
+        plan.seriesBefore.push_back(l);
         c += counts[t];
         w += weights[t];
+        l += series[t];
     }
     plan.candidatesBefore.push_back(c);
     plan.weightBefore.push_back(w);
+    plan.seriesBefore.push_back(l);
     plan.candidates = static_cast<std::uint32_t>(c);
     plan.total = w;
+    plan.seriesTotal = l;
     if (sampledWeight > 0) plan.secondsPerSearchWeight = sampledSeconds / sampledWeight;
     return plan;
+}
+
+ProgressSample walkSample(const WorkPlan& plan, double elapsed, std::uint32_t tried)
+{
+    ProgressSample s;
+    s.elapsed = elapsed;
+    s.walkShare = plan.shareAt(tried);
+    s.seriesShare = plan.seriesShareAt(tried);
+    s.seriesTotal = plan.total > 0 ? plan.seriesTotal / plan.total : 0;
+    return s;
 }
 
 ProgressEstimate estimateProgress(const ProgressSample& s)
@@ -189,9 +215,16 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     double walkLeft = 0;
     double finalLeft = 0;
     if (!s.inFinalSearches) {
-        const double moved = s.walkShare - s.shareFrom;
-        if (!(s.walkShare > 0) || !(moved > 0)) return e;
-        walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
+        if (s.passesRate > 0 && s.seriesRate > 0) {
+            // Each part at its own rate, from the moment the share last moved.
+            const double seriesLeft = std::max(s.seriesTotal - s.seriesShare, 0.0);
+            const double passesLeft = std::max(1 - s.walkShare - seriesLeft, 0.0);
+            walkLeft = std::max(s.passesRate * passesLeft + s.seriesRate * seriesLeft - (s.elapsed - s.movedAt), 0.0);
+        } else {
+            const double moved = s.walkShare - s.shareFrom;
+            if (!(s.walkShare > 0) || !(moved > 0)) return e;
+            walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
+        }
         if (s.kelly) finalLeft = s.pendingSeconds;
     } else if (s.finalShare >= kFinalShareTrusted) {
         finalLeft = s.finalSince * (1 - s.finalShare) / s.finalShare;
@@ -204,14 +237,53 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     return e;
 }
 
+bool SmoothedEstimate::fitRates(ProgressSample& s) const
+{
+    if (!(pp_ + ss_ > 0) || !(s.walkShare > shareFrom_)) return false;
+    // The plain rate up to the last move; the fit is drawn towards it, so
+    // that a part that has hardly moved yet takes it.
+    const double plain = (movedAt_ - walkFrom_) / (s.walkShare - shareFrom_);
+    if (!(plain > 0)) return false;
+    const double pull = kRatePull * (pp_ + ss_) / 2;
+    const double a = pp_ + pull, b = ps_, d = ss_ + pull;
+    const double u = pt_ + pull * plain, v = st_ + pull * plain;
+    const double det = a * d - b * b;
+    if (!(det > 0)) return false;
+    // A rate far below the plain one is taken as noise of the fit.
+    s.passesRate = std::max((u * d - v * b) / det, plain * kRateFloor);
+    s.seriesRate = std::max((v * a - u * b) / det, plain * kRateFloor);
+    s.movedAt = movedAt_;
+    return true;
+}
+
 ProgressEstimate SmoothedEstimate::next(ProgressSample s)
 {
+    const double passes = s.walkShare - s.seriesShare;
     if (walkFrom_ < 0 && s.walkShare > 0) {
         walkFrom_ = s.elapsed;
         shareFrom_ = s.walkShare;
+        movedAt_ = s.elapsed;
+        passesAt_ = passes;
+        seriesAt_ = s.seriesShare;
+    } else if (walkFrom_ >= 0 && !s.inFinalSearches && s.walkShare > passesAt_ + seriesAt_) {
+        const double dt = s.elapsed - movedAt_;
+        const double dp = std::max(passes - passesAt_, 0.0);
+        const double ds = std::max(s.seriesShare - seriesAt_, 0.0);
+        const double w = dp + ds;
+        if (w > 0 && dt > 0) {
+            pp_ += dp * dp / w;
+            ps_ += dp * ds / w;
+            ss_ += ds * ds / w;
+            pt_ += dp * dt / w;
+            st_ += ds * dt / w;
+        }
+        movedAt_ = s.elapsed;
+        passesAt_ = passes;
+        seriesAt_ = s.seriesShare;
     }
     s.walkFrom = std::max(walkFrom_, 0.0);
     s.shareFrom = shareFrom_;
+    if (!s.inFinalSearches) fitRates(s);
     ProgressEstimate e = estimateProgress(s);
     if (e.share < 0) return e;
     double end = s.elapsed + e.secondsLeft;
@@ -358,9 +430,7 @@ ProgressEstimate RunProgress::read()
 {
     if (!engine_ || !planned_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(m_);
-    ProgressSample s;
-    s.elapsed = since(started_);
-    s.walkShare = plan_.shareAt(tried());
+    ProgressSample s = walkSample(plan_, since(started_), tried());
     s.kelly = engine_->params.mode == StakingMode::Kelly;
     const double perWeight =
         tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;

@@ -28,8 +28,10 @@ namespace bexorel {
 struct WorkPlan {
     std::vector<std::uint64_t> candidatesBefore;  // entry t: the candidates of the tasks before t
     std::vector<double> weightBefore;             // entry t: their weight
+    std::vector<double> seriesBefore;             // entry t: the part of it for long series
     std::uint32_t candidates = 0;
     double total = 0;
+    double seriesTotal = 0;
     // Kelly mode: the candidates expected to be kept.
     std::uint64_t kept = 0;
     // Kelly mode: seconds a search left for later takes per unit of
@@ -37,7 +39,12 @@ struct WorkPlan {
     double secondsPerSearchWeight = 0;
 
     // The share of the weight of the first `tried` candidates, in [0, 1].
-    double shareAt(std::uint32_t tried) const;
+    double shareAt(std::uint32_t tried) const { return partAt(weightBefore, tried); }
+    // The weight of their long series, as a share of the whole weight.
+    double seriesShareAt(std::uint32_t tried) const { return partAt(seriesBefore, tried); }
+
+private:
+    double partAt(const std::vector<double>& before, std::uint32_t tried) const;
 };
 
 // Walks the candidates of the run that `events` and `params` describe, as
@@ -50,6 +57,15 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
 struct ProgressSample {
     double elapsed = 0;     // seconds since the run began
     double walkShare = 0;   // of the walk's weight, committed
+    // Of the walk's weight: the part for long series committed, and in all.
+    double seriesShare = 0;
+    double seriesTotal = 0;
+    // Seconds per share of the walk's weight, of its passes and of its long
+    // series, as the run so far shows them, and the moment the walk's share
+    // last moved; 0: the walk's plain rate since walkFrom.
+    double passesRate = 0;
+    double seriesRate = 0;
+    double movedAt = 0;
     // The walk's rate is taken from this moment on (seconds, share then):
     // the start of a parallel run has work in flight that is not committed.
     double walkFrom = 0;
@@ -60,6 +76,10 @@ struct ProgressSample {
     double finalSince = 0;      // seconds since the final searches began
     double finalShare = 0;      // of them, done
 };
+
+// A sample of the walk at `elapsed` seconds, once the run has tried `tried`
+// candidates of the plan.
+ProgressSample walkSample(const WorkPlan& plan, double elapsed, std::uint32_t tried);
 
 // The records the table holds once `kept` variants have been kept: it is
 // cut to kOverflowKeep records whenever it reaches kTableCapacity.
@@ -77,8 +97,10 @@ struct ProgressEstimate {
 ProgressEstimate estimateProgress(const ProgressSample& sample);
 
 // The estimates of one run, reading after reading, from samples without
-// their walkFrom and shareFrom: the walk's rate is taken from the first
-// reading that knows its share on, and the run's end follows the newest
+// their walkFrom, shareFrom and rates: the walk's rate is taken from the
+// first reading that knows its share on, the rates of its two parts by least
+// squares over the steps between readings (held near the plain rate where
+// the steps cannot tell them apart), and the run's end follows the newest
 // estimate with a time constant of a tenth of the run so far (at most 2 s),
 // however often it is read; while the walk's share stands still the end
 // stays.
@@ -87,8 +109,19 @@ public:
     ProgressEstimate next(ProgressSample sample);
 
 private:
+    // Fits the two rates and puts them in the sample; false while no step is known.
+    bool fitRates(ProgressSample& s) const;
+
     double walkFrom_ = -1;  // seconds; the share then
     double shareFrom_ = 0;
+    // The last reading at which the walk's share moved: seconds, the shares
+    // of its passes and of its series then.
+    double movedAt_ = -1;
+    double passesAt_ = 0;
+    double seriesAt_ = 0;
+    // Sums over the steps (dt, dp, ds) between such readings, each weighed
+    // by 1 / (dp + ds): dp dp, dp ds, ds ds, dp dt, ds dt.
+    double pp_ = 0, ps_ = 0, ss_ = 0, pt_ = 0, st_ = 0;
     double end_ = -1;       // seconds from the start, smoothed
     double lastAt_ = 0;     // the previous reading
     double lastShare_ = -1;  // the walk's share then

@@ -94,6 +94,12 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     early.inFinalSearches = true;
     early.finalSince = 2;
     early.finalShare = 0.05;
+    ProgressSample parts = walk(10, 0.5);
+    parts.seriesShare = 0.1;
+    parts.seriesTotal = 0.3;
+    parts.passesRate = 10;
+    parts.seriesRate = 20;
+    parts.movedAt = 9.5;
     ProgressSample later = early;
     later.elapsed = 10;
     later.finalSince = 6;
@@ -101,6 +107,7 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     const Case cases[] = {
         {"a quarter of the walk in 10 s", walk(10, 0.25), 0.25, 30},
         {"the rate since the share was first known", since, 0.5, 10},
+        {"each part at its own rate, from the share's last move", parts, 10 / 16.5, 6.5},
         {"Kelly: the walk's half and the searches to come", kelly, 4.0 / 16, 12},
         {"the searches predicted while few are done", early, 4.0 / 10, 6},
         {"the searches at their own rate", later, 10.0 / 12, 2},
