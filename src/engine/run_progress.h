@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/final_search_forecast.h"
 
 namespace bexorel {
 
@@ -32,11 +33,10 @@ struct WorkPlan {
     std::uint32_t candidates = 0;
     double total = 0;
     double seriesTotal = 0;
-    // Kelly mode: the candidates expected to be kept.
+    // Kelly mode: the candidates expected to be kept, and the searches left
+    // for the end of the run.
     std::uint64_t kept = 0;
-    // Kelly mode: seconds a search left for later takes per unit of
-    // 1 / winProb, on one thread (0: none was timed).
-    double secondsPerSearchWeight = 0;
+    FinalSearchForecast finalSearches;
 
     // The share of the weight of the first `tried` candidates, in [0, 1].
     double shareAt(std::uint32_t tried) const { return partAt(weightBefore, tried); }
@@ -143,7 +143,7 @@ public:
     // (`threads`, at most kMaxPlanThreads).
     void begin(const Engine& engine, unsigned threads);
     // On the thread that commits, at a progress point.
-    void atProgressPoint(std::uint32_t tried, const Engine& engine);
+    void atProgressPoint(std::uint32_t tried);
     // The estimate now, smoothed: the seconds left are shown only after
     // the first seconds of a run.
     ProgressEstimate read();
@@ -158,8 +158,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Under m_: the weight of the final searches, projected to the walk's end.
-    double finalWeight(double walkShare) const;
     double since(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
     const Engine* engine_ = nullptr;
@@ -170,16 +168,15 @@ private:
     std::atomic<bool> planned_{false};
     WorkPlan plan_;  // written by the planner until planned_ is set
     std::atomic<std::uint32_t> tried_{0};
-    std::mutex m_;  // guards the fields below
-    double pendingWeight_ = 0;
-    std::uint32_t pendingCount_ = 0;
-    std::uint32_t stored_ = 0;  // the records in the table then
-    Clock::time_point weighed_;
     EvaluationParams params_;
-    std::uint32_t picks_ = 0;
-    // Searches of records in the table, timed on copies.
-    double tableSearchSeconds_ = 0;
-    double tableSearchWeight_ = 0;
+    // Kelly mode, on the thread that commits: the plan's timed searches
+    // timed again, how many and when last.
+    std::size_t retimed_ = 0;
+    Clock::time_point lastRetimed_;
+    std::mutex m_;  // guards the fields below
+    // Their seconds on the run's thread, and on the planner's.
+    double runSeconds_ = 0;
+    double planSeconds_ = 0;
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
     SmoothedEstimate estimate_;
