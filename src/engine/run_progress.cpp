@@ -27,10 +27,8 @@ constexpr double kSmoothingShare = 0.1;
 constexpr double kSmoothingSeconds = 2;
 // The final searches' own rate is trusted once this share of them is done.
 constexpr double kFinalShareTrusted = 0.1;
-// The rates of the walk's two parts are drawn towards its plain rate with
-// this share of the weight of the steps they are fitted to, and kept above
-// this share of it.
-constexpr double kRatePull = 0.3;
+// The rates of the walk's two parts are kept above this share of its plain
+// rate.
 constexpr double kRateFloor = 0.1;
 
 }  // namespace
@@ -211,19 +209,17 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
 
 bool SmoothedEstimate::fitRates(ProgressSample& s) const
 {
-    if (!(pp_ + ss_ > 0) || !(s.walkShare > shareFrom_)) return false;
-    // The plain rate up to the last move; the fit is drawn towards it, so
-    // that a part that has hardly moved yet takes it.
+    if (!(s.walkShare > shareFrom_)) return false;
     const double plain = (movedAt_ - walkFrom_) / (s.walkShare - shareFrom_);
     if (!(plain > 0)) return false;
-    const double pull = kRatePull * (pp_ + ss_) / 2;
-    const double a = pp_ + pull, b = ps_, d = ss_ + pull;
-    const double u = pt_ + pull * plain, v = st_ + pull * plain;
-    const double det = a * d - b * b;
-    if (!(det > 0)) return false;
-    // A rate far below the plain one is taken as noise of the fit.
-    s.passesRate = std::max((u * d - v * b) / det, plain * kRateFloor);
-    s.seriesRate = std::max((v * a - u * b) / det, plain * kRateFloor);
+    // The passes at the rate of the steps they lead, the series at what is
+    // left of the time of the steps they lead; the plain rate for a part
+    // that has led none yet.
+    const double passes = passesWeight_ > 0 ? passesTime_ / passesWeight_ : plain;
+    double series = plain;
+    if (seriesWeight_ > 0) series = (seriesTime_ - passes * seriesPasses_) / seriesWeight_;
+    s.passesRate = std::max(passes, plain * kRateFloor);
+    s.seriesRate = std::max(series, plain * kRateFloor);
     s.movedAt = movedAt_;
     return true;
 }
@@ -243,11 +239,14 @@ ProgressEstimate SmoothedEstimate::next(ProgressSample s)
         const double ds = std::max(s.seriesShare - seriesAt_, 0.0);
         const double w = dp + ds;
         if (w > 0 && dt > 0) {
-            pp_ += dp * dp / w;
-            ps_ += dp * ds / w;
-            ss_ += ds * ds / w;
-            pt_ += dp * dt / w;
-            st_ += ds * dt / w;
+            if (ds > dp) {
+                seriesTime_ += dt;
+                seriesPasses_ += dp;
+                seriesWeight_ += ds;
+            } else {
+                passesTime_ += dt;
+                passesWeight_ += w;
+            }
         }
         movedAt_ = s.elapsed;
         passesAt_ = passes;

@@ -98,9 +98,9 @@ ProgressEstimate estimateProgress(const ProgressSample& sample);
 
 // The estimates of one run, reading after reading, from samples without
 // their walkFrom, shareFrom and rates: the walk's rate is taken from the
-// first reading that knows its share on, the rates of its two parts by least
-// squares over the steps between readings (held near the plain rate where
-// the steps cannot tell them apart), and the run's end follows the newest
+// first reading that knows its share on, the rates of its two parts from the
+// steps between readings that each part leads (a part that has led none
+// takes the plain rate), and the run's end follows the newest
 // estimate with a time constant of a tenth of the run so far (at most 2 s),
 // however often it is read; while the walk's share stands still the end
 // stays.
@@ -119,9 +119,11 @@ private:
     double movedAt_ = -1;
     double passesAt_ = 0;
     double seriesAt_ = 0;
-    // Sums over the steps (dt, dp, ds) between such readings, each weighed
-    // by 1 / (dp + ds): dp dp, dp ds, ds ds, dp dt, ds dt.
-    double pp_ = 0, ps_ = 0, ss_ = 0, pt_ = 0, st_ = 0;
+    // The steps between such readings: of those the passes lead, the time
+    // and the weight; of those the series lead, the time, the passes and
+    // the series.
+    double passesTime_ = 0, passesWeight_ = 0;
+    double seriesTime_ = 0, seriesPasses_ = 0, seriesWeight_ = 0;
     double end_ = -1;       // seconds from the start, smoothed
     double lastAt_ = 0;     // the previous reading
     double lastShare_ = -1;  // the walk's share then

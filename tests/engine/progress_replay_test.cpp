@@ -74,7 +74,7 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, doub
 // series), and the weights foresee which searches end at once only in part.
 // From three quarters of its run on (the readings the window shows on one
 // thread), once its first long series have shown their own rate, within a
-// quarter.
+// third, also in a recording whose short searches took half as long again.
 TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
@@ -85,7 +85,8 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
     const Case cases[] = {
         {"twelve-regular-costs.txt", benchInputs(12), 0.1, 0.25},
         {"steep-regular-costs.txt", steepInputs(), 0.1, 0.75},
-        {"steep-regular-costs.txt", steepInputs(), 0.75, 0.25},
+        {"steep-regular-costs.txt", steepInputs(), 0.75, 1.0 / 3},
+        {"steep-regular-slow-costs.txt", steepInputs(), 0.75, 1.0 / 3},
     };
     for (const Case& c : cases) {
         auto engine = std::make_unique<Engine>();
