@@ -68,13 +68,13 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, doub
 }  // namespace
 
 // The twelve events within a quarter of the time truly left. The steep
-// input within three quarters: how its few long searches at the end weigh
-// against its many short ones changes from one recording to the next by a
-// third (the short ones call the library's logarithms, the long ones sum
-// series), and the weights foresee which searches end at once only in part.
-// From three quarters of its run on (the readings the window shows on one
-// thread), once its first long series have shown their own rate, within a
-// third, also in a recording whose short searches took half as long again.
+// input within a half: how its few long searches at the end weigh against
+// its many short ones changes from one recording to the next by a third (the
+// short ones call the library's logarithms, the long ones sum series), and
+// the weights foresee which searches end at once only in part. From three
+// quarters of its run on (the readings the window shows on one thread), once
+// its first long series have shown their own rate, within a quarter, also in
+// a recording whose short searches took a quarter longer.
 TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
@@ -84,9 +84,9 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
     };
     const Case cases[] = {
         {"twelve-regular-costs.txt", benchInputs(12), 0.1, 0.25},
-        {"steep-regular-costs.txt", steepInputs(), 0.1, 0.75},
-        {"steep-regular-costs.txt", steepInputs(), 0.75, 1.0 / 3},
-        {"steep-regular-slow-costs.txt", steepInputs(), 0.75, 1.0 / 3},
+        {"steep-regular-costs.txt", steepInputs(), 0.1, 0.5},
+        {"steep-regular-costs.txt", steepInputs(), 0.75, 0.25},
+        {"steep-regular-slow-costs.txt", steepInputs(), 0.75, 0.25},
     };
     for (const Case& c : cases) {
         auto engine = std::make_unique<Engine>();
