@@ -5,7 +5,7 @@
 // evaluation, weighs each candidate by what its evaluation is expected to
 // cost; the share of the walk done is the weight of the candidates the run
 // has tried. In Kelly mode the searches left for the end are a phase of
-// their own, weighed by the cost of a few searches timed on the way. None
+// their own, foreseen by the plan (engine/final_search_forecast.h). None
 // of it touches the run: its tables, counts and progress points stay as
 // they are.
 #pragma once
@@ -109,7 +109,7 @@ public:
     ProgressEstimate next(ProgressSample sample);
 
 private:
-    // Fits the two rates and puts them in the sample; false while no step is known.
+    // Puts the two rates in the sample; false before the walk's share has moved.
     bool fitRates(ProgressSample& s) const;
 
     double walkFrom_ = -1;  // seconds; the share then
