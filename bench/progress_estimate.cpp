@@ -51,7 +51,7 @@ void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned
             readings.push_back({at, e.share > 0 ? at / e.share - at : -1});
         }
     });
-    engine->runAnalysis(texts, mode, [&](std::uint32_t tried) { progress.atProgressPoint(tried, *engine); },
+    engine->runAnalysis(texts, mode, [&](std::uint32_t tried) { progress.atProgressPoint(tried); },
                         threads, [&] { progress.begin(*engine, threads); });
     const double total = seconds();
     {

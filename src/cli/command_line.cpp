@@ -106,7 +106,7 @@ public:
     }
     void show(std::uint32_t tried)
     {
-        if (engine_) progress_.atProgressPoint(tried, *engine_);
+        if (engine_) progress_.atProgressPoint(tried);
     }
     // Ends the line: cleared on a terminal, closed by a line end elsewhere.
     void clear()

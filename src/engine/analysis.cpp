@@ -140,28 +140,6 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
     }
 }
 
-double Engine::pendingRoundsWeight(std::uint32_t pick, VariantRecord* picked, std::uint32_t* waitingOut) const
-{
-    double weight = 0;
-    if (waitingOut) *waitingOut = 0;
-    if (!roundsPending_) return weight;
-    std::uint32_t waiting = 0;
-    for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
-        if (roundsPending((*table_)[i])) {
-            weight += 1.0 / static_cast<double>((*table_)[i].winProb);
-            ++waiting;
-        }
-    if (waitingOut) *waitingOut = waiting;
-    if (!picked || waiting == 0) return weight;
-    pick %= waiting;
-    for (std::uint32_t i = 1; i <= table_->variantCount; ++i)
-        if (roundsPending((*table_)[i]) && pick-- == 0) {
-            *picked = (*table_)[i];
-            break;
-        }
-    return weight;
-}
-
 void Engine::completeRecords() const
 {
     if (!roundsPending_) return;

@@ -96,14 +96,6 @@ public:
     // to the searches left for its end (Kelly mode), and how far they are.
     bool inFinalSearches() const { return finalSearches_.load(std::memory_order_relaxed); }
     const SearchCount& finalSearchCount() const { return finalCount_; }
-    // The weight of the searches left for later in the table: the sum of
-    // 1 / winProb over its records that wait for one; `picked`, when given,
-    // gets a copy of the one of them that `pick` names (modulo their
-    // number), or is left alone when none waits; `waiting`, when given, gets
-    // their number. Read at a progress point, on the thread that commits; it
-    // completes nothing.
-    double pendingRoundsWeight(std::uint32_t pick = 0, VariantRecord* picked = nullptr,
-                               std::uint32_t* waiting = nullptr) const;
 
     // Reads and checks the texts in their fixed order. Values accepted before
     // a failing check stay in the shared state, as a refused Start leaves them.

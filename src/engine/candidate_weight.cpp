@@ -11,13 +11,17 @@ namespace bexorel {
 namespace {
 
 // Fitted to the measured cost of every evaluation of the benchmark inputs
-// (twelve events and eight steep ones), in units of the constant term.
+// (twelve events and eight steep ones), in units of the constant term; the
+// series term to the evaluations it leads, the singles of four events and
+// more, against the rest: per unit they cost a half to three quarters as
+// much, and those the stop rule ends (a tenth of a second each) a third
+// to two thirds more than the others.
 constexpr double kPerLogSquared = 0.14;
 constexpr double kPerLogCubed = 0.0405;
-constexpr double kPerInverse = 0.012;
+constexpr double kPerInverse = 0.006;
 // A series stops once a term is below 1e-7 of its sum: with p near 0 its
 // terms hardly fall, and it ends after some ten million of them.
-constexpr double kInverseMax = 6e5;
+constexpr double kInverseMax = 1e6;
 // Below this winning probability the start of the portion search is looked at.
 constexpr float kSmallWinProb = 1e-3f;
 // What a variant that ends at once costs.
@@ -45,16 +49,16 @@ bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside,
 
 }  // namespace
 
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
-                              long double logTargetRatio)
+CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                                   long double logTargetRatio)
 {
     const long double maxAside = 1 - minStakeRatio * lineSum / minLineProb;
-    if (maxAside < 0) return kAtOnce;
+    if (maxAside < 0) return {kAtOnce, 0};
     if (winProb < kSmallWinProb && portionSearchEndsAtOnce(winProb, lineSum, maxAside, logTargetRatio))
-        return kAtOnce;
+        return {kAtOnce, 0};
     const double inverse = 1.0 / static_cast<double>(winProb);
     const double l = std::log(inverse);
-    return 1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l + kPerInverse * std::min(inverse, kInverseMax);
+    return {1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l, kPerInverse * std::min(inverse, kInverseMax)};
 }
 
 bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio)

@@ -10,13 +10,28 @@
 
 namespace bexorel {
 
+// The expected cost of an evaluation in two parts: what grows with the
+// passes of its searches, and what grows with the terms of its long series.
+// How the two compare changes from one input to the next (and with the
+// machine), so a run's progress measures each at its own rate.
+struct CandidateCost {
+    double passes = 0;
+    double series = 0;
+    double total() const { return passes + series; }
+};
+
 // Regular mode. The searches sum series whose passes grow with ln(1/p) and
 // whose terms, for a small winning probability p, with 1/p, up to where the
 // stop rule of a series ends it whatever p is. A variant that the minimum
 // stake rules out, or whose portion search starts where the round's growth
 // is not defined, ends at once.
-double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
-                              long double logTargetRatio);
+CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                                   long double logTargetRatio);
+inline double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                                     long double logTargetRatio)
+{
+    return regularCandidateCost(winProb, lineSum, minLineProb, minStakeRatio, logTargetRatio).total();
+}
 
 // Kelly mode: whether a variant's expected growth per round is positive,
 // so that the evaluation keeps it (taken in double precision: a variant at
@@ -27,12 +42,18 @@ bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double min
 constexpr double kKellyKeptWeight = 3.5;
 inline double kellyCandidateWeight(bool keeps) { return keeps ? kKellyKeptWeight : 1; }
 
-inline double candidateWeight(const VariantCandidate& cand, const EvaluationParams& params)
+inline CandidateCost candidateCost(const VariantCandidate& cand, const EvaluationParams& params)
 {
     if (params.mode == StakingMode::Kelly)
-        return kellyCandidateWeight(kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio));
-    return regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio,
-                                  params.logTargetRatio);
+        return {kellyCandidateWeight(kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio)),
+                0};
+    return regularCandidateCost(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio,
+                                params.logTargetRatio);
+}
+
+inline double candidateWeight(const VariantCandidate& cand, const EvaluationParams& params)
+{
+    return candidateCost(cand, params).total();
 }
 
 }  // namespace bexorel

@@ -12,13 +12,6 @@
 
 namespace bexorel {
 
-namespace {
-
-// Fewer records than this per thread are not worth a thread's start.
-constexpr std::size_t kRecordsPerThread = 64;
-
-}  // namespace
-
 void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
                            unsigned threads, SearchCount* counted)
 {
@@ -46,7 +39,7 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
             }
         }
     };
-    const std::size_t wanted = std::min<std::size_t>(threads, pending.size() / kRecordsPerThread + 1);
+    const std::size_t wanted = deferredSearchThreads(threads, pending.size());
     {
         ThreadCrew helpers(wanted - 1, {});
         while (helpers.size() + 1 < wanted)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/evaluation.h"
@@ -18,6 +19,15 @@ struct SearchCount {
     std::atomic<std::uint32_t> total{0};
     std::atomic<std::uint32_t> done{0};
 };
+
+// The threads that complete `records` searches on up to `threads`: fewer
+// records than kRecordsPerThread per thread are not worth a thread's start.
+constexpr std::size_t kRecordsPerThread = 64;
+inline unsigned deferredSearchThreads(unsigned threads, std::size_t records)
+{
+    const std::size_t wanted = records / kRecordsPerThread + 1;
+    return static_cast<unsigned>(wanted < threads ? wanted : threads);
+}
 
 // Completes every record of [1, count] that holds kRoundsPending, on up to
 // `threads` threads, the calling one among them (threads that cannot be

@@ -9,6 +9,7 @@
 
 #include "engine/candidate_weight.h"
 #include "engine/enumeration.h"
+#include "engine/final_search_forecast.h"
 #include "engine/probability.h"
 #include "engine/run_threads.h"
 #include "engine/table_committer.h"
@@ -17,14 +18,8 @@ namespace bexorel {
 
 namespace {
 
-// Kelly mode: every so many candidates one is evaluated, and its search
-// timed when it is left for later, until enough are.
-constexpr std::uint32_t kSampleEvery = 16384;
-constexpr int kSamplesWanted = 400;
-constexpr int kSamplesEarly = 4;
-constexpr double kSamplingSeconds = 0.3;
-// How often the weight of the searches waiting in the table is taken.
-constexpr double kWeighEverySeconds = 0.25;
+// Kelly mode: how often the run times one of the plan's final searches again.
+constexpr double kRetimeEverySeconds = 0.05;
 // The smoothed estimate follows the newest one with a time constant of this
 // share of the run's time so far, at most kSmoothingSeconds, however often
 // it is read.
@@ -32,37 +27,43 @@ constexpr double kSmoothingShare = 0.1;
 constexpr double kSmoothingSeconds = 2;
 // The final searches' own rate is trusted once this share of them is done.
 constexpr double kFinalShareTrusted = 0.1;
+// The rates of the walk's two parts are kept above this share of its plain
+// rate.
+constexpr double kRateFloor = 0.1;
 
 }  // namespace
 
-double WorkPlan::shareAt(std::uint32_t tried) const
+double WorkPlan::partAt(const std::vector<double>& before, std::uint32_t tried) const
 {
-    if (!(total > 0) || candidatesBefore.size() < 2) return 0;
-    if (tried >= candidates) return 1;
+    if (!(total > 0) || candidatesBefore.size() < 2 || before.size() != candidatesBefore.size()) return 0;
+    if (tried >= candidates) return before.back() / total;
     // The task that holds candidate `tried`: the last one that starts at or before it.
     const auto after = std::upper_bound(candidatesBefore.begin(), candidatesBefore.end(), std::uint64_t{tried});
     const std::size_t t = static_cast<std::size_t>(after - candidatesBefore.begin()) - 1;
-    if (t + 1 >= candidatesBefore.size()) return 1;
+    if (t + 1 >= candidatesBefore.size()) return before.back() / total;
     const double inTask = static_cast<double>(candidatesBefore[t + 1] - candidatesBefore[t]);
     const double within = inTask > 0 ? static_cast<double>(tried - candidatesBefore[t]) / inTask : 0;
-    const double w = weightBefore[t] + within * (weightBefore[t + 1] - weightBefore[t]);
+    const double w = before[t] + within * (before[t + 1] - before[t]);
     return std::clamp(w / total, 0.0, 1.0);
 }
 
 namespace {
 
 // One planning thread's share of the walk: the tasks it takes, with the
-// count and the weight of their candidates, and the searches it timed.
+// count and the weight of their candidates, and in Kelly mode the
+// candidates it expects kept.
 class PlanSink {
 public:
     struct Tally {
         std::uint64_t task;
         std::uint32_t candidates;
         double weight;
+        double series;
+        std::size_t keptFrom;  // its first entry in `kept`
     };
 
-    PlanSink(std::atomic<std::uint64_t>& nextTask, std::atomic<int>& samples, const EvaluationParams& params)
-        : nextTask_(nextTask), samples_(samples), params_(params)
+    PlanSink(std::atomic<std::uint64_t>& nextTask, const EvaluationParams& params)
+        : nextTask_(nextTask), params_(params)
     {
     }
 
@@ -71,7 +72,7 @@ public:
         if (ticket_ == kNone) ticket_ = nextTask_.fetch_add(1);
         return task == ticket_;
     }
-    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0}); }
+    void beginTask(std::uint64_t task) { tallies.push_back({task, 0, 0, 0, kept.size()}); }
     void endTask(std::uint64_t) { ticket_ = nextTask_.fetch_add(1); }
     void poll() {}
 
@@ -80,50 +81,28 @@ public:
         Tally& t = tallies.back();
         ++t.candidates;
         if (params_.mode == StakingMode::Regular) {
-            t.weight += candidateWeight(cand, params_);
+            const CandidateCost cost = candidateCost(cand, params_);
+            t.weight += cost.total();
+            t.series += cost.series;
             return;
         }
         const bool keeps = kellyKeeps(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio);
         t.weight += kellyCandidateWeight(keeps);
-        if (keeps) ++kept;
-        // Spread over the whole walk; a short walk gets a few early ones.
-        const int taken = samples_.load(std::memory_order_relaxed);
-        ++seen_;
-        if ((seen_ % kSampleEvery == 0 || (taken < kSamplesEarly && seen_ % 64 == 0)) &&
-            sampledSeconds < kSamplingSeconds && taken < kSamplesWanted)
-            sample(cand);
+        if (keeps)
+            kept.push_back({kellyAverageGrowth(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio),
+                            cand.winProb, cand.lineSum, cand.minLineProb});
     }
 
     std::vector<Tally> tallies;
-    std::uint64_t walkTasks = 0;  // the tasks the walk numbered, once it is complete
-    std::uint64_t kept = 0;       // Kelly mode: the candidates expected to be kept
-    double sampledSeconds = 0;
-    double sampledWeight = 0;
+    std::vector<KeptCandidate> kept;  // Kelly mode, in the order of its tasks
+    std::uint64_t walkTasks = 0;      // the tasks the walk numbered, once it is complete
 
 private:
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
-    // Kelly mode: the search of a candidate that the run leaves for later, timed.
-    void sample(const VariantCandidate& cand)
-    {
-        using Clock = std::chrono::steady_clock;
-        VariantRecord rec;
-        std::feclearexcept(kArithmeticErrors);
-        if (evaluateOne(rec, cand, params_) == Outcome::Kept && roundsPending(rec)) {
-            const auto t = Clock::now();
-            completeRounds(rec, params_);
-            sampledSeconds += std::chrono::duration<double>(Clock::now() - t).count();
-            sampledWeight += 1.0 / static_cast<double>(rec.winProb);
-            samples_.fetch_add(1, std::memory_order_relaxed);
-        }
-        std::feclearexcept(kArithmeticErrors);
-    }
-
     std::atomic<std::uint64_t>& nextTask_;
-    std::atomic<int>& samples_;
     const EvaluationParams& params_;
     std::uint64_t ticket_ = kNone;
-    std::uint32_t seen_ = 0;
 };
 
 }  // namespace
@@ -132,8 +111,7 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
                   const std::atomic<bool>& going, unsigned threads)
 {
     std::atomic<std::uint64_t> nextTask{0};
-    std::atomic<int> samples{0};
-    std::vector<PlanSink> sinks(std::max(threads, 1u), PlanSink(nextTask, samples, params));
+    std::vector<PlanSink> sinks(std::max(threads, 1u), PlanSink(nextTask, params));
     auto work = [&](PlanSink& sink) {
         VariantEnumerator<PlanSink, true> walk(events, lastEventLetter, going, sink);
         walk.run();
@@ -150,36 +128,54 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
     std::uint64_t tasks = 0;
     for (const PlanSink& sink : sinks) tasks = std::max(tasks, sink.walkTasks);
     if (!going.load()) return plan;
-    std::vector<std::uint32_t> counts(tasks, 0);
-    std::vector<double> weights(tasks, 0);
-    double sampledSeconds = 0;
-    double sampledWeight = 0;
-    for (const PlanSink& sink : sinks) {
+    // Each task's tally, as the thread that walked it left it.
+    std::vector<const PlanSink::Tally*> tally(tasks, nullptr);
+    std::vector<const PlanSink*> walkedBy(tasks, nullptr);
+    for (const PlanSink& sink : sinks)
         for (const PlanSink::Tally& t : sink.tallies) {
             if (t.task >= tasks) continue;
-            counts[t.task] = t.candidates;
-            weights[t.task] = t.weight;
+            tally[t.task] = &t;
+            walkedBy[t.task] = &sink;
         }
-        plan.kept += sink.kept;
-        sampledSeconds += sink.sampledSeconds;
-        sampledWeight += sink.sampledWeight;
-    }
     plan.candidatesBefore.reserve(tasks + 1);
     plan.weightBefore.reserve(tasks + 1);
+    plan.seriesBefore.reserve(tasks + 1);
+    std::vector<KeptCandidate> kept;
     std::uint64_t c = 0;
     double w = 0;
+    double l = 0;
     for (std::uint64_t t = 0; t < tasks; ++t) {
         plan.candidatesBefore.push_back(c);
         plan.weightBefore.push_back(w);
-        c += counts[t];
-        w += weights[t];
+        plan.seriesBefore.push_back(l);
+        if (!tally[t]) continue;
+        c += tally[t]->candidates;
+        w += tally[t]->weight;
+        l += tally[t]->series;
+        const std::vector<KeptCandidate>& own = walkedBy[t]->kept;
+        const std::size_t to = &walkedBy[t]->tallies.back() == tally[t] ? own.size() : (tally[t] + 1)->keptFrom;
+        kept.insert(kept.end(), own.begin() + static_cast<std::ptrdiff_t>(tally[t]->keptFrom),
+                    own.begin() + static_cast<std::ptrdiff_t>(to));
     }
     plan.candidatesBefore.push_back(c);
     plan.weightBefore.push_back(w);
+    plan.seriesBefore.push_back(l);
     plan.candidates = static_cast<std::uint32_t>(c);
     plan.total = w;
-    if (sampledWeight > 0) plan.secondsPerSearchWeight = sampledSeconds / sampledWeight;
+    plan.seriesTotal = l;
+    plan.kept = kept.size();
+    if (params.mode == StakingMode::Kelly) plan.finalSearches = forecastFinalSearches(kept, params, going);
     return plan;
+}
+
+ProgressSample walkSample(const WorkPlan& plan, double elapsed, std::uint32_t tried)
+{
+    ProgressSample s;
+    s.elapsed = elapsed;
+    s.walkShare = plan.shareAt(tried);
+    s.seriesShare = plan.seriesShareAt(tried);
+    s.seriesTotal = plan.total > 0 ? plan.seriesTotal / plan.total : 0;
+    return s;
 }
 
 ProgressEstimate estimateProgress(const ProgressSample& s)
@@ -189,9 +185,16 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     double walkLeft = 0;
     double finalLeft = 0;
     if (!s.inFinalSearches) {
-        const double moved = s.walkShare - s.shareFrom;
-        if (!(s.walkShare > 0) || !(moved > 0)) return e;
-        walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
+        if (s.passesRate > 0 && s.seriesRate > 0) {
+            // Each part at its own rate, from the moment the share last moved.
+            const double seriesLeft = std::max(s.seriesTotal - s.seriesShare, 0.0);
+            const double passesLeft = std::max(1 - s.walkShare - seriesLeft, 0.0);
+            walkLeft = std::max(s.passesRate * passesLeft + s.seriesRate * seriesLeft - (s.elapsed - s.movedAt), 0.0);
+        } else {
+            const double moved = s.walkShare - s.shareFrom;
+            if (!(s.walkShare > 0) || !(moved > 0)) return e;
+            walkLeft = (s.elapsed - s.walkFrom) * (1 - s.walkShare) / moved;
+        }
         if (s.kelly) finalLeft = s.pendingSeconds;
     } else if (s.finalShare >= kFinalShareTrusted) {
         finalLeft = s.finalSince * (1 - s.finalShare) / s.finalShare;
@@ -204,14 +207,54 @@ ProgressEstimate estimateProgress(const ProgressSample& s)
     return e;
 }
 
+bool SmoothedEstimate::fitRates(ProgressSample& s) const
+{
+    if (!(s.walkShare > shareFrom_)) return false;
+    const double plain = (movedAt_ - walkFrom_) / (s.walkShare - shareFrom_);
+    if (!(plain > 0)) return false;
+    // The passes at the rate of the steps they lead, the series at what is
+    // left of the time of the steps they lead; the plain rate for a part
+    // that has led none yet.
+    const double passes = passesWeight_ > 0 ? passesTime_ / passesWeight_ : plain;
+    double series = plain;
+    if (seriesWeight_ > 0) series = (seriesTime_ - passes * seriesPasses_) / seriesWeight_;
+    s.passesRate = std::max(passes, plain * kRateFloor);
+    s.seriesRate = std::max(series, plain * kRateFloor);
+    s.movedAt = movedAt_;
+    return true;
+}
+
 ProgressEstimate SmoothedEstimate::next(ProgressSample s)
 {
+    const double passes = s.walkShare - s.seriesShare;
     if (walkFrom_ < 0 && s.walkShare > 0) {
         walkFrom_ = s.elapsed;
         shareFrom_ = s.walkShare;
+        movedAt_ = s.elapsed;
+        passesAt_ = passes;
+        seriesAt_ = s.seriesShare;
+    } else if (walkFrom_ >= 0 && !s.inFinalSearches && s.walkShare > passesAt_ + seriesAt_) {
+        const double dt = s.elapsed - movedAt_;
+        const double dp = std::max(passes - passesAt_, 0.0);
+        const double ds = std::max(s.seriesShare - seriesAt_, 0.0);
+        const double w = dp + ds;
+        if (w > 0 && dt > 0) {
+            if (ds > dp) {
+                seriesTime_ += dt;
+                seriesPasses_ += dp;
+                seriesWeight_ += ds;
+            } else {
+                passesTime_ += dt;
+                passesWeight_ += w;
+            }
+        }
+        movedAt_ = s.elapsed;
+        passesAt_ = passes;
+        seriesAt_ = s.seriesShare;
     }
     s.walkFrom = std::max(walkFrom_, 0.0);
     s.shareFrom = shareFrom_;
+    if (!s.inFinalSearches) fitRates(s);
     ProgressEstimate e = estimateProgress(s);
     if (e.share < 0) return e;
     double end = s.elapsed + e.secondsLeft;
@@ -257,18 +300,14 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     searchThreads_ = threads == 0 ? 1 : threads;
     started_ = Clock::now();
     tried_.store(0);
-    pendingWeight_ = 0;
-    pendingCount_ = 0;
-    stored_ = 0;
-    weighed_ = started_;
     finalSeen_ = false;
+    retimed_ = 0;
+    runSeconds_ = 0;
+    planSeconds_ = 0;
     estimate_ = SmoothedEstimate();
     EvaluationParams params = evaluationParams(engine.params);
     params.deferRounds = engine.params.mode == StakingMode::Kelly;
     params_ = params;
-    picks_ = 0;
-    tableSearchSeconds_ = 0;
-    tableSearchWeight_ = 0;
     const EventTable events = engine.events;
     const char last = engine.state.lastEventLetter;
     const unsigned planThreads = std::min(searchThreads_, kMaxPlanThreads);
@@ -285,66 +324,29 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     }
 }
 
-void RunProgress::atProgressPoint(std::uint32_t tried, const Engine& engine)
+void RunProgress::atProgressPoint(std::uint32_t tried)
 {
     tried_.store(tried, std::memory_order_relaxed);
-    if (engine.params.mode != StakingMode::Kelly) return;
+    if (!engine_ || engine_->params.mode != StakingMode::Kelly || !planned_.load(std::memory_order_acquire)) return;
+    const FinalSearchForecast& f = plan_.finalSearches;
+    if (f.timed.empty() || engine_->inFinalSearches()) return;
     const auto now = Clock::now();
-    {
-        std::lock_guard lock(m_);
-        if (std::chrono::duration<double>(now - weighed_).count() < kWeighEverySeconds) return;
-        weighed_ = now;
-    }
-    // One search that waits in the table, timed on a copy: the records that
-    // stay to the end are not a fair sample of all that are left for later.
-    VariantRecord picked;
-    picked.reliableRounds = 0;
-    std::uint32_t count = 0;
-    const double weight = engine.pendingRoundsWeight(picks_ * 7919u, &picked, &count);
-    ++picks_;
-    double searchSeconds = 0;
-    if (roundsPending(picked)) {
-        std::fenv_t env;
-        std::feholdexcept(&env);
-        const auto t = Clock::now();
-        completeRounds(picked, params_);
-        searchSeconds = std::chrono::duration<double>(Clock::now() - t).count();
-        std::fesetenv(&env);
-    }
+    if (retimed_ > 0 && std::chrono::duration<double>(now - lastRetimed_).count() < kRetimeEverySeconds) return;
+    lastRetimed_ = now;
+    // One of the searches the plan timed, again on this thread: the final
+    // searches run here and on threads like it, whose speed may not be the
+    // planner's.
+    const std::size_t i = retimed_++ % f.timed.size();
+    const double seconds = timeFinalSearch(f.timed[i], params_);
     std::lock_guard lock(m_);
-    pendingWeight_ = weight;
-    pendingCount_ = count;
-    stored_ = engine.stats().variantsStored;
-    if (searchSeconds > 0) {
-        tableSearchSeconds_ += searchSeconds;
-        tableSearchWeight_ += 1.0 / static_cast<double>(picked.winProb);
-    }
+    runSeconds_ += seconds;
+    planSeconds_ += f.timedSeconds[i];
 }
 
 std::uint64_t tableCountAfter(std::uint64_t kept)
 {
     if (kept < kTableCapacity) return kept;
     return kOverflowKeep + (kept - kTableCapacity) % (kTableCapacity - kOverflowKeep);
-}
-
-double RunProgress::finalWeight(double walkShare) const
-{
-    if (pendingCount_ == 0) return 0;
-    // The records the table will hold at the walk's end, from the variants
-    // the plan expects to be kept, as many of them waiting for a search as
-    // wait now; without that count, between kOverflowKeep and
-    // kTableCapacity once it is full, half way on the average, and before
-    // that growing with the walk.
-    double count = 0;
-    if (plan_.kept > 0 && stored_ > 0) {
-        count = static_cast<double>(tableCountAfter(plan_.kept)) * pendingCount_ / stored_;
-    } else {
-        constexpr double kMeanFull = (kOverflowKeep + kTableCapacity) / 2.0;
-        count = kMeanFull;
-        if (pendingCount_ < kOverflowKeep && walkShare > 0) count = std::min(pendingCount_ / walkShare, kMeanFull);
-    }
-    if (engine_->inFinalSearches()) count = pendingCount_;
-    return pendingWeight_ / pendingCount_ * count;
 }
 
 std::uint32_t RunProgress::tried() const
@@ -358,13 +360,13 @@ ProgressEstimate RunProgress::read()
 {
     if (!engine_ || !planned_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(m_);
-    ProgressSample s;
-    s.elapsed = since(started_);
-    s.walkShare = plan_.shareAt(tried());
+    ProgressSample s = walkSample(plan_, since(started_), tried());
     s.kelly = engine_->params.mode == StakingMode::Kelly;
-    const double perWeight =
-        tableSearchWeight_ > 0 ? tableSearchSeconds_ / tableSearchWeight_ : plan_.secondsPerSearchWeight;
-    s.pendingSeconds = finalWeight(s.walkShare) * perWeight / searchThreads_;
+    if (s.kelly) {
+        const FinalSearchForecast& f = plan_.finalSearches;
+        const double speed = planSeconds_ > 0 && runSeconds_ > 0 ? runSeconds_ / planSeconds_ : 1;
+        s.pendingSeconds = f.seconds * speed / deferredSearchThreads(searchThreads_, f.records);
+    }
     s.inFinalSearches = engine_->inFinalSearches();
     if (s.inFinalSearches) {
         if (!finalSeen_) {
@@ -374,7 +376,9 @@ ProgressEstimate RunProgress::read()
         s.finalSince = since(finalStarted_);
         const SearchCount& c = engine_->finalSearchCount();
         const std::uint32_t total = c.total.load(std::memory_order_relaxed);
-        s.finalShare = total ? static_cast<double>(c.done.load(std::memory_order_relaxed)) / total : 0;
+        const double done = total ? static_cast<double>(c.done.load(std::memory_order_relaxed)) / total : 0;
+        // Of their time, as the plan's timed spans of the table share it.
+        s.finalShare = total == plan_.finalSearches.records ? plan_.finalSearches.timeShareAt(done) : done;
     }
     ProgressEstimate e = estimate_.next(s);
     if (e.share < 0) return e;

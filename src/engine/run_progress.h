@@ -5,7 +5,7 @@
 // evaluation, weighs each candidate by what its evaluation is expected to
 // cost; the share of the walk done is the weight of the candidates the run
 // has tried. In Kelly mode the searches left for the end are a phase of
-// their own, weighed by the cost of a few searches timed on the way. None
+// their own, foreseen by the plan (engine/final_search_forecast.h). None
 // of it touches the run: its tables, counts and progress points stay as
 // they are.
 #pragma once
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/final_search_forecast.h"
 
 namespace bexorel {
 
@@ -28,16 +29,22 @@ namespace bexorel {
 struct WorkPlan {
     std::vector<std::uint64_t> candidatesBefore;  // entry t: the candidates of the tasks before t
     std::vector<double> weightBefore;             // entry t: their weight
+    std::vector<double> seriesBefore;             // entry t: the part of it for long series
     std::uint32_t candidates = 0;
     double total = 0;
-    // Kelly mode: the candidates expected to be kept.
+    double seriesTotal = 0;
+    // Kelly mode: the candidates expected to be kept, and the searches left
+    // for the end of the run.
     std::uint64_t kept = 0;
-    // Kelly mode: seconds a search left for later takes per unit of
-    // 1 / winProb, on one thread (0: none was timed).
-    double secondsPerSearchWeight = 0;
+    FinalSearchForecast finalSearches;
 
     // The share of the weight of the first `tried` candidates, in [0, 1].
-    double shareAt(std::uint32_t tried) const;
+    double shareAt(std::uint32_t tried) const { return partAt(weightBefore, tried); }
+    // The weight of their long series, as a share of the whole weight.
+    double seriesShareAt(std::uint32_t tried) const { return partAt(seriesBefore, tried); }
+
+private:
+    double partAt(const std::vector<double>& before, std::uint32_t tried) const;
 };
 
 // Walks the candidates of the run that `events` and `params` describe, as
@@ -50,6 +57,15 @@ WorkPlan planWork(const EventTable& events, char lastEventLetter, const Evaluati
 struct ProgressSample {
     double elapsed = 0;     // seconds since the run began
     double walkShare = 0;   // of the walk's weight, committed
+    // Of the walk's weight: the part for long series committed, and in all.
+    double seriesShare = 0;
+    double seriesTotal = 0;
+    // Seconds per share of the walk's weight, of its passes and of its long
+    // series, as the run so far shows them, and the moment the walk's share
+    // last moved; 0: the walk's plain rate since walkFrom.
+    double passesRate = 0;
+    double seriesRate = 0;
+    double movedAt = 0;
     // The walk's rate is taken from this moment on (seconds, share then):
     // the start of a parallel run has work in flight that is not committed.
     double walkFrom = 0;
@@ -60,6 +76,10 @@ struct ProgressSample {
     double finalSince = 0;      // seconds since the final searches began
     double finalShare = 0;      // of them, done
 };
+
+// A sample of the walk at `elapsed` seconds, once the run has tried `tried`
+// candidates of the plan.
+ProgressSample walkSample(const WorkPlan& plan, double elapsed, std::uint32_t tried);
 
 // The records the table holds once `kept` variants have been kept: it is
 // cut to kOverflowKeep records whenever it reaches kTableCapacity.
@@ -77,8 +97,10 @@ struct ProgressEstimate {
 ProgressEstimate estimateProgress(const ProgressSample& sample);
 
 // The estimates of one run, reading after reading, from samples without
-// their walkFrom and shareFrom: the walk's rate is taken from the first
-// reading that knows its share on, and the run's end follows the newest
+// their walkFrom, shareFrom and rates: the walk's rate is taken from the
+// first reading that knows its share on, the rates of its two parts from the
+// steps between readings that each part leads (a part that has led none
+// takes the plain rate), and the run's end follows the newest
 // estimate with a time constant of a tenth of the run so far (at most 2 s),
 // however often it is read; while the walk's share stands still the end
 // stays.
@@ -87,8 +109,21 @@ public:
     ProgressEstimate next(ProgressSample sample);
 
 private:
+    // Puts the two rates in the sample; false before the walk's share has moved.
+    bool fitRates(ProgressSample& s) const;
+
     double walkFrom_ = -1;  // seconds; the share then
     double shareFrom_ = 0;
+    // The last reading at which the walk's share moved: seconds, the shares
+    // of its passes and of its series then.
+    double movedAt_ = -1;
+    double passesAt_ = 0;
+    double seriesAt_ = 0;
+    // The steps between such readings: of those the passes lead, the time
+    // and the weight; of those the series lead, the time, the passes and
+    // the series.
+    double passesTime_ = 0, passesWeight_ = 0;
+    double seriesTime_ = 0, seriesPasses_ = 0, seriesWeight_ = 0;
     double end_ = -1;       // seconds from the start, smoothed
     double lastAt_ = 0;     // the previous reading
     double lastShare_ = -1;  // the walk's share then
@@ -110,7 +145,7 @@ public:
     // (`threads`, at most kMaxPlanThreads).
     void begin(const Engine& engine, unsigned threads);
     // On the thread that commits, at a progress point.
-    void atProgressPoint(std::uint32_t tried, const Engine& engine);
+    void atProgressPoint(std::uint32_t tried);
     // The estimate now, smoothed: the seconds left are shown only after
     // the first seconds of a run.
     ProgressEstimate read();
@@ -125,8 +160,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Under m_: the weight of the final searches, projected to the walk's end.
-    double finalWeight(double walkShare) const;
     double since(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
     const Engine* engine_ = nullptr;
@@ -137,16 +170,15 @@ private:
     std::atomic<bool> planned_{false};
     WorkPlan plan_;  // written by the planner until planned_ is set
     std::atomic<std::uint32_t> tried_{0};
-    std::mutex m_;  // guards the fields below
-    double pendingWeight_ = 0;
-    std::uint32_t pendingCount_ = 0;
-    std::uint32_t stored_ = 0;  // the records in the table then
-    Clock::time_point weighed_;
     EvaluationParams params_;
-    std::uint32_t picks_ = 0;
-    // Searches of records in the table, timed on copies.
-    double tableSearchSeconds_ = 0;
-    double tableSearchWeight_ = 0;
+    // Kelly mode, on the thread that commits: the plan's timed searches
+    // timed again, how many and when last.
+    std::size_t retimed_ = 0;
+    Clock::time_point lastRetimed_;
+    std::mutex m_;  // guards the fields below
+    // Their seconds on the run's thread, and on the planner's.
+    double runSeconds_ = 0;
+    double planSeconds_ = 0;
     bool finalSeen_ = false;
     Clock::time_point finalStarted_;
     SmoothedEstimate estimate_;

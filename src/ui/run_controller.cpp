@@ -81,7 +81,7 @@ void RunController::markEnded()
 void RunController::onProgress(std::uint32_t tried)
 {
     waitWhileHeld();
-    progress_.atProgressPoint(tried, engine_);
+    progress_.atProgressPoint(tried);
     latestTried_.store(tried);
     const int key = pendingKey_.exchange(kNoSortPending);
     if (key != kNoSortPending) {

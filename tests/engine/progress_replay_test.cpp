@@ -43,9 +43,10 @@ std::vector<Block> recordedBlocks(const std::string& name)
     return blocks;
 }
 
-// The worst |read / truly left - 1| from a tenth to nine tenths of the
-// recorded time; a reading there without an estimate fails the test.
-double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks)
+// The worst |read / truly left - 1| from `from` (a share of the recorded
+// time) to nine tenths of it; a reading there without an estimate fails the
+// test.
+double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, double from)
 {
     double total = 0;
     for (const Block& b : blocks) total += b.seconds;
@@ -56,11 +57,8 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks)
     for (const Block& b : blocks) {
         at += b.seconds;
         tried += b.candidates;
-        ProgressSample s;
-        s.elapsed = at;
-        s.walkShare = plan.shareAt(tried);
-        const ProgressEstimate e = estimate.next(s);
-        if (at < 0.1 * total || at > 0.9 * total) continue;
+        const ProgressEstimate e = estimate.next(walkSample(plan, at, tried));
+        if (at < from * total || at > 0.9 * total) continue;
         EXPECT_GE(e.secondsLeft, 0) << at;
         worst = std::max(worst, std::abs(e.secondsLeft / (total - at) - 1));
     }
@@ -70,20 +68,25 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks)
 }  // namespace
 
 // The twelve events within a quarter of the time truly left. The steep
-// input within three quarters: how its few long searches at the end weigh
-// against its many short ones changes from one recording to the next by a
-// third (the short ones call the library's logarithms, the long ones sum
-// series), and the weights foresee which searches end at once only in part.
+// input within a half: how its few long searches at the end weigh against
+// its many short ones changes from one recording to the next by a third (the
+// short ones call the library's logarithms, the long ones sum series), and
+// the weights foresee which searches end at once only in part. From three
+// quarters of its run on (the readings the window shows on one thread), once
+// its first long series have shown their own rate, within a quarter, also in
+// a recording whose short searches took a quarter longer.
 TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
         const char* file;
         InputTexts texts;
-        double bound;
+        double from, bound;
     };
     const Case cases[] = {
-        {"twelve-regular-costs.txt", benchInputs(12), 0.25},
-        {"steep-regular-costs.txt", steepInputs(), 0.75},
+        {"twelve-regular-costs.txt", benchInputs(12), 0.1, 0.25},
+        {"steep-regular-costs.txt", steepInputs(), 0.1, 0.5},
+        {"steep-regular-costs.txt", steepInputs(), 0.75, 0.25},
+        {"steep-regular-slow-costs.txt", steepInputs(), 0.75, 0.25},
     };
     for (const Case& c : cases) {
         auto engine = std::make_unique<Engine>();
@@ -97,6 +100,6 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
         std::uint64_t recorded = 0;
         for (const Block& b : blocks) recorded += b.candidates;
         ASSERT_EQ(recorded, plan.candidates) << c.file << ": recorded for another walk";
-        EXPECT_LE(worstReading(plan, blocks), c.bound) << c.file;
+        EXPECT_LE(worstReading(plan, blocks, c.from), c.bound) << c.file << " from " << c.from;
     }
 }

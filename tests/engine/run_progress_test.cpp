@@ -10,7 +10,9 @@
 #include "bench/bench_inputs.h"
 #include "engine/analysis.h"
 #include "engine/candidate_weight.h"
+#include "engine/final_search_forecast.h"
 #include "engine/run_progress.h"
+#include "engine/table_committer.h"
 
 using namespace bexorel;
 
@@ -39,9 +41,11 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
             last = share;
         }
         if (mode == StakingMode::Kelly) {
-            EXPECT_GT(plan.secondsPerSearchWeight, 0);
+            EXPECT_GT(plan.finalSearches.seconds, 0);
+            EXPECT_FALSE(plan.finalSearches.timed.empty());
             // No overflow cut here: the table holds every kept variant.
             EXPECT_EQ(plan.kept, engine->stats().variantsStored);
+            EXPECT_EQ(plan.finalSearches.records, engine->stats().variantsStored);
         }
         const std::atomic<bool> stopped{false};
         EXPECT_EQ(planWork(engine->events, engine->state.lastEventLetter, params, stopped).candidates, 0u);
@@ -71,6 +75,47 @@ TEST(RunProgress, TableCountAfterTheOverflowCuts)
     for (const auto& [kept, count] : cases) EXPECT_EQ(tableCountAfter(kept), count) << kept;
 }
 
+// The records the table holds at the walk's end, in its order, as the
+// committer leaves them: kept variants of distinct growth through several
+// overflow cuts and some past the last one.
+TEST(RunProgress, TableSurvivorsAsTheCommitterLeavesThem)
+{
+    const std::uint32_t kept = 3 * kTableCapacity + 1234;
+    std::vector<float> growth(kept);
+    for (std::uint32_t i = 0; i < kept; ++i) growth[i] = 1 + static_cast<float>((i * 7919u) % 100003u) / 65536;
+    auto table = std::make_unique<VariantTable>();
+    RunState state;
+    state.running.store(true);
+    state.sortKey = kSortAverageGrowth;
+    std::uint64_t skipped = 0;
+    bool pending = false;
+    const ProgressFn none;
+    TableCommitter committer(*table, state, skipped, pending, none);
+    for (const float g : growth) {
+        committer.nextSlot() = VariantRecord{};
+        committer.nextSlot().averageGrowth = g;
+        committer.commit(Outcome::Kept);
+    }
+    const std::vector<std::uint32_t> survivors = tableSurvivors(growth);
+    ASSERT_EQ(survivors.size(), table->variantCount);
+    EXPECT_EQ(survivors.size(), tableCountAfter(kept));
+    for (std::uint32_t i = 0; i < survivors.size(); ++i)
+        ASSERT_EQ(growth[survivors[i]], (*table)[i + 1].averageGrowth) << i;
+}
+
+// The share of the final searches' time once a share of the records is
+// searched, from the seconds of the span each timed record stands for.
+TEST(RunProgress, FinalSearchTimeShare)
+{
+    FinalSearchForecast f;
+    f.spanSeconds = {1, 0, 3};
+    const std::pair<double, double> cases[] = {
+        {0, 0}, {1.0 / 6, 0.125}, {1.0 / 3, 0.25}, {0.5, 0.25}, {5.0 / 6, 0.625}, {1, 1}, {1.5, 1},
+    };
+    for (const auto& [done, time] : cases) EXPECT_NEAR(f.timeShareAt(done), time, 1e-12) << done;
+    EXPECT_EQ(FinalSearchForecast{}.timeShareAt(0.3), 0.3) << "no spans: the share of the records";
+}
+
 TEST(RunProgress, EstimateOfTheTimeLeft)
 {
     struct Case {
@@ -94,6 +139,12 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     early.inFinalSearches = true;
     early.finalSince = 2;
     early.finalShare = 0.05;
+    ProgressSample parts = walk(10, 0.5);
+    parts.seriesShare = 0.1;
+    parts.seriesTotal = 0.3;
+    parts.passesRate = 10;
+    parts.seriesRate = 20;
+    parts.movedAt = 9.5;
     ProgressSample later = early;
     later.elapsed = 10;
     later.finalSince = 6;
@@ -101,6 +152,7 @@ TEST(RunProgress, EstimateOfTheTimeLeft)
     const Case cases[] = {
         {"a quarter of the walk in 10 s", walk(10, 0.25), 0.25, 30},
         {"the rate since the share was first known", since, 0.5, 10},
+        {"each part at its own rate, from the share's last move", parts, 10 / 16.5, 6.5},
         {"Kelly: the walk's half and the searches to come", kelly, 4.0 / 16, 12},
         {"the searches predicted while few are done", early, 4.0 / 10, 6},
         {"the searches at their own rate", later, 10.0 / 12, 2},
