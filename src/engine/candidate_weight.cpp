@@ -16,9 +16,9 @@ namespace {
 // more, against the rest: per unit they cost a half to three quarters as
 // much, and those the stop rule ends (a tenth of a second each) a third
 // to two thirds more than the others.
-constexpr double kPerLogSquared = 0.14;
-constexpr double kPerLogCubed = 0.0405;
-constexpr double kPerInverse = 0.006;
+constexpr double kPerLogSquared = 0.12;
+constexpr double kPerLogCubed = 0.06;
+constexpr double kPerInverse = 0.0038;
 // A series stops once a term is below 1e-7 of its sum: with p near 0 its
 // terms hardly fall, and it ends after some ten million of them.
 constexpr double kInverseMax = 1e6;
