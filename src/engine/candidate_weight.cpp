@@ -10,15 +10,15 @@ namespace bexorel {
 
 namespace {
 
-// Fitted to the measured cost of every evaluation of the benchmark inputs
-// (twelve events and eight steep ones), in units of the constant term; the
-// series term to the evaluations it leads, the singles of four events and
-// more, against the rest: per unit they cost a half to three quarters as
-// much, and those the stop rule ends (a tenth of a second each) a third
-// to two thirds more than the others.
-constexpr double kPerLogSquared = 0.14;
-constexpr double kPerLogCubed = 0.0405;
-constexpr double kPerInverse = 0.006;
+// In units of the constant term. Fitted so that the share of the weight
+// follows the share of the time in the recorded runs of the benchmark
+// inputs (twelve events and eight steep ones): the passes of the later
+// searches cost more per step than those of the first, and the series
+// term, which leads the singles of four events and more, costs per unit
+// some two thirds of the rest.
+constexpr double kPerLogSquared = 0.12;
+constexpr double kPerLogCubed = 0.06;
+constexpr double kPerInverse = 0.0038;
 // A series stops once a term is below 1e-7 of its sum: with p near 0 its
 // terms hardly fall, and it ends after some ten million of them.
 constexpr double kInverseMax = 1e6;

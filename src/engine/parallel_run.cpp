@@ -27,6 +27,11 @@ using namespace parallel;
 
 // More threads than this would find nothing to do; owners fit 16 bits.
 constexpr unsigned kMaxThreads = 4096;
+// A candidate this unlikely to win sums series of many thousand terms, as
+// long as a batch of ordinary ones or far longer: it is handed over in a
+// batch of its own, so that the few of them, which the walk meets side by
+// side, are evaluated on several threads rather than one after the other.
+constexpr float kHeavyWinProb = 2e-4f;
 
 // Fills one thread's batches with the candidates of the tasks it takes.
 class BatchFiller {
@@ -60,7 +65,7 @@ public:
         rec.winProb = cand.winProb;
         rec.lineSum = cand.lineSum;
         rec.minLineProb = cand.minLineProb;
-        if (current_->count == kBatchSize || wanted()) flush();
+        if (current_->count == kBatchSize || cand.winProb < kHeavyWinProb || wanted()) flush();
     }
 
     // The committer gets the entries of a task it waits for at its end.

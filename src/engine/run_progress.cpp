@@ -30,6 +30,12 @@ constexpr double kFinalShareTrusted = 0.1;
 // The rates of the walk's two parts are kept above this share of its plain
 // rate.
 constexpr double kRateFloor = 0.1;
+// The weights make a unit of series cost about what a unit of passes costs;
+// the series' rate is kept below this many times the passes' rate. A
+// parallel run commits its long series one after the other, though it
+// evaluates them side by side, so the time between their commits would
+// make them seem as slow as on one thread.
+constexpr double kSeriesRateMost = 1.5;
 
 }  // namespace
 
@@ -219,7 +225,7 @@ bool SmoothedEstimate::fitRates(ProgressSample& s) const
     double series = plain;
     if (seriesWeight_ > 0) series = (seriesTime_ - passes * seriesPasses_) / seriesWeight_;
     s.passesRate = std::max(passes, plain * kRateFloor);
-    s.seriesRate = std::max(series, plain * kRateFloor);
+    s.seriesRate = std::min(std::max(series, plain * kRateFloor), s.passesRate * kSeriesRateMost);
     s.movedAt = movedAt_;
     return true;
 }

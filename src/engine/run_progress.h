@@ -100,7 +100,8 @@ ProgressEstimate estimateProgress(const ProgressSample& sample);
 // their walkFrom, shareFrom and rates: the walk's rate is taken from the
 // first reading that knows its share on, the rates of its two parts from the
 // steps between readings that each part leads (a part that has led none
-// takes the plain rate), and the run's end follows the newest
+// takes the plain rate; the series at most a little slower than the
+// passes), and the run's end follows the newest
 // estimate with a time constant of a tenth of the run so far (at most 2 s),
 // however often it is read; while the walk's share stands still the end
 // stays.

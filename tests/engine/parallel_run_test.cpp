@@ -2,10 +2,12 @@
 // Runs on many threads give the table of the one-thread run, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <thread>
 
+#include "engine/enumeration.h"
 #include "engine/run_compare.h"
 
 using namespace bexorel;
@@ -50,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"regular", 7, "2.2", "2.4", StakingMode::Regular, 0},
         // Three events number fewer tasks than there are threads.
         Fixture{"fewerTasksThanThreads", 3, "2.2", "2.4", StakingMode::Regular, 0},
+        // Long odds: the variants of five and six events are so unlikely to
+        // win that each goes out in a batch of its own.
+        Fixture{"unlikelyVariants", 6, "8", "9", StakingMode::Regular, 0},
         // Stopped part-way at a progress point: nothing stored after it.
         Fixture{"stopped", 8, "1.5", "3", StakingMode::Kelly, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -62,6 +67,19 @@ TEST(ParallelRun, FixturesReachWhatTheyAreFor)
     const RunResult stopped = run(eventsOf(8, "1.5", "3"), StakingMode::Kelly, 4, 2000);
     EXPECT_EQ(stopped.stats.variantsTried, 2000u);
     EXPECT_EQ(stopped.progress.back(), 2000u);
+
+    // The walk meets variants far less likely to win than one in ten thousand.
+    struct Least {
+        float winProb = 1;
+        void operator()(const VariantCandidate& c) { winProb = std::min(winProb, c.winProb); }
+    } least;
+    auto e = std::make_unique<Engine>();
+    ASSERT_EQ(e->checkInputs(eventsOf(6, "8", "9")).outcome, CheckOutcome::Accepted);
+    e->beginRun(StakingMode::Regular);
+    const std::atomic<bool> going{true};
+    VariantEnumerator<Least>(e->events, e->state.lastEventLetter, going, least).run();
+    e->finishRun();
+    EXPECT_LT(least.winProb, 1e-4f);
 }
 
 TEST(ParallelRun, ManyOverflowCuts)

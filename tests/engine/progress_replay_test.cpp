@@ -67,14 +67,11 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, doub
 
 }  // namespace
 
-// The twelve events within a quarter of the time truly left. The steep
-// input within a half: how its few long searches at the end weigh against
-// its many short ones changes from one recording to the next by a third (the
-// short ones call the library's logarithms, the long ones sum series), and
-// the weights foresee which searches end at once only in part. From three
-// quarters of its run on (the readings the window shows on one thread), once
-// its first long series have shown their own rate, within a quarter, also in
-// a recording whose short searches took a quarter longer.
+// Both inputs within a quarter of the time truly left from a tenth of the
+// run to nine tenths of it: the twelve events, and the steep input in two
+// recordings, the second one's short searches a quarter slower than the
+// first one's (the short ones call the library's logarithms, the long ones
+// sum series, and the machine's load slows the first more).
 TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
@@ -84,9 +81,8 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
     };
     const Case cases[] = {
         {"twelve-regular-costs.txt", benchInputs(12), 0.1, 0.25},
-        {"steep-regular-costs.txt", steepInputs(), 0.1, 0.5},
-        {"steep-regular-costs.txt", steepInputs(), 0.75, 0.25},
-        {"steep-regular-slow-costs.txt", steepInputs(), 0.75, 0.25},
+        {"steep-regular-costs.txt", steepInputs(), 0.1, 0.25},
+        {"steep-regular-slow-costs.txt", steepInputs(), 0.1, 0.25},
     };
     for (const Case& c : cases) {
         auto engine = std::make_unique<Engine>();
