@@ -30,6 +30,16 @@ inline InputTexts benchInputs(int events)
     return oddsInputs(odds, events, "100", "1", "1000");
 }
 
+// Twelve events of another mix of odds (those of the runner's test file
+// twelve.bxr).
+inline InputTexts mixedTwelveInputs()
+{
+    static const char* const odds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
+                                            {"2.7", "2.9"}, {"4", "4.4"},    {"1.45", "1.5"}, {"2.05", "2.2"},
+                                            {"2.5", "2.7"}, {"1.8", "1.95"}, {"3.5", "3.8"}, {"1.3", "1.35"}};
+    return oddsInputs(odds, 12, "100", "1", "1000");
+}
+
 // Eight events with steep odds in Regular mode: 87 variants raise an
 // overflow deep in their searches and are left out.
 inline InputTexts steepInputs()

@@ -6,8 +6,9 @@
 // against the time that was truly left, and the worst of all readings from
 // a tenth to nine tenths of the run is shown, and the worst of those that
 // the window shows (after its first seconds).
-// Usage: progress_estimate [regular|kelly|steep...] [THREADS...] (default:
-// all three inputs, on 1 thread and on all processors).
+// Usage: progress_estimate [regular|kelly|steep|mixed...] [THREADS...]
+// (default: the first three inputs, on 1 thread and on all processors;
+// mixed: twelve other events in Regular mode).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -123,5 +124,7 @@ int main(int argc, char** argv)
         if (wanted("regular")) watch("twelve events, Regular", benchInputs(12), StakingMode::Regular, t);
         if (wanted("kelly")) watch("twelve events, Kelly", benchInputs(12), StakingMode::Kelly, t);
         if (wanted("steep")) watch("eight steep events, Regular", steepInputs(), StakingMode::Regular, t);
+        if (std::find(inputs.begin(), inputs.end(), "mixed") != inputs.end())
+            watch("twelve other events, Regular", mixedTwelveInputs(), StakingMode::Regular, t);
     }
 }

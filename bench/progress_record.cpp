@@ -4,7 +4,7 @@
 // in the walk's order, as a run on one thread evaluates them, and the count
 // and the microseconds of every block of them are printed, one block a
 // line: a block ends after N candidates, or once it took US microseconds.
-// Usage: progress_record twelve|steep regular|kelly N [US] > FILE
+// Usage: progress_record twelve|mixed|steep regular|kelly N [US] > FILE
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -50,13 +50,14 @@ struct Recorder {
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: progress_record twelve|steep regular|kelly N [US]\n");
+        std::fprintf(stderr, "usage: progress_record twelve|mixed|steep regular|kelly N [US]\n");
         return 2;
     }
     const bool steep = std::strcmp(argv[1], "steep") == 0;
+    const bool mixed = std::strcmp(argv[1], "mixed") == 0;
     const bool kelly = std::strcmp(argv[2], "kelly") == 0;
     auto engine = std::make_unique<Engine>();
-    engine->checkInputs(steep ? steepInputs() : benchInputs(12));
+    engine->checkInputs(steep ? steepInputs() : mixed ? mixedTwelveInputs() : benchInputs(12));
     engine->beginRun(kelly ? StakingMode::Kelly : StakingMode::Regular);
     Recorder r;
     r.params = evaluationParams(engine->params);

@@ -67,11 +67,13 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, doub
 
 }  // namespace
 
-// Both inputs within a quarter of the time truly left from a tenth of the
-// run to nine tenths of it: the twelve events, and the steep input in two
-// recordings, the second one's short searches a quarter slower than the
-// first one's (the short ones call the library's logarithms, the long ones
-// sum series, and the machine's load slows the first more).
+// Every input within a quarter of the time truly left from a tenth of the
+// run to nine tenths of it: the twelve events, twelve others with another
+// mix of odds, whose later variants cost more against their weight than
+// the first twelve's, and the steep input in two recordings, the second one's
+// short searches a quarter slower than the first one's (the short ones call
+// the library's logarithms, the long ones sum series, and the machine's
+// load slows the first more).
 TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
@@ -81,6 +83,7 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
     };
     const Case cases[] = {
         {"twelve-regular-costs.txt", benchInputs(12), 0.1, 0.25},
+        {"mixed-regular-costs.txt", mixedTwelveInputs(), 0.1, 0.25},
         {"steep-regular-costs.txt", steepInputs(), 0.1, 0.25},
         {"steep-regular-slow-costs.txt", steepInputs(), 0.1, 0.25},
     };
