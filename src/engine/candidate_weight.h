@@ -27,11 +27,6 @@ struct CandidateCost {
 // is not defined, ends at once.
 CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
                                    long double logTargetRatio);
-inline double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
-                                     long double logTargetRatio)
-{
-    return regularCandidateCost(winProb, lineSum, minLineProb, minStakeRatio, logTargetRatio).total();
-}
 
 // Kelly mode: whether a variant's expected growth per round is positive,
 // so that the evaluation keeps it (taken in double precision: a variant at
@@ -49,11 +44,6 @@ inline CandidateCost candidateCost(const VariantCandidate& cand, const Evaluatio
                 0};
     return regularCandidateCost(cand.winProb, cand.lineSum, cand.minLineProb, params.minStakeRatio,
                                 params.logTargetRatio);
-}
-
-inline double candidateWeight(const VariantCandidate& cand, const EvaluationParams& params)
-{
-    return candidateCost(cand, params).total();
 }
 
 }  // namespace bexorel

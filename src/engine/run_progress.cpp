@@ -12,7 +12,6 @@
 #include "engine/final_search_forecast.h"
 #include "engine/probability.h"
 #include "engine/run_threads.h"
-#include "engine/table_committer.h"
 
 namespace bexorel {
 
@@ -347,12 +346,6 @@ void RunProgress::atProgressPoint(std::uint32_t tried)
     std::lock_guard lock(m_);
     runSeconds_ += seconds;
     planSeconds_ += f.timedSeconds[i];
-}
-
-std::uint64_t tableCountAfter(std::uint64_t kept)
-{
-    if (kept < kTableCapacity) return kept;
-    return kOverflowKeep + (kept - kTableCapacity) % (kTableCapacity - kOverflowKeep);
 }
 
 std::uint32_t RunProgress::tried() const

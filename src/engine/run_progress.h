@@ -81,10 +81,6 @@ struct ProgressSample {
 // candidates of the plan.
 ProgressSample walkSample(const WorkPlan& plan, double elapsed, std::uint32_t tried);
 
-// The records the table holds once `kept` variants have been kept: it is
-// cut to kOverflowKeep records whenever it reaches kTableCapacity.
-std::uint64_t tableCountAfter(std::uint64_t kept);
-
 // The share of the run done and the seconds left; negative: not known yet.
 struct ProgressEstimate {
     double share = -1;

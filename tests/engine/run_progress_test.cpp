@@ -16,6 +16,18 @@
 
 using namespace bexorel;
 
+namespace {
+
+// The records the table holds once `kept` variants have been kept, in
+// closed form: it is cut to kOverflowKeep records whenever it reaches
+// kTableCapacity.
+std::uint64_t tableCountAfter(std::uint64_t kept)
+{
+    if (kept < kTableCapacity) return kept;
+    return kOverflowKeep + (kept - kTableCapacity) % (kTableCapacity - kOverflowKeep);
+}
+
+}  // namespace
 
 // The plan walks the candidates the run tries, in its order: its count is
 // the run's, and the share at the run's progress points grows to 1.
@@ -58,11 +70,11 @@ TEST(RunProgress, RegularWeightGrowsAsTheWinningProbabilityFalls)
 {
     double last = 0;
     for (const float p : {0.9f, 0.5f, 0.1f, 1e-3f, 1e-6f}) {
-        const double w = regularCandidateWeight(p, 0.5f, 0.25f, 1e-4L, std::log(10.0L));
+        const double w = regularCandidateCost(p, 0.5f, 0.25f, 1e-4L, std::log(10.0L)).total();
         EXPECT_GT(w, last) << p;
         last = w;
     }
-    EXPECT_EQ(regularCandidateWeight(0.5f, 0.5f, 0.01f, 0.1L, std::log(10.0L)), 0.1);
+    EXPECT_EQ(regularCandidateCost(0.5f, 0.5f, 0.01f, 0.1L, std::log(10.0L)).total(), 0.1);
 }
 
 // The count the final searches of Kelly mode run over, from the variants kept.
