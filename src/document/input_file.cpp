@@ -14,22 +14,45 @@ namespace bexorel {
 
 namespace {
 
-// A text that the reading rules take as exactly one number token: bytes
-// above 32 only (so no blank, line end or code 26), at most 64 of them.
-bool oneToken(std::string_view text)
+bool isLow(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// What keeps a normalised text from reading back as one value, or nothing.
+const char* notOneValue(std::string_view text)
 {
-    if (text.empty() || text.size() > 64) return false;
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) <= 32) return false;
-    return true;
+    if (text.empty()) return "is empty";
+    if (text.find_first_of("\r\n") != std::string_view::npos) return "holds a line end";
+    // Code 26 ends the reader's data.
+    if (text.find('\x1a') != std::string_view::npos) return "holds a control character";
+    std::size_t i = 0;
+    while (i < text.size() && isLow(text[i])) ++i;
+    if (i == text.size()) return "holds only blanks";
+    const std::size_t start = i;
+    while (i < text.size() && !isLow(text[i])) ++i;
+    if (i - start > 64) return "is longer than 64 bytes";
+    while (i < text.size() && isLow(text[i])) ++i;
+    if (i < text.size()) return "holds a blank between two values";
+    return nullptr;
 }
 
 }  // namespace
 
+std::optional<UnwritableCell> unwritableCell(const EventTexts& event)
+{
+    if (const char* state = notOneValue(normaliseNumberText(event.fair))) return UnwritableCell{"Fair", state};
+    if (const char* state = notOneValue(normaliseNumberText(event.line))) return UnwritableCell{"Line", state};
+    return std::nullopt;
+}
+
+std::size_t firstUnwritable(const InputDocument& doc)
+{
+    std::size_t n = 0;
+    while (n < doc.events.size() && !unwritableCell(doc.events[n])) ++n;
+    return n;
+}
+
 bool nameIsWritten(const EventTexts& event)
 {
-    return !cleanEventName(event.name).empty() && oneToken(normaliseNumberText(event.fair)) &&
-           oneToken(normaliseNumberText(event.line));
+    return !cleanEventName(event.name).empty() && !unwritableCell(event);
 }
 
 std::string writeInputFile(const InputDocument& doc)
@@ -39,19 +62,17 @@ std::string writeInputFile(const InputDocument& doc)
         out += normaliseNumberText(*field);
         out += "\r\n";
     }
-    for (const EventTexts& event : doc.events) {
-        const std::string fair = normaliseNumberText(event.fair);
-        const std::string line = normaliseNumberText(event.line);
-        out += fair;
+    const std::size_t written = firstUnwritable(doc);
+    for (std::size_t i = 0; i < written; ++i) {
+        const EventTexts& event = doc.events[i];
+        out += normaliseNumberText(event.fair);
         out += ' ';
-        out += line;
-        // The name goes behind the two values only when each is one token:
-        // then a reader that knows no names reads the same two numbers and
-        // skips the name with the rest of the line. Otherwise the name would
-        // be read as a value, and it is not written.
-        if (nameIsWritten(event)) {
+        out += normaliseNumberText(event.line);
+        // Each value is one token, so a reader that knows no names reads
+        // the same two numbers and skips the name with the rest of the line.
+        if (const std::string name = cleanEventName(event.name); !name.empty()) {
             out += " \"";
-            out += cleanEventName(event.name);
+            out += name;
             out += '"';
         }
         out += "\r\n";
@@ -132,15 +153,21 @@ float toFloat(const std::string& token)
 // Enough bytes for kMaxNameChars characters of four bytes and the quotes.
 constexpr std::size_t kNameBytes = 4 * kMaxNameChars + 8;
 
-// The name in the rest of an event's line: the text between its first and
-// its last quote, when the rest, blanks trimmed, begins and ends with one.
-// Anything else behind the two values (a third value) is no name.
+// The name in the rest of an event's line, blanks trimmed: the text
+// between its first and its last quote when it begins and ends with one;
+// none when it is one number (a third value, which the reading rules
+// ignore); otherwise the text as typed by hand, an opening quote without
+// its closing one dropped.
 std::string nameOf(std::string_view rest)
 {
     const std::size_t first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
     const std::size_t last = rest.find_last_not_of(" \t");
-    if (first == std::string_view::npos || last <= first || rest[first] != '"' || rest[last] != '"') return {};
-    return cleanEventName(rest.substr(first + 1, last - first - 1));
+    rest = rest.substr(first, last - first + 1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') return cleanEventName(rest.substr(1, rest.size() - 2));
+    if (rest.find_first_of(" \t") == std::string_view::npos && parseNumber(rest)) return {};
+    if (rest.front() == '"') rest.remove_prefix(1);
+    return cleanEventName(rest);
 }
 
 // The reading rules over a source of bytes.

@@ -281,16 +281,13 @@ int TForm1::saveTo(const QString& path)
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();
     currentIdentity_ = saved;
-    QStringList unnamed;
-    for (std::size_t i = 0; i < doc.events.size(); ++i)
-        if (!cleanEventName(doc.events[i].name).empty() && !nameIsWritten(doc.events[i]))
-            unnamed << QString(QChar(eventLetter(static_cast<int>(i) + 1)));
-    if (!unnamed.isEmpty())
-        dialogs_.warning(this, QString("The %1 of %2 %3 not saved: a name is saved only with an event whose "
-                                       "Fair and Line cells hold one number each.")
-                                   .arg(unnamed.size() > 1 ? "names" : "name", unnamed.join(", "),
-                                        unnamed.size() > 1 ? "are" : "is"));
-    return static_cast<int>(doc.events.size());
+    const std::size_t written = firstUnwritable(doc);
+    if (written < doc.events.size())
+        dialogs_.warning(this, eventsNotSaved(true) +
+                                   "\n\nA Fair or Line cell is saved as one value: an empty one, or one "
+                                   "with a blank between two values, would make the next event's Fair odds "
+                                   "this event's Line odds when the file is loaded.");
+    return static_cast<int>(written);
 }
 
 bool TForm1::mayOverwriteCurrent()
@@ -331,14 +328,11 @@ bool TForm1::saveWithDialog()
 void TForm1::markClean(int savedColumns)
 {
     clean_ = document();
-    // A save writes the events up to the first empty Fair cell: the ones
-    // behind it are not in the file.
+    // A save writes the events up to the first empty Fair cell, or up to
+    // the first whose line would not read back: the ones behind are not in
+    // the file.
     if (savedColumns >= 0 && clean_.events.size() > static_cast<std::size_t>(savedColumns))
         clean_.events.resize(static_cast<std::size_t>(savedColumns));
-    // Nor are the names it could not write: they stay an unsaved change.
-    if (savedColumns >= 0)
-        for (EventTexts& e : clean_.events)
-            if (!nameIsWritten(e)) e.name.clear();
     cleanBox_ = fileBoxState();
     showModified();
 }
@@ -381,11 +375,25 @@ bool TForm1::confirmDiscard()
     return false;
 }
 
-QString TForm1::eventsNotSaved() const
+QString TForm1::eventsNotSaved(bool saved) const
 {
-    // A save writes the events up to the first empty Fair cell.
+    // A save writes the events up to the first empty Fair cell, and of
+    // those the ones before the first that would not read back.
     int end = 1;
     while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
+    const InputDocument doc = savedPart(document());
+    const std::size_t written = firstUnwritable(doc);
+    QString cell;
+    if (written < doc.events.size()) {
+        end = static_cast<int>(written) + 1;
+        const UnwritableCell bad = *unwritableCell(doc.events[written]);
+        const QChar letter(eventLetter(end));
+        cell = QString(bad.state) == "is empty"
+                   ? QString("The empty %1 cell of %2").arg(bad.cell).arg(letter)
+                   : QString("The %1 cell of %2, which %3,").arg(bad.cell).arg(letter).arg(bad.state);
+    } else {
+        cell = QString("The empty Fair cell of %1").arg(QChar(eventLetter(end)));
+    }
     QStringList lost;
     for (int c = end; c <= kMaxEvents; ++c)
         if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty() ||
@@ -394,10 +402,8 @@ QString TForm1::eventsNotSaved() const
     if (lost.isEmpty()) return {};
     const QString last = lost.takeLast();
     const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
-    return QString("The empty Fair cell of %1 ends the events that are saved: the odds of %2 "
-                   "will not be saved.")
-        .arg(QChar(eventLetter(end)))
-        .arg(letters);
+    return QString("%1 ends the events that are saved: the odds of %2 %3.")
+        .arg(cell, letters, saved ? "are not saved" : "will not be saved");
 }
 
 TForm1::BoxState TForm1::fileBoxState() const
