@@ -96,6 +96,25 @@ TEST_F(EventNamesTest, TheNameRowLoadsSavesAndCountsAsAnUnsavedChange)
     EXPECT_FALSE(form->isWindowModified());
 }
 
+// A name written by hand without quotes loads as the name, and a save
+// keeps it, quoted.
+TEST_F(EventNamesTest, ANameWithoutQuotesLoadsAndIsSaved)
+{
+    writeFile("HAND.BXR", inputFile({"0.95", "100", "1", "1000", "2.2 2.4 Leeds v Everton", "1.9 2.05 7",
+                                     "3.1 3.4  \"Porto v Braga"}));
+    fileBox().setEditText("HAND.BXR");
+    form->FileBoxChange();
+    EXPECT_EQ(name(1), "Leeds v Everton");
+    EXPECT_EQ(name(2), "");  // a third value
+    EXPECT_EQ(name(3), "Porto v Braga");
+    EXPECT_FALSE(form->isWindowModified());
+    dialogs.saveResult = path("HAND.BXR");
+    form->SaveButClick();
+    EXPECT_EQ(readFile("HAND.BXR"), inputFile({"0.95", "100", "1", "1000", "2.2 2.4 \"Leeds v Everton\"", "1.9 2.05",
+                                               "3.1 3.4 \"Porto v Braga\""}));
+    EXPECT_TRUE(dialogs.messages("warning").empty());
+}
+
 TEST_F(EventNamesTest, TheOutputsShowTheNamesOfTheRun)
 {
     runToEnd();
