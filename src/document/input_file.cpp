@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "report/number_format.h"
@@ -16,23 +17,40 @@ namespace {
 
 bool isLow(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// What keeps a normalised text from reading back as one value, or nothing.
-const char* notOneValue(std::string_view text)
+// What keeps a normalised text from reading back as one value.
+enum class ValueFault : std::uint8_t { None, Empty, LineEnd, EndOfData, Blanks, TooLong, TwoValues };
+
+ValueFault valueFault(std::string_view text)
 {
-    if (text.empty()) return "is empty";
-    if (text.find_first_of("\r\n") != std::string_view::npos) return "holds a line end";
+    if (text.empty()) return ValueFault::Empty;
+    if (text.find_first_of("\r\n") != std::string_view::npos) return ValueFault::LineEnd;
     // Code 26 ends the reader's data.
-    if (text.find('\x1a') != std::string_view::npos) return "holds a control character";
+    if (text.find('\x1a') != std::string_view::npos) return ValueFault::EndOfData;
     std::size_t i = 0;
     while (i < text.size() && isLow(text[i])) ++i;
-    if (i == text.size()) return "holds only blanks";
+    if (i == text.size()) return ValueFault::Blanks;
     const std::size_t start = i;
     while (i < text.size() && !isLow(text[i])) ++i;
-    if (i - start > 64) return "is longer than 64 bytes";
+    if (i - start > 64) return ValueFault::TooLong;
     while (i < text.size() && isLow(text[i])) ++i;
-    if (i < text.size()) return "holds a blank between two values";
+    return i < text.size() ? ValueFault::TwoValues : ValueFault::None;
+}
+
+const char* faultText(ValueFault fault)
+{
+    switch (fault) {
+    case ValueFault::None: break;
+    case ValueFault::Empty: return "is empty";
+    case ValueFault::LineEnd: return "holds a line end";
+    case ValueFault::EndOfData: return "holds a control character";
+    case ValueFault::Blanks: return "holds only blanks";
+    case ValueFault::TooLong: return "is longer than 64 bytes";
+    case ValueFault::TwoValues: return "holds a blank between two values";
+    }
     return nullptr;
 }
+
+const char* notOneValue(std::string_view text) { return faultText(valueFault(text)); }
 
 }  // namespace
 
@@ -48,6 +66,21 @@ std::size_t firstUnwritable(const InputDocument& doc)
     std::size_t n = 0;
     while (n < doc.events.size() && !unwritableCell(doc.events[n])) ++n;
     return n;
+}
+
+std::optional<UnwritableField> unwritableField(const InputDocument& doc)
+{
+    int index = 0;
+    for (const std::string* field : {&doc.confidence, &doc.fund, &doc.minStake, &doc.target}) {
+        // A field's line is read as its first value and the rest skipped:
+        // only a line without one takes the value of the next.
+        const ValueFault fault = valueFault(normaliseNumberText(*field));
+        if (fault == ValueFault::Empty || fault == ValueFault::LineEnd || fault == ValueFault::EndOfData ||
+            fault == ValueFault::Blanks)
+            return UnwritableField{index, faultText(fault)};
+        ++index;
+    }
+    return std::nullopt;
 }
 
 bool nameIsWritten(const EventTexts& event)

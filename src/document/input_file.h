@@ -42,6 +42,17 @@ std::optional<UnwritableCell> unwritableCell(const EventTexts& event);
 // number of events writeInputFile writes.
 std::size_t firstUnwritable(const InputDocument& doc);
 
+// The first of the four fields whose line would not read back as its own
+// value but move every value behind it up one line: a text that is empty,
+// holds only blanks, or holds a line end or code 26. `index` 0 to 3 is
+// confidence, fund, minimum stake, target. A save with such a field is
+// refused: writeInputFile would write it as it stands.
+struct UnwritableField {
+    int index = 0;
+    const char* state = "";  // "is empty", "holds only blanks", ...
+};
+std::optional<UnwritableField> unwritableField(const InputDocument& doc);
+
 // Whether writeInputFile writes the event's name: it has one, and its line
 // is written.
 bool nameIsWritten(const EventTexts& event);

@@ -208,6 +208,9 @@ private:
     // Fair cell, or from an event whose line would not read back as its two
     // odds (unwritableCell) on; empty when a save writes every event.
     QString eventsNotSaved(bool saved = false) const;
+    // Why the inputs cannot be saved at all: a field whose line would move
+    // every value behind it (unwritableField); empty when they can.
+    QString fieldNotSaved() const;
     // Puts the events of a text into the grid in place of those it holds,
     // the fields as they are; a text that is not events changes nothing and
     // is reported as coming from `source`. False when refused.

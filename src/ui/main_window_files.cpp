@@ -269,6 +269,10 @@ int TForm1::saveTo(const QString& path)
 {
     Events->commitEdit();
     const InputDocument doc = savedPart(document());
+    if (const QString field = fieldNotSaved(); !field.isEmpty()) {
+        dialogs_.warning(this, QString("Cannot save %1.\n\n%2").arg(native(path), field));
+        return -1;
+    }
     std::string error;
     FileIdentity saved;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error, &saved)) {
@@ -284,9 +288,9 @@ int TForm1::saveTo(const QString& path)
     const std::size_t written = firstUnwritable(doc);
     if (written < doc.events.size())
         dialogs_.warning(this, eventsNotSaved(true) +
-                                   "\n\nA Fair or Line cell is saved as one value: an empty one, or one "
-                                   "with a blank between two values, would make the next event's Fair odds "
-                                   "this event's Line odds when the file is loaded.");
+                                   "\n\nEach Fair and Line cell is saved as one value: a cell that is empty, "
+                                   "holds only blanks or holds two values would load back as other odds, and "
+                                   "an empty one would take the next event's Fair odds as its Line odds.");
     return static_cast<int>(written);
 }
 
@@ -365,8 +369,8 @@ bool TForm1::confirmDiscard()
     const QString text = name.isEmpty() ? QString("Save the changes to the inputs?")
                                         : QString("Save the changes to %1?").arg(name);
     QString detail = "The events or fields differ from what was last loaded or saved.";
-    const QString unsaved = eventsNotSaved();
-    if (!unsaved.isEmpty()) detail += "\n\n" + unsaved;
+    for (const QString& note : {fieldNotSaved(), eventsNotSaved()})
+        if (!note.isEmpty()) detail += "\n\n" + note;
     switch (dialogs_.askUnsaved(this, text, detail)) {
     case Dialogs::Unsaved::Save: return saveCurrent();
     case Dialogs::Unsaved::Discard: return true;
@@ -404,6 +408,17 @@ QString TForm1::eventsNotSaved(bool saved) const
     const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
     return QString("%1 ends the events that are saved: the odds of %2 %3.")
         .arg(cell, letters, saved ? "are not saved" : "will not be saved");
+}
+
+QString TForm1::fieldNotSaved() const
+{
+    const auto bad = unwritableField(document());
+    if (!bad) return {};
+    const QLineEdit* fields[kFieldCount] = {ConfEd, FundEd, MinStakeEd, TargetEd};
+    return QString("The %1 field %2: the inputs cannot be saved until it holds a value. Each field is "
+                   "saved as a line of one value, and a line without one would move every value behind it "
+                   "up one line when the file is loaded.")
+        .arg(fields[bad->index]->toolTip(), bad->state);
 }
 
 TForm1::BoxState TForm1::fileBoxState() const

@@ -86,6 +86,41 @@ TEST(InputFileWriter, WritesTheEventsUpToOneWhoseLineWouldNotReadBack)
     }
 }
 
+// A field is read as the first value of its line: only a line without one
+// takes the next line's value and moves every value behind it.
+TEST(InputFileWriter, AFieldWithoutAValueIsNotWritable)
+{
+    struct Case {
+        InputDocument doc;
+        int index;  // -1: writable
+        const char* state;
+    };
+    const Case cases[] = {
+        {{"0.95", "100", "1", "1000", {}}, -1, ""},
+        {{"0.95", "1 00", "1,5 x", " 1000 ", {}}, -1, ""},
+        {{"0.95", "", "1", "1000", {}}, 1, "is empty"},
+        {{"0.95", "100", " \t", "", {}}, 2, "holds only blanks"},
+        {{"0.95", "100", "1", "10\n00", {}}, 3, "holds a line end"},
+        {{"\x1a", "", "", "", {}}, 0, "holds a control character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc.fund + "|" + c.doc.minStake + "|" + c.doc.target);
+        const auto bad = unwritableField(c.doc);
+        ASSERT_EQ(bad.has_value(), c.index >= 0);
+        if (!bad) {
+            // Each field reads back as its first value, the event behind them as it was.
+            InputDocument doc = c.doc;
+            doc.events = {{"2.2", "2.4", ""}};
+            const InputValues back = readInputValues(writeInputFile(doc));
+            EXPECT_EQ(back.target, 1000);
+            EXPECT_EQ(back.events, (std::vector<std::pair<float, float>>{{2.2f, 2.4f}}));
+            continue;
+        }
+        EXPECT_EQ(bad->index, c.index);
+        EXPECT_STREQ(bad->state, c.state);
+    }
+}
+
 TEST(InputFileReader, TextsAfterLoading)
 {
     InputDocument d = loaded("0.95\r\n10.00\r\n5.00\r\n10000\r\n2.5 2.4\r\n1.9 1.85\r\n");

@@ -120,6 +120,32 @@ TEST_F(UnsavedInputsTest, ASaveEndsBeforeAnEventWhoseLineWouldNotReadBack)
     }
 }
 
+// A field without a value would move every value behind it: the save is
+// refused with the reason, the question says so, and nothing is written.
+TEST_F(UnsavedInputsTest, ASaveWithAFieldWithoutAValueIsRefused)
+{
+    field("FundEd").setText(" ");
+    dialogs.saveResult = path("BEXOREL.BXR");
+    form->SaveButClick();
+    const QString reason = "The Available fund field holds only blanks: the inputs cannot be saved until it "
+                           "holds a value.";
+    ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+    EXPECT_TRUE(dialogs.messages("warning")[0].startsWith("Cannot save " + path("BEXOREL.BXR") + ".\n\n" + reason))
+        << dialogs.messages("warning")[0].toStdString();
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
+    EXPECT_TRUE(form->isWindowModified());
+
+    // Asked before New, Save is refused and New does not go ahead.
+    dialogs.unsavedAnswers = {Unsaved::Save};
+    form->NewButtonClick();
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_TRUE(dialogs.calls.back().kind == "warning");
+    dialogs.calls.pop_back();
+    EXPECT_TRUE(dialogs.calls.back().detail.contains("\n\n" + reason)) << dialogs.calls.back().detail.toStdString();
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
+    EXPECT_EQ(events().cellText(1, 1), "2.2");
+}
+
 // Each command, and whether it went ahead (the inputs of OTHER.BXR or an
 // empty grid on show, or the window closed).
 struct CommandCase {
