@@ -168,6 +168,8 @@ std::optional<Column> headerColumn(std::string_view field)
         {"bookmaker's odds", Column::Line}, {"book odds", Column::Line},    {"offered odds", Column::Line},
         {"market odds", Column::Line},    {"bookie", Column::Line},         {"bookie odds", Column::Line},
         {"offered", Column::Line},        {"back", Column::Line},           {"back odds", Column::Line},
+        {"true price", Column::Fair},     {"fair value", Column::Fair},     {"my price", Column::Fair},
+        {"best odds", Column::Line},      {"best price", Column::Line},     {"back price", Column::Line},
     };
     for (const Word& w : kWords)
         if (key == w.text) return w.column;
@@ -308,8 +310,16 @@ std::variant<std::vector<EventTexts>, EventsTextError> readEventsText(std::strin
             ordered.push_back(f[placement.line]);
             f = std::move(ordered);
         }
+        // A first line of words only was meant as a header.
+        const bool words = i == 0 && std::none_of(f.begin(), f.end(), [](const std::string& t) {
+                               return isNumberText(t) || decimalOddsText(t, OddsSide::Fair, ".");
+                           });
         convertOddsForms(f, decimalSeparator);
-        if (auto fault = eventFault(f)) return EventsTextError{rec.line, "is not an event: " + *fault};
+        if (auto fault = eventFault(f))
+            return EventsTextError{rec.line, "is not an event: " + *fault +
+                                                 (words ? "; a header holds only headings such as Name, Fair "
+                                                          "and Line"
+                                                        : "")};
         if (events.size() == static_cast<std::size_t>(kMaxEvents))
             return EventsTextError{rec.line, "holds a 13th event: there is room for 12 events, A to L"};
         EventTexts e;

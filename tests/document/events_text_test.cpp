@@ -165,10 +165,15 @@ TEST(EventsText, AHeaderPlacesTheColumnsByItsWords)
     const std::vector<std::pair<std::string, EventsTextError>> refused = {
         // A first line that is not a header is an event, or refused.
         {"Leeds,45%,\nA,2,3\n", {1, "is not an event: its Line odds are empty"}},
-        {"Leeds,Fair,Line\n2,3\n", {1, "is not an event: its Fair odds \"Fair\" are not a number above 1"}},
+        {"Leeds,Fair,Line\n2,3\n", {1, "is not an event: its Fair odds \"Fair\" are not a number above 1; a "
+                                       "header holds only headings such as Name, Fair and Line"}},
+        {"Selection,Estimate,Bookie price\n2,3\n",
+         {1, "is not an event: its Fair odds \"Estimate\" are not a number above 1; a header holds only headings "
+             "such as Name, Fair and Line"}},
         {"Event,Fair,2.4\n", {1, "is not an event: its Fair odds \"Fair\" are not a number above 1"}},
         {"Name,Fair,Line,Notes\n", {1, "is not an event: it has 4 fields, not Fair and Line odds or a name, "
-                                         "Fair and Line odds"}},
+                                         "Fair and Line odds; a header holds only headings such as Name, Fair "
+                                         "and Line"}},
         // A header that cannot be placed.
         {"Name,Fair\n2,3\n", {1, "is a header whose columns cannot be placed: it has no Line column"}},
         {"Line;Name\n", {1, "is a header whose columns cannot be placed: it has no Fair column"}},
