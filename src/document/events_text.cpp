@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/events_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "engine/engine_state.h"
@@ -32,6 +34,7 @@ char separatorOf(std::string_view text)
 struct Record {
     int line = 0;  // where it starts
     std::vector<std::string> fields;
+    std::size_t used = 0;  // the fields up to the last that is not empty
 };
 
 std::string_view trimmed(std::string_view s, char separator)
@@ -132,13 +135,95 @@ std::optional<std::string> eventFault(const std::vector<std::string>& f)
     return std::nullopt;
 }
 
-// A header's odds places hold words: neither a number nor odds.
+// The columns of a line of events.
+enum class Column : std::uint8_t { Name, Fair, Line };
+
+// The column a header's field names, in any case, blanks, '_', '-' and '.'
+// between words alike: the words a spreadsheet user heads the columns with.
+std::optional<Column> headerColumn(std::string_view field)
+{
+    std::string key;
+    for (char c : field) {
+        const bool gap = c == ' ' || c == '\t' || c == '_' || c == '-' || c == '.';
+        if (gap) {
+            if (!key.empty() && key.back() != ' ') key += ' ';
+            continue;
+        }
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (!key.empty() && key.back() == ' ') key.pop_back();
+    struct Word {
+        std::string_view text;
+        Column column;
+    };
+    static constexpr Word kWords[] = {
+        {"name", Column::Name},           {"event", Column::Name},          {"event name", Column::Name},
+        {"events", Column::Name},         {"match", Column::Name},          {"game", Column::Name},
+        {"fixture", Column::Name},        {"selection", Column::Name},      {"team", Column::Name},
+        {"bet", Column::Name},            {"fair", Column::Fair},           {"fair odds", Column::Fair},
+        {"fair price", Column::Fair},     {"true odds", Column::Fair},      {"my odds", Column::Fair},
+        {"own odds", Column::Fair},       {"estimate", Column::Fair},       {"estimated odds", Column::Fair},
+        {"line", Column::Line},           {"line odds", Column::Line},      {"odds", Column::Line},
+        {"price", Column::Line},          {"bookmaker", Column::Line},      {"bookmaker odds", Column::Line},
+        {"bookmaker's odds", Column::Line}, {"book odds", Column::Line},    {"offered odds", Column::Line},
+        {"market odds", Column::Line},    {"bookie", Column::Line},         {"bookie odds", Column::Line},
+        {"offered", Column::Line},        {"back", Column::Line},           {"back odds", Column::Line},
+        {"true price", Column::Fair},     {"fair value", Column::Fair},     {"my price", Column::Fair},
+        {"best odds", Column::Line},      {"best price", Column::Line},     {"back price", Column::Line},
+    };
+    for (const Word& w : kWords)
+        if (key == w.text) return w.column;
+    return std::nullopt;
+}
+
+// A header: every field a header word (an empty one stands over the names).
 bool isHeader(const std::vector<std::string>& f)
 {
-    if (f.size() < 2 || f.size() > 3) return false;
-    const std::size_t o = f.size() - 2;
-    const auto word = [](const std::string& t) { return !isNumberText(t) && !isOddsText(t); };
-    return word(f[o]) && word(f[o + 1]);
+    bool word = false;
+    for (const std::string& field : f) {
+        if (field.empty()) continue;
+        if (!headerColumn(field)) return false;
+        word = true;
+    }
+    return word;
+}
+
+// Where a header places the columns: the field of each, or a fault.
+struct Placement {
+    std::optional<std::size_t> name;
+    std::size_t fair = 0, line = 1;
+    std::size_t width = 2;  // the fields of the header
+    bool byPosition = true; // name (or none), Fair, Line: read as lines without a header
+};
+
+std::variant<Placement, std::string> placeColumns(const std::vector<std::string>& f)
+{
+    std::optional<std::size_t> at[3];
+    std::optional<std::size_t> unnamed;
+    static constexpr const char* kColumnNames[] = {"name", "Fair", "Line"};
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i].empty()) {
+            if (unnamed) return std::string("it has two columns without a heading");
+            unnamed = i;
+            continue;
+        }
+        const auto c = static_cast<std::size_t>(*headerColumn(f[i]));
+        if (at[c]) return "it names the " + std::string(kColumnNames[c]) + " column twice";
+        at[c] = i;
+    }
+    if (unnamed) {
+        if (at[0]) return std::string("it has a column without a heading beside its names");
+        at[0] = unnamed;
+    }
+    for (std::size_t c : {1u, 2u})
+        if (!at[c]) return "it has no " + std::string(kColumnNames[c]) + " column";
+    Placement p;
+    p.name = at[0];
+    p.fair = *at[1];
+    p.line = *at[2];
+    p.width = f.size();
+    p.byPosition = p.line + 1 == f.size() && p.fair + 2 == f.size() && (!p.name || *p.name == 0);
+    return p;
 }
 
 }  // namespace
@@ -178,17 +263,63 @@ std::variant<std::vector<EventTexts>, EventsTextError> readEventsText(std::strin
     const char separator = separatorOf(text);
     auto split = splitRecords(text, separator);
     if (auto* error = std::get_if<EventsTextError>(&split)) return *error;
-    std::vector<EventTexts> events;
-    bool first = true;
-    for (Record& rec : std::get<std::vector<Record>>(split)) {
+    std::vector<Record>& records = std::get<std::vector<Record>>(split);
+    // Empty fields at the end of a line go (a spreadsheet's empty cells),
+    // and so do lines that are blank or hold only separators.
+    for (Record& rec : records) {
         std::vector<std::string>& f = rec.fields;
-        while (!f.empty() && f.back().empty()) f.pop_back();
-        if (f.empty()) continue;  // a blank line, or separators only
+        std::size_t used = f.size();
+        while (used > 0 && f[used - 1].empty()) --used;
+        rec.used = used;
+    }
+    std::erase_if(records, [](const Record& r) { return r.used == 0; });
+
+    Placement placement;
+    bool header = false;
+    if (!records.empty() && isHeader(records.front().fields)) {
+        Record& first = records.front();
+        first.fields.resize(first.used);
+        auto placed = placeColumns(first.fields);
+        if (auto* fault = std::get_if<std::string>(&placed))
+            return EventsTextError{first.line, "is a header whose columns cannot be placed: " + *fault};
+        placement = std::get<Placement>(placed);
+        header = true;
+    }
+    // A line has as many fields as the lines of its file: an empty cell
+    // inside that width is an empty cell, not one to drop, so that a name
+    // and a Fair odds are never read as Fair and Line odds.
+    std::size_t width = header ? placement.width : 0;
+    for (std::size_t i = header ? 1 : 0; i < records.size(); ++i) width = std::max(width, records[i].used);
+    width = std::min<std::size_t>(width, 3);
+
+    std::vector<EventTexts> events;
+    for (std::size_t i = header ? 1 : 0; i < records.size(); ++i) {
+        Record& rec = records[i];
+        std::vector<std::string>& f = rec.fields;
+        f.resize(std::max(rec.used, std::min(width, f.size())));
+        if (!placement.byPosition) {
+            if (f.size() > placement.width)
+                return EventsTextError{rec.line, "is not an event: it has " + std::to_string(f.size()) +
+                                                     " fields, more than the " + std::to_string(placement.width) +
+                                                     " of the header"};
+            // A short line's missing cells are empty ones.
+            f.resize(placement.width);
+            std::vector<std::string> ordered;
+            if (placement.name) ordered.push_back(f[*placement.name]);
+            ordered.push_back(f[placement.fair]);
+            ordered.push_back(f[placement.line]);
+            f = std::move(ordered);
+        }
+        // A first line of words only was meant as a header.
+        const bool words = i == 0 && std::none_of(f.begin(), f.end(), [](const std::string& t) {
+                               return isNumberText(t) || decimalOddsText(t, OddsSide::Fair, ".");
+                           });
         convertOddsForms(f, decimalSeparator);
-        const bool header = first && isHeader(f);
-        first = false;
-        if (header) continue;
-        if (auto fault = eventFault(f)) return EventsTextError{rec.line, "is not an event: " + *fault};
+        if (auto fault = eventFault(f))
+            return EventsTextError{rec.line, "is not an event: " + *fault +
+                                                 (words ? "; a header holds only headings such as Name, Fair "
+                                                          "and Line"
+                                                        : "")};
         if (events.size() == static_cast<std::size_t>(kMaxEvents))
             return EventsTextError{rec.line, "holds a 13th event: there is room for 12 events, A to L"};
         EventTexts e;

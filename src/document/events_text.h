@@ -13,17 +13,25 @@
 //   a quote inside; a quoted field may hold a line end.
 // - Lines end with LF, CR LF or CR; a UTF-8 byte-order mark at the start is
 //   passed over; lines that are blank or hold only separators are skipped;
-//   blanks around a field that is not quoted are dropped, and so are empty
-//   fields at the end of a line (a spreadsheet's empty cells).
-// - The first line is a header, and skipped, when neither its Fair nor its
-//   Line field is a number ("Name,Fair,Line", "Event;Fair odds;Line odds").
+//   blanks around a field that is not quoted are dropped. Empty fields at
+//   the end of a line are dropped only beyond the width of the file's lines
+//   (the most fields up to a last one that is not empty, at most three, or
+//   the header's): inside it an empty field is an empty cell, so that in a
+//   file with names "2,2.5," is a name and a Fair odds with an empty Line.
+// - The first line is a header, and skipped, when each of its fields is a
+//   word a header holds, in any case: "Name", "Event", "Match", "Fair",
+//   "Fair odds", "True odds", "Line", "Line odds", "Odds", "Price", ...
+//   (an empty field stands over the names). A header places the columns by
+//   its words, in any order ("Name,Line,Fair"); a header without a Fair or
+//   a Line column, or with one named twice, is refused with its line. Any
+//   other first line is an event.
 // - Every other line is an event: two fields (Fair, Line) or three (name,
-//   Fair, Line), each odds text a number by the run's number rules
-//   (normaliseNumberText, parseNumber) above 1, a name of at most
-//   kMaxNameChars characters. Odds in a bookmaker's form ("5/2",
-//   "evens", "+150", "40%" for Fair) become decimal texts with the given
-//   decimal separator, as a cell shows them when it is left; every other
-//   text is kept as it stands.
+//   Fair, Line), or the fields of a header in another order, each odds text
+//   a number by the run's number rules (normaliseNumberText, parseNumber)
+//   above 1, a name of at most kMaxNameChars characters. Odds in a
+//   bookmaker's form ("5/2", "evens", "+150", "40%" for Fair) become
+//   decimal texts with the given decimal separator, as a cell shows them
+//   when it is left; every other text is kept as it stands.
 // - Anything else is refused with the number of its line (counted from 1,
 //   blank lines included), and so is a thirteenth event.
 #pragma once

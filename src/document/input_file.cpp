@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "report/number_format.h"
@@ -14,22 +15,77 @@ namespace bexorel {
 
 namespace {
 
-// A text that the reading rules take as exactly one number token: bytes
-// above 32 only (so no blank, line end or code 26), at most 64 of them.
-bool oneToken(std::string_view text)
+bool isLow(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// What keeps a normalised text from reading back as one value.
+enum class ValueFault : std::uint8_t { None, Empty, LineEnd, EndOfData, Blanks, TooLong, TwoValues };
+
+ValueFault valueFault(std::string_view text)
 {
-    if (text.empty() || text.size() > 64) return false;
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) <= 32) return false;
-    return true;
+    if (text.empty()) return ValueFault::Empty;
+    if (text.find_first_of("\r\n") != std::string_view::npos) return ValueFault::LineEnd;
+    // Code 26 ends the reader's data.
+    if (text.find('\x1a') != std::string_view::npos) return ValueFault::EndOfData;
+    std::size_t i = 0;
+    while (i < text.size() && isLow(text[i])) ++i;
+    if (i == text.size()) return ValueFault::Blanks;
+    const std::size_t start = i;
+    while (i < text.size() && !isLow(text[i])) ++i;
+    if (i - start > 64) return ValueFault::TooLong;
+    while (i < text.size() && isLow(text[i])) ++i;
+    return i < text.size() ? ValueFault::TwoValues : ValueFault::None;
 }
+
+const char* faultText(ValueFault fault)
+{
+    switch (fault) {
+    case ValueFault::None: break;
+    case ValueFault::Empty: return "is empty";
+    case ValueFault::LineEnd: return "holds a line end";
+    case ValueFault::EndOfData: return "holds a control character";
+    case ValueFault::Blanks: return "holds only blanks";
+    case ValueFault::TooLong: return "is longer than 64 bytes";
+    case ValueFault::TwoValues: return "holds a blank between two values";
+    }
+    return nullptr;
+}
+
+const char* notOneValue(std::string_view text) { return faultText(valueFault(text)); }
 
 }  // namespace
 
+std::optional<UnwritableCell> unwritableCell(const EventTexts& event)
+{
+    if (const char* state = notOneValue(normaliseNumberText(event.fair))) return UnwritableCell{"Fair", state};
+    if (const char* state = notOneValue(normaliseNumberText(event.line))) return UnwritableCell{"Line", state};
+    return std::nullopt;
+}
+
+std::size_t firstUnwritable(const InputDocument& doc)
+{
+    std::size_t n = 0;
+    while (n < doc.events.size() && !unwritableCell(doc.events[n])) ++n;
+    return n;
+}
+
+std::optional<UnwritableField> unwritableField(const InputDocument& doc)
+{
+    int index = 0;
+    for (const std::string* field : {&doc.confidence, &doc.fund, &doc.minStake, &doc.target}) {
+        // A field's line is read as its first value and the rest skipped:
+        // only a line without one takes the value of the next.
+        const ValueFault fault = valueFault(normaliseNumberText(*field));
+        if (fault == ValueFault::Empty || fault == ValueFault::LineEnd || fault == ValueFault::EndOfData ||
+            fault == ValueFault::Blanks)
+            return UnwritableField{index, faultText(fault)};
+        ++index;
+    }
+    return std::nullopt;
+}
+
 bool nameIsWritten(const EventTexts& event)
 {
-    return !cleanEventName(event.name).empty() && oneToken(normaliseNumberText(event.fair)) &&
-           oneToken(normaliseNumberText(event.line));
+    return !cleanEventName(event.name).empty() && !unwritableCell(event);
 }
 
 std::string writeInputFile(const InputDocument& doc)
@@ -39,19 +95,17 @@ std::string writeInputFile(const InputDocument& doc)
         out += normaliseNumberText(*field);
         out += "\r\n";
     }
-    for (const EventTexts& event : doc.events) {
-        const std::string fair = normaliseNumberText(event.fair);
-        const std::string line = normaliseNumberText(event.line);
-        out += fair;
+    const std::size_t written = firstUnwritable(doc);
+    for (std::size_t i = 0; i < written; ++i) {
+        const EventTexts& event = doc.events[i];
+        out += normaliseNumberText(event.fair);
         out += ' ';
-        out += line;
-        // The name goes behind the two values only when each is one token:
-        // then a reader that knows no names reads the same two numbers and
-        // skips the name with the rest of the line. Otherwise the name would
-        // be read as a value, and it is not written.
-        if (nameIsWritten(event)) {
+        out += normaliseNumberText(event.line);
+        // Each value is one token, so a reader that knows no names reads
+        // the same two numbers and skips the name with the rest of the line.
+        if (const std::string name = cleanEventName(event.name); !name.empty()) {
             out += " \"";
-            out += cleanEventName(event.name);
+            out += name;
             out += '"';
         }
         out += "\r\n";
@@ -132,15 +186,21 @@ float toFloat(const std::string& token)
 // Enough bytes for kMaxNameChars characters of four bytes and the quotes.
 constexpr std::size_t kNameBytes = 4 * kMaxNameChars + 8;
 
-// The name in the rest of an event's line: the text between its first and
-// its last quote, when the rest, blanks trimmed, begins and ends with one.
-// Anything else behind the two values (a third value) is no name.
+// The name in the rest of an event's line, blanks trimmed: the text
+// between its first and its last quote when it begins and ends with one;
+// none when it is one number (a third value, which the reading rules
+// ignore); otherwise the text as typed by hand, an opening quote without
+// its closing one dropped.
 std::string nameOf(std::string_view rest)
 {
     const std::size_t first = rest.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
     const std::size_t last = rest.find_last_not_of(" \t");
-    if (first == std::string_view::npos || last <= first || rest[first] != '"' || rest[last] != '"') return {};
-    return cleanEventName(rest.substr(first + 1, last - first - 1));
+    rest = rest.substr(first, last - first + 1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') return cleanEventName(rest.substr(1, rest.size() - 2));
+    if (rest.find_first_of(" \t") == std::string_view::npos && parseNumber(rest)) return {};
+    if (rest.front() == '"') rest.remove_prefix(1);
+    return cleanEventName(rest);
 }
 
 // The reading rules over a source of bytes.

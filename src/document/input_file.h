@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,15 +16,45 @@
 namespace bexorel {
 
 // The file's bytes: every value after normaliseNumberText, lines ended by CR LF.
-// An event's name (cleanEventName) follows its Line value as ` "name"`, only
-// when the Fair and Line texts are one number token each, so that a reader
-// that knows no names reads the same numbers; an event without a name is
-// written as before names existed.
+// The events are written up to the first whose line would not read back as
+// its own two values (firstUnwritable): an empty Line text, or a text of
+// blanks only, would leave a line of one value, and the reader would take
+// the next event's Fair as its Line and move every event behind it. An
+// event's name (cleanEventName) follows its Line value as ` "name"`, so
+// that a reader that knows no names reads the same numbers; an event
+// without a name is written as before names existed.
 // `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
 
-// Whether writeInputFile writes the event's name: it has one, and its Fair
-// and Line texts are one number token each.
+// Why an event's line would not read back as its Fair and Line texts: the
+// first of its two cells (Fair, then Line) that is not one value, and what
+// is wrong with it. A text is one value when, after normaliseNumberText, it
+// holds exactly one run of bytes above 32, of at most 64 bytes, and no line
+// end or code 26 (blanks around it are crossed by the reader).
+struct UnwritableCell {
+    const char* cell = "";   // "Fair" or "Line"
+    const char* state = "";  // "is empty", "holds only blanks", ...
+};
+std::optional<UnwritableCell> unwritableCell(const EventTexts& event);
+
+// The index of the first event whose line would not read back
+// (unwritableCell), or the number of events when every one would: the
+// number of events writeInputFile writes.
+std::size_t firstUnwritable(const InputDocument& doc);
+
+// The first of the four fields whose line would not read back as its own
+// value but move every value behind it up one line: a text that is empty,
+// holds only blanks, or holds a line end or code 26. `index` 0 to 3 is
+// confidence, fund, minimum stake, target. A save with such a field is
+// refused: writeInputFile would write it as it stands.
+struct UnwritableField {
+    int index = 0;
+    const char* state = "";  // "is empty", "holds only blanks", ...
+};
+std::optional<UnwritableField> unwritableField(const InputDocument& doc);
+
+// Whether writeInputFile writes the event's name: it has one, and its line
+// is written.
 bool nameIsWritten(const EventTexts& event);
 
 // The values read from a file, each held as a 32-bit float.
@@ -39,8 +70,11 @@ struct InputValues {
 // tokens of at most 64 characters, a short file reads as zeros, a token that
 // is not a number reads as 0, one beyond the float range as the largest
 // float of its sign, a bare LF also ends a line, and only the first
-// kMaxEvents events are taken. An event's name is the quoted rest of its own
-// line after the two values (no line end crossed to reach them).
+// kMaxEvents events are taken. An event's name is the rest of its own line
+// after the two values (no line end crossed to reach them), blanks trimmed:
+// the text between its quotes when it is quoted, the text as it stands when
+// it is not (a name written by hand), and none when it is one number (a
+// third value, ignored).
 InputValues readInputValues(std::string_view data);
 
 // The texts after loading: formatGeneral with precision 6 for the fields and

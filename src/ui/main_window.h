@@ -203,9 +203,14 @@ private:
     // Asks before the current file is written over when it has changed since
     // it was loaded or saved; false when the user cancels.
     bool mayOverwriteCurrent();
-    // What the unsaved-inputs question says of events behind an empty Fair
-    // cell, which a save does not write; empty when there are none.
-    QString eventsNotSaved() const;
+    // What the unsaved-inputs question (`saved` false) or a save's warning
+    // (true) says of the events a save does not write: those behind an empty
+    // Fair cell, or from an event whose line would not read back as its two
+    // odds (unwritableCell) on; empty when a save writes every event.
+    QString eventsNotSaved(bool saved = false) const;
+    // Why the inputs cannot be saved at all: a field whose line would move
+    // every value behind it (unwritableField); empty when they can.
+    QString fieldNotSaved() const;
     // Puts the events of a text into the grid in place of those it holds,
     // the fields as they are; a text that is not events changes nothing and
     // is reported as coming from `source`. False when refused.

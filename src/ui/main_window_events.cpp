@@ -12,6 +12,7 @@
 
 #include "document/events_text.h"
 #include "document/regular_file.h"
+#include "report/odds_text.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/main_window.h"
@@ -53,7 +54,14 @@ void TForm1::EventsPaste()
     const QModelIndex current = Events->currentIndex();
     if (const auto value = singleValue(text.toStdString()); value && current.isValid()) {
         Events->finishEdit();
-        Events->setCellText(current.column() + 1, current.row() + 1, QString::fromStdString(*value));
+        // Odds in a bookmaker's form become decimal odds, as when typed.
+        const int row = current.row() + 1;
+        std::string stored = *value;
+        if (row == 1 || row == 2)
+            stored = decimalOddsText(stored, row == 1 ? OddsSide::Fair : OddsSide::Line,
+                                     decimalSeparator())
+                         .value_or(stored);
+        Events->setCellText(current.column() + 1, row, QString::fromStdString(stored));
         return;
     }
     takeEventsText(text.toStdString(), "the pasted text", "Nothing was pasted.");

@@ -269,6 +269,10 @@ int TForm1::saveTo(const QString& path)
 {
     Events->commitEdit();
     const InputDocument doc = savedPart(document());
+    if (const QString field = fieldNotSaved(); !field.isEmpty()) {
+        dialogs_.warning(this, QString("Cannot save %1.\n\n%2").arg(native(path), field));
+        return -1;
+    }
     std::string error;
     FileIdentity saved;
     if (!writeFileAtomically(localPath(path), writeInputFile(doc), error, &saved)) {
@@ -281,16 +285,13 @@ int TForm1::saveTo(const QString& path)
     }
     currentFile_ = QFileInfo(path).absoluteFilePath();
     currentIdentity_ = saved;
-    QStringList unnamed;
-    for (std::size_t i = 0; i < doc.events.size(); ++i)
-        if (!cleanEventName(doc.events[i].name).empty() && !nameIsWritten(doc.events[i]))
-            unnamed << QString(QChar(eventLetter(static_cast<int>(i) + 1)));
-    if (!unnamed.isEmpty())
-        dialogs_.warning(this, QString("The %1 of %2 %3 not saved: a name is saved only with an event whose "
-                                       "Fair and Line cells hold one number each.")
-                                   .arg(unnamed.size() > 1 ? "names" : "name", unnamed.join(", "),
-                                        unnamed.size() > 1 ? "are" : "is"));
-    return static_cast<int>(doc.events.size());
+    const std::size_t written = firstUnwritable(doc);
+    if (written < doc.events.size())
+        dialogs_.warning(this, eventsNotSaved(true) +
+                                   "\n\nEach Fair and Line cell is saved as one value: a cell that is empty, "
+                                   "holds only blanks or holds two values would load back as other odds, and "
+                                   "an empty one would take the next event's Fair odds as its Line odds.");
+    return static_cast<int>(written);
 }
 
 bool TForm1::mayOverwriteCurrent()
@@ -331,14 +332,11 @@ bool TForm1::saveWithDialog()
 void TForm1::markClean(int savedColumns)
 {
     clean_ = document();
-    // A save writes the events up to the first empty Fair cell: the ones
-    // behind it are not in the file.
+    // A save writes the events up to the first empty Fair cell, or up to
+    // the first whose line would not read back: the ones behind are not in
+    // the file.
     if (savedColumns >= 0 && clean_.events.size() > static_cast<std::size_t>(savedColumns))
         clean_.events.resize(static_cast<std::size_t>(savedColumns));
-    // Nor are the names it could not write: they stay an unsaved change.
-    if (savedColumns >= 0)
-        for (EventTexts& e : clean_.events)
-            if (!nameIsWritten(e)) e.name.clear();
     cleanBox_ = fileBoxState();
     showModified();
 }
@@ -371,8 +369,8 @@ bool TForm1::confirmDiscard()
     const QString text = name.isEmpty() ? QString("Save the changes to the inputs?")
                                         : QString("Save the changes to %1?").arg(name);
     QString detail = "The events or fields differ from what was last loaded or saved.";
-    const QString unsaved = eventsNotSaved();
-    if (!unsaved.isEmpty()) detail += "\n\n" + unsaved;
+    for (const QString& note : {fieldNotSaved(), eventsNotSaved()})
+        if (!note.isEmpty()) detail += "\n\n" + note;
     switch (dialogs_.askUnsaved(this, text, detail)) {
     case Dialogs::Unsaved::Save: return saveCurrent();
     case Dialogs::Unsaved::Discard: return true;
@@ -381,11 +379,25 @@ bool TForm1::confirmDiscard()
     return false;
 }
 
-QString TForm1::eventsNotSaved() const
+QString TForm1::eventsNotSaved(bool saved) const
 {
-    // A save writes the events up to the first empty Fair cell.
+    // A save writes the events up to the first empty Fair cell, and of
+    // those the ones before the first that would not read back.
     int end = 1;
     while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
+    const InputDocument doc = savedPart(document());
+    const std::size_t written = firstUnwritable(doc);
+    QString cell;
+    if (written < doc.events.size()) {
+        end = static_cast<int>(written) + 1;
+        const UnwritableCell bad = *unwritableCell(doc.events[written]);
+        const QChar letter(eventLetter(end));
+        cell = QString(bad.state) == "is empty"
+                   ? QString("The empty %1 cell of %2").arg(bad.cell).arg(letter)
+                   : QString("The %1 cell of %2, which %3,").arg(bad.cell).arg(letter).arg(bad.state);
+    } else {
+        cell = QString("The empty Fair cell of %1").arg(QChar(eventLetter(end)));
+    }
     QStringList lost;
     for (int c = end; c <= kMaxEvents; ++c)
         if (!Events->cellText(c, 1).isEmpty() || !Events->cellText(c, 2).isEmpty() ||
@@ -394,10 +406,19 @@ QString TForm1::eventsNotSaved() const
     if (lost.isEmpty()) return {};
     const QString last = lost.takeLast();
     const QString letters = lost.isEmpty() ? last : lost.join(", ") + " and " + last;
-    return QString("The empty Fair cell of %1 ends the events that are saved: the odds of %2 "
-                   "will not be saved.")
-        .arg(QChar(eventLetter(end)))
-        .arg(letters);
+    return QString("%1 ends the events that are saved: the odds of %2 %3.")
+        .arg(cell, letters, saved ? "are not saved" : "will not be saved");
+}
+
+QString TForm1::fieldNotSaved() const
+{
+    const auto bad = unwritableField(document());
+    if (!bad) return {};
+    const QLineEdit* fields[kFieldCount] = {ConfEd, FundEd, MinStakeEd, TargetEd};
+    return QString("The %1 field %2: the inputs cannot be saved until it holds a value. Each field is "
+                   "saved as a line of one value, and a line without one would move every value behind it "
+                   "up one line when the file is loaded.")
+        .arg(fields[bad->index]->toolTip(), bad->state);
 }
 
 TForm1::BoxState TForm1::fileBoxState() const

@@ -82,15 +82,65 @@ TEST(EventsCsv, RunsAsTheInputFileOfTheSameInputs)
     }
 }
 
+namespace {
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+// The fixture's columns under a header in another order: the same run.
+TEST(EventsCsv, AHeaderPlacesTheColumnsByItsWords)
+{
+    std::FILE* in = std::fopen(fixture("eight.csv").c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::string text;
+    for (int c; (c = std::fgetc(in)) != EOF;) text += static_cast<char>(c);
+    std::fclose(in);
+    // Each line "name;Fair;Line" (or "Fair;Line") becomes "Line;Fair;name".
+    std::string swapped = "line;FAIR;Event\r\n";
+    for (std::size_t pos = text.find('\n') + 1; pos < text.size();) {
+        const std::size_t end = text.find("\r\n", pos);
+        std::vector<std::string> f;
+        for (std::size_t a = pos;;) {
+            const std::size_t b = text.find(';', a);
+            if (b == std::string::npos || b > end) {
+                f.push_back(text.substr(a, end - a));
+                break;
+            }
+            f.push_back(text.substr(a, b - a));
+            a = b + 1;
+        }
+        if (f.size() == 2) f.insert(f.begin(), "");
+        swapped += f[2] + ";" + f[1] + ";" + f[0] + "\r\n";
+        pos = end + 2;
+    }
+    const std::string path = scratchPath("swapped.csv");
+    writeText(path, swapped);
+    const CliResult bxr = runCli("--format tsv " + fixture("eight.bxr"));
+    const CliResult r = runCli("--format tsv " + kFields + path);
+    EXPECT_EQ(r.status, 0) << r.err << swapped;
+    EXPECT_EQ(r.out, bxr.out);
+    std::remove(path.c_str());
+}
+
 TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
 {
     const std::string bad = scratchPath("bad.csv");
-    {
-        std::FILE* f = std::fopen(bad.c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("Name,Fair,Line\nA,2.2,2.4\nB,2.2,two\n", f);
-        std::fclose(f);
-    }
+    writeText(bad, "Name,Fair,Line\nA,2.2,2.4\nB,2.2,two\n");
+    // A name that is a number beside an empty Line cell; a first line that
+    // is no header; a header without a Line column.
+    const std::string emptyLine = scratchPath("empty-line.csv");
+    writeText(emptyLine, "1,2.2,2.4\n2,2.5,\n3,3.1,3.4\n");
+    const std::string noHeader = scratchPath("no-header.csv");
+    writeText(noHeader, "Leeds,45%,\nA,2.2,2.4\n");
+    const std::string noLine = scratchPath("no-line.csv");
+    writeText(noLine, "Name;Fair\nA;2,2\n");
     struct Case {
         std::string args;
         int status;
@@ -100,6 +150,13 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
                                         ": line 3 is not an event: its Line odds \"two\" are not a number above 1\n"},
         {"--confidence 0.95 --fund 100 --min-stake 1 --target 50 " + fixture("eight.csv"), kExitRefused,
          "Target must be greater than Fund\n"},
+        {kFields + emptyLine, kExitUsage,
+         "bexorel-cli: cannot read " + emptyLine + ": line 2 is not an event: its Line odds are empty\n"},
+        {kFields + noHeader, kExitUsage,
+         "bexorel-cli: cannot read " + noHeader + ": line 1 is not an event: its Line odds are empty\n"},
+        {kFields + noLine, kExitUsage,
+         "bexorel-cli: cannot read " + noLine +
+             ": line 1 is a header whose columns cannot be placed: it has no Line column\n"},
         {kFields + "- < /dev/null", kExitDone, "bexorel-cli: warning: standard input holds no events\n"},
         {fixture("eight.csv"), kExitUsage,
          "bexorel-cli: a .csv file of events needs the four fields: --confidence, --fund, --min-stake and "
@@ -110,5 +167,5 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     }
-    std::remove(bad.c_str());
+    for (const std::string& path : {bad, emptyLine, noHeader, noLine}) std::remove(path.c_str());
 }

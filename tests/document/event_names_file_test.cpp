@@ -93,10 +93,10 @@ TEST(EventNamesFile, NamedEventsRoundTripAndReadTheSameNumbers)
         {"one token over 64 bytes", {"2.5", "2.4", std::string(100, 'x')}, std::string(60, 'x')},
         {"60 characters, not bytes", {"2.5", "2.4", e70}, e70.substr(0, 120)},
         {"only blanks", {"2.5", "2.4", "  \t "}, ""},
-        {"empty Line: no name", {"2.5", "", "12 Leeds"}, ""},
-        {"blank Fair: no name", {" ", "2", "3 4"}, ""},
-        {"Line of two tokens: no name", {"2.5", "2 4", "7"}, ""},
-        {"Fair over 64 bytes: no name", {wide24, "2.4", "9"}, ""},
+        {"empty Line: not written", {"2.5", "", "12 Leeds"}, ""},
+        {"blank Fair: not written", {" ", "2", "3 4"}, ""},
+        {"Line of two tokens: not written", {"2.5", "2 4", "7"}, ""},
+        {"Fair over 64 bytes: not written", {wide24, "2.4", "9"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,15 +108,17 @@ TEST(EventNamesFile, NamedEventsRoundTripAndReadTheSameNumbers)
         EXPECT_EQ(tokensByTheRules(named), tokensByTheRules(plain));
         const InputValues v = readInputValues(named);
         EXPECT_EQ(v.events, readInputValues(plain).events);
-        // An event without a Line value takes the next Fair as its Line, as
-        // it did before names: then there are two events.
         ASSERT_EQ(v.names.size(), v.events.size());
-        ASSERT_GE(v.names.size(), 2u);
+        // An event whose line would not read back as its two values ends
+        // the events written, with its name.
+        if (unwritableCell(c.event)) {
+            EXPECT_EQ(v.names, std::vector<std::string>{"A 1"});
+            continue;
+        }
+        ASSERT_EQ(v.names.size(), 3u);
         EXPECT_EQ(v.names[0], "A 1");
         EXPECT_EQ(v.names[1], c.nameRead);
-        if (v.names.size() == 3) {
-            EXPECT_EQ(v.names[2], "9 9");
-        }
+        EXPECT_EQ(v.names[2], "9 9");
         // What loads back saves to the same bytes again.
         const InputDocument reloaded = loadedTexts(v, ".");
         EXPECT_EQ(writeInputFile(reloaded), writeInputFile(loadedTexts(readInputValues(writeInputFile(reloaded)), ".")));
@@ -131,23 +133,34 @@ TEST(EventNamesFile, TheFormOnTheLine)
 
 TEST(EventNamesFile, WhatIsNoName)
 {
-    // Behind the values only a quoted text on the event's own line is a name.
+    // Behind the values, on the event's own line, a quoted text or a text
+    // written without quotes is a name; one number is a third value.
     struct Case {
         const char* what;
         std::string lines;
         std::vector<std::string> names;
     } cases[] = {
         {"third value", "2 3 7\r\n", {""}},
-        {"unclosed quote", "2 3 \"Leeds\r\n", {""}},
+        {"third value after blanks", "2 3 \t -1.5e2 \r\n", {""}},
+        {"without quotes", "2.2 2.4 Leeds v Everton\r\n", {"Leeds v Everton"}},
+        {"without quotes, led by a number", "2 3 1860 Munich v Bayern \r\n", {"1860 Munich v Bayern"}},
+        {"two more values", "2 3 7 8\r\n", {"7 8"}},
+        {"unclosed quote", "2 3 \"Leeds\r\n", {"Leeds"}},
         {"Line from the next line", "2\r\n3 \"x\"\r\n", {""}},
+        {"Line from the next line, a text behind it", "2\r\n3 Leeds\r\n", {""}},
         {"quoted after blanks and a tab", "2 3 \t \"x\" \r\n", {"x"}},
-        {"bare LF ends the line", "2 3 \"x\n4 5 \"y\"", {"", "y"}},
-        {"code 26 ends it", "2 3 \"x\x1a\"\r\n", {""}},
+        {"bare LF ends the line", "2 3 \"x\n4 5 \"y\"", {"x", "y"}},
+        {"code 26 ends it", "2 3 \"x\x1a\"\r\n", {"x"}},
         {"empty quotes", "2 3 \"\"\r\n", {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(readInputValues("1\r\n2\r\n3\r\n4\r\n" + c.lines).names, c.names);
+        const InputValues v = readInputValues("1\r\n2\r\n3\r\n4\r\n" + c.lines);
+        EXPECT_EQ(v.names, c.names);
+        // Saved again, each name is quoted and reads back the same.
+        const InputValues again = readInputValues(writeInputFile(loadedTexts(v, ".")));
+        EXPECT_EQ(again.names, c.names);
+        EXPECT_EQ(again.events, v.events);
     }
 }
 

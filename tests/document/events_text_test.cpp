@@ -115,6 +115,84 @@ TEST(EventsText, RefusesALineThatIsNotAnEventWithItsNumber)
               "line 3 is not an event: its Fair odds are empty");
 }
 
+// A line has the fields of its file's lines: in a file with names an empty
+// last cell is an empty Line, never a name read as Fair odds.
+TEST(EventsText, AnEmptyCellInsideTheFilesWidthIsAnEmptyCell)
+{
+    const std::vector<std::pair<std::string, int>> refused = {
+        {"1,2.2,2.4\n2,2.5,\n3,3.1,3.4\n", 2},
+        {"1;2,2;2,4\r\n4;1,9;\r\n", 2},
+        {"1\t2.2\t2.4\n4\t1.9\t\t\n", 2},
+        {"Name,Fair,Line\n2,2.5,\n", 2},
+        {"Leeds,2,3\n\n2.2,2.4,\n", 3},
+    };
+    for (const auto& [text, line] : refused) {
+        const auto got = readEventsText(text);
+        ASSERT_TRUE(std::holds_alternative<EventsTextError>(got)) << text;
+        EXPECT_EQ(std::get<EventsTextError>(got), (EventsTextError{line, "is not an event: its Line odds are empty"}))
+            << text;
+    }
+    // Where no line has a third field, an empty one at the end is padding;
+    // a line of two fields beside named ones is Fair and Line.
+    const auto mixed = readEventsText("Leeds,2,3\n2.2,2.4\n");
+    ASSERT_TRUE(std::holds_alternative<Events>(mixed));
+    EXPECT_EQ(std::get<Events>(mixed), (Events{{"2", "3", "Leeds"}, {"2.2", "2.4", ""}}));
+}
+
+// A first line is a header only when every field is a header's word, and
+// the header places the columns by its words.
+TEST(EventsText, AHeaderPlacesTheColumnsByItsWords)
+{
+    const std::vector<Accepted> accepted = {
+        {"Name, Line, Fair", "Name,Line,Fair\nLeeds,2.4,2.2\n", {{"2.2", "2.4", "Leeds"}}},
+        {"any case, semicolons", "LINE;fair\n2,4;2,2\n", {{"2,2", "2,4", ""}}},
+        {"the name in the middle, Odds for the Line", "Fair\tEvent\tOdds\n2.2\tLeeds\t2.4\n",
+         {{"2.2", "2.4", "Leeds"}}},
+        {"words joined by blanks, _ and -", "Line-Odds,event name,TRUE_ODDS\n2.4,Leeds,2.2\n",
+         {{"2.2", "2.4", "Leeds"}}},
+        {"a short line's missing cell is an empty name", "Line,Fair,Name\n2.4,2.2\n", {{"2.2", "2.4", ""}}},
+        {"a bookmaker's forms by their column", "Name;Line;Fair\nA;5/2;40%\n", {{"2.5", "3.5", "A"}}},
+        {"an empty heading over the names", ",Fair,Line\nLeeds,2.2,2.4\n", {{"2.2", "2.4", "Leeds"}}},
+        {"in order: lines of two fields too", "Match;Fair odds;Line odds\nA;2;3\n2;3\n",
+         {{"2", "3", "A"}, {"2", "3", ""}}},
+    };
+    for (const Accepted& c : accepted) {
+        const auto got = readEventsText(c.text);
+        ASSERT_TRUE(std::holds_alternative<Events>(got))
+            << c.what << ": " << eventsErrorText(std::get<EventsTextError>(got));
+        EXPECT_EQ(std::get<Events>(got), c.events) << c.what;
+    }
+    const std::vector<std::pair<std::string, EventsTextError>> refused = {
+        // A first line that is not a header is an event, or refused.
+        {"Leeds,45%,\nA,2,3\n", {1, "is not an event: its Line odds are empty"}},
+        {"Leeds,Fair,Line\n2,3\n", {1, "is not an event: its Fair odds \"Fair\" are not a number above 1; a "
+                                       "header holds only headings such as Name, Fair and Line"}},
+        {"Selection,Estimate,Bookie price\n2,3\n",
+         {1, "is not an event: its Fair odds \"Estimate\" are not a number above 1; a header holds only headings "
+             "such as Name, Fair and Line"}},
+        {"Event,Fair,2.4\n", {1, "is not an event: its Fair odds \"Fair\" are not a number above 1"}},
+        {"Name,Fair,Line,Notes\n", {1, "is not an event: it has 4 fields, not Fair and Line odds or a name, "
+                                         "Fair and Line odds; a header holds only headings such as Name, Fair "
+                                         "and Line"}},
+        // A header that cannot be placed.
+        {"Name,Fair\n2,3\n", {1, "is a header whose columns cannot be placed: it has no Line column"}},
+        {"Line;Name\n", {1, "is a header whose columns cannot be placed: it has no Fair column"}},
+        {"Fair,Odds,Line\n", {1, "is a header whose columns cannot be placed: it names the Line column twice"}},
+        {"Name,Event,Fair,Line\n", {1, "is a header whose columns cannot be placed: it names the name column twice"}},
+        {"Name,,Fair,Line\n", {1, "is a header whose columns cannot be placed: it has a column without a "
+                                    "heading beside its names"}},
+        {",,Fair,Line\n", {1, "is a header whose columns cannot be placed: it has two columns without a heading"}},
+        // Lines under a header in another order.
+        {"Name,Line,Fair\nLeeds,2.4\n", {2, "is not an event: its Fair odds are empty"}},
+        {"Line,Fair\nLeeds,2,3\n", {2, "is not an event: it has 3 fields, more than the 2 of the header"}},
+    };
+    for (const auto& [text, error] : refused) {
+        const auto got = readEventsText(text);
+        ASSERT_TRUE(std::holds_alternative<EventsTextError>(got)) << text;
+        EXPECT_EQ(std::get<EventsTextError>(got), error) << text;
+    }
+}
+
 TEST(EventsText, WrittenEventsReadBackAsTheyWere)
 {
     const Events events = {{"2,5", "2.4", "Leeds v Everton"},

@@ -33,12 +33,92 @@ std::vector<EventTexts> ev(std::initializer_list<std::pair<const char*, const ch
 
 TEST(InputFileWriter, NormalisedTextsWithCrLf)
 {
-    InputDocument d{"0,95", "10,00", "5,00", "10000", ev({{"2,5", "2,4"}, {"1.9", "1,85"}, {" ", ""}})};
-    EXPECT_EQ(writeInputFile(d), "0.95\r\n10.00\r\n5.00\r\n10000\r\n2.5 2.4\r\n1.9 1.85\r\n  \r\n");
+    InputDocument d{"0,95", "10,00", "5,00", "10000", ev({{"2,5", "2,4"}, {"1.9", "1,85"}})};
+    EXPECT_EQ(writeInputFile(d), "0.95\r\n10.00\r\n5.00\r\n10000\r\n2.5 2.4\r\n1.9 1.85\r\n");
     InputDocument empty{"", "", "", "", {}};
     EXPECT_EQ(writeInputFile(empty), "\r\n\r\n\r\n\r\n");
     InputDocument longText{std::string(30, '1'), "1,2,3", "a b", "", {}};
     EXPECT_EQ(writeInputFile(longText), std::string(24, '1') + "\r\n1.2,3\r\na b\r\n\r\n");
+}
+
+// An event line is written only when it reads back as the event's own two
+// values: a line of one value would take the next event's Fair as its Line.
+// The events are written up to such an event, and read back as they were.
+TEST(InputFileWriter, WritesTheEventsUpToOneWhoseLineWouldNotReadBack)
+{
+    struct Case {
+        const char* what;
+        EventTexts event;
+        const char* cell;   // empty: the line is written
+        const char* state;
+    };
+    const Case cases[] = {
+        {"empty Line", {"3.1", "", ""}, "Line", "is empty"},
+        {"Fair of a blank", {" ", "3.4", ""}, "Fair", "holds only blanks"},
+        {"Line of blanks and a tab", {"3.1", " \t ", ""}, "Line", "holds only blanks"},
+        {"two values in the Fair cell", {"3 1", "3.4", ""}, "Fair", "holds a blank between two values"},
+        {"two values, a decimal comma", {"3,1 5", "3.4", ""}, "Fair", "holds a blank between two values"},
+        {"a line end", {"3.1", "3.4\n", ""}, "Line", "holds a line end"},
+        {"code 26", {"3.1\x1a", "3.4", ""}, "Fair", "holds a control character"},
+        {"blanks around one value", {" 3.1", "3.4  ", "Porto"}, "", ""},
+        {"not a number, one word", {"abc", "3.4", ""}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InputDocument doc{"0.95", "100", "1", "1000", {{"2.2", "2.4", "Leeds"}, c.event, {"1.9", "2.05", ""}}};
+        const auto bad = unwritableCell(c.event);
+        const std::string bytes = writeInputFile(doc);
+        const InputValues back = readInputValues(bytes);
+        if (*c.cell == '\0') {
+            EXPECT_FALSE(bad);
+            EXPECT_EQ(firstUnwritable(doc), 3u);
+            ASSERT_EQ(back.events.size(), 3u);
+            EXPECT_EQ(back.events[2], (std::pair<float, float>(1.9f, 2.05f)));
+            EXPECT_EQ(back.names, (std::vector<std::string>{"Leeds", c.event.name, ""}));
+            continue;
+        }
+        ASSERT_TRUE(bad);
+        EXPECT_STREQ(bad->cell, c.cell);
+        EXPECT_STREQ(bad->state, c.state);
+        EXPECT_EQ(firstUnwritable(doc), 1u);
+        EXPECT_EQ(bytes, "0.95\r\n100\r\n1\r\n1000\r\n2.2 2.4 \"Leeds\"\r\n");
+        EXPECT_EQ(back.events, (std::vector<std::pair<float, float>>{{2.2f, 2.4f}}));
+    }
+}
+
+// A field is read as the first value of its line: only a line without one
+// takes the next line's value and moves every value behind it.
+TEST(InputFileWriter, AFieldWithoutAValueIsNotWritable)
+{
+    struct Case {
+        InputDocument doc;
+        int index;  // -1: writable
+        const char* state;
+    };
+    const Case cases[] = {
+        {{"0.95", "100", "1", "1000", {}}, -1, ""},
+        {{"0.95", "1 00", "1,5 x", " 1000 ", {}}, -1, ""},
+        {{"0.95", "", "1", "1000", {}}, 1, "is empty"},
+        {{"0.95", "100", " \t", "", {}}, 2, "holds only blanks"},
+        {{"0.95", "100", "1", "10\n00", {}}, 3, "holds a line end"},
+        {{"\x1a", "", "", "", {}}, 0, "holds a control character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc.fund + "|" + c.doc.minStake + "|" + c.doc.target);
+        const auto bad = unwritableField(c.doc);
+        ASSERT_EQ(bad.has_value(), c.index >= 0);
+        if (!bad) {
+            // Each field reads back as its first value, the event behind them as it was.
+            InputDocument doc = c.doc;
+            doc.events = {{"2.2", "2.4", ""}};
+            const InputValues back = readInputValues(writeInputFile(doc));
+            EXPECT_EQ(back.target, 1000);
+            EXPECT_EQ(back.events, (std::vector<std::pair<float, float>>{{2.2f, 2.4f}}));
+            continue;
+        }
+        EXPECT_EQ(bad->index, c.index);
+        EXPECT_STREQ(bad->state, c.state);
+    }
 }
 
 TEST(InputFileReader, TextsAfterLoading)

@@ -57,13 +57,13 @@ TEST_F(EventNamesTest, TheNameRowLoadsSavesAndCountsAsAnUnsavedChange)
               inputFile({"0.95", "100", "1", "1000", "2.2 2.4 \"Leeds v Everton\"", "1.9 2.05 \"Lyon v Nice\"",
                          "3.1 3.4 \"Porto v Braga\""}));
 
-    // A name that the file cannot hold is said so, and stays unsaved.
+    // An event that the file cannot hold is not saved with its name: that
+    // is said, and it stays unsaved.
     events().setCellText(4, 1, "2");
     events().setCellText(4, EventsGrid::kNameRow, "Lens v Lille");
     form->SaveButClick();
-    EXPECT_EQ(dialogs.messages("warning").back(),
-              "The name of D is not saved: a name is saved only with an event whose Fair and Line cells hold one "
-              "number each.");
+    EXPECT_TRUE(dialogs.messages("warning").back().startsWith(
+        "The empty Line cell of D ends the events that are saved: the odds of D are not saved."));
     EXPECT_TRUE(form->isWindowModified());
     events().setCellText(4, 1, "");
     events().setCellText(4, EventsGrid::kNameRow, "");
@@ -94,6 +94,25 @@ TEST_F(EventNamesTest, TheNameRowLoadsSavesAndCountsAsAnUnsavedChange)
     form->FileBoxChange();
     EXPECT_EQ(name(2), "Lyon v Nice");
     EXPECT_FALSE(form->isWindowModified());
+}
+
+// A name written by hand without quotes loads as the name, and a save
+// keeps it, quoted.
+TEST_F(EventNamesTest, ANameWithoutQuotesLoadsAndIsSaved)
+{
+    writeFile("HAND.BXR", inputFile({"0.95", "100", "1", "1000", "2.2 2.4 Leeds v Everton", "1.9 2.05 7",
+                                     "3.1 3.4  \"Porto v Braga"}));
+    fileBox().setEditText("HAND.BXR");
+    form->FileBoxChange();
+    EXPECT_EQ(name(1), "Leeds v Everton");
+    EXPECT_EQ(name(2), "");  // a third value
+    EXPECT_EQ(name(3), "Porto v Braga");
+    EXPECT_FALSE(form->isWindowModified());
+    dialogs.saveResult = path("HAND.BXR");
+    form->SaveButClick();
+    EXPECT_EQ(readFile("HAND.BXR"), inputFile({"0.95", "100", "1", "1000", "2.2 2.4 \"Leeds v Everton\"", "1.9 2.05",
+                                               "3.1 3.4 \"Porto v Braga\""}));
+    EXPECT_TRUE(dialogs.messages("warning").empty());
 }
 
 TEST_F(EventNamesTest, TheOutputsShowTheNamesOfTheRun)

@@ -52,6 +52,10 @@ TEST_F(EventsPasteTest, APastedTableReplacesTheEventsAndIsAnUnsavedChange)
     EXPECT_TRUE(form->isWindowModified());
     EXPECT_TRUE(dialogs.messages("warning").empty());
 
+    // A header in another order places the columns by its words.
+    pasteByKey("Event\tLine\tFair\nLeeds v Everton\t2,6\t2,5\n");
+    EXPECT_EQ(odds(), (Odds{{"2,5", "2,6"}}));
+
     // The popup menu's item and the Edit menu's do the same, here with a CSV's lines.
     QGuiApplication::clipboard()->setText("Fair;Line\r\n3;4\r\n");
     trigger("EventsPasteItem");
@@ -91,6 +95,26 @@ TEST_F(EventsPasteTest, OneValueGoesIntoACellAndAnOpenEditorPastesAsText)
     EXPECT_EQ(events().cellText(3, 2), "3,45");
     EXPECT_EQ(odds().size(), 4u);
 
+    // Odds in a bookmaker's form become decimal odds, as when typed; a name
+    // stays as it is.
+    struct Case {
+        int row, column;  // of the grid's cells, from 0
+        const char* pasted;
+        const char* stored;
+    } cases[] = {
+        {0, 0, "5/2\n", "3.5"},
+        {1, 1, "+150", "2.5"},
+        {0, 2, "40%", "2.5"},
+        {1, 3, "evens\r\n", "2"},
+        {2, 0, "5/2", "5/2"},
+    };
+    for (const Case& c : cases) {
+        events().setCurrentCell(c.row, c.column);
+        pasteByKey(c.pasted);
+        EXPECT_EQ(events().cellText(c.column + 1, c.row + 1), c.stored) << c.pasted;
+    }
+    EXPECT_EQ(odds(), (Odds{{"3.5", "2.4"}, {"1.9", "2.5"}, {"2.5", "3,45"}, {"1.6", "2"}}));
+
     // In an open editor Ctrl+V is the editor's own paste, whatever the text.
     events().editCell(2, 1);
     QWidget* editor = QApplication::focusWidget();
@@ -109,11 +133,17 @@ TEST_F(EventsPasteTest, ImportEventsReadsTheFileChosenInTheDialog)
     writeFile("saturday.csv", "\xEF\xBB\xBF\"Event\",\"Fair odds\",\"Line odds\"\r\n\"Leeds, home\",2.5,2.6\r\n"
                               "Away,1.8,1.95\r\n");
     writeFile("bad.csv", "Event;Fair;Line\nA;2;3\nB;1;3\n");
+    writeFile("swapped.csv", "Name,Line,Fair\nLeeds,2.6,2.5\nAway,1.95,1.8\n");
+    writeFile("numbered.csv", "1,2.2,2.4\n2,2.5,\n3,3.1,3.4\n");
 
     dialogs.eventsResult = {};  // cancelled
     trigger("MenuImportEvents");
     EXPECT_EQ(odds(), kLoaded);
 
+    dialogs.eventsResult = path("swapped.csv");  // the header places the columns
+    trigger("MenuImportEvents");
+    EXPECT_EQ(odds(), (Odds{{"2.5", "2.6"}, {"1.8", "1.95"}}));
+    EXPECT_EQ(form->document().events[0].name, "Leeds");
     dialogs.eventsResult = path("saturday.csv");
     trigger("MenuImportEvents");
     EXPECT_EQ(odds(), (Odds{{"2.5", "2.6"}, {"1.8", "1.95"}}));
@@ -121,18 +151,23 @@ TEST_F(EventsPasteTest, ImportEventsReadsTheFileChosenInTheDialog)
 
     dialogs.eventsResult = path("bad.csv");
     trigger("MenuImportEvents");
+    dialogs.eventsResult = path("numbered.csv");
+    trigger("MenuImportEvents");
     dialogs.eventsResult = path("missing.csv");
     trigger("MenuImportEvents");
     EXPECT_EQ(odds(), (Odds{{"2.5", "2.6"}, {"1.8", "1.95"}}));
     EXPECT_EQ(dialogs.messages("warning"),
               (std::vector<QString>{"Line 3 of bad.csv is not an event: its Fair odds \"1\" are not a number above "
                                     "1. Nothing was imported.",
+                                    "Line 2 of numbered.csv is not an event: its Line odds are empty. Nothing was "
+                                    "imported.",
                                     "Cannot read " + path("missing.csv") + ": No such file or directory."}));
     // The dialog starts in the home folder, then where the last file was.
     std::vector<QString> dirs;
     for (const auto& c : dialogs.calls)
         if (c.kind == "import") dirs.push_back(c.dir);
-    EXPECT_EQ(dirs, (std::vector<QString>{QDir::homePath(), QDir::homePath(), dir.path(), dir.path()}));
+    EXPECT_EQ(dirs, (std::vector<QString>{QDir::homePath(), QDir::homePath(), dir.path(), dir.path(), dir.path(),
+                                          dir.path()}));
 }
 
 TEST_F(EventsPasteTest, CopyEventsPutsTheGridOutAsTabSeparatedLines)

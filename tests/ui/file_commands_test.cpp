@@ -499,9 +499,13 @@ TEST_F(FileCommandsTest, SaveWritesTheTextsAndUpdatesTheList)
 
     dialogs.saveResult = path("new.bxr");
     form->SaveButClick();
+    // B's blank Fair cell would be a line of one value: the save ends
+    // before it, and says so.
+    EXPECT_EQ(dialogs.calls.back().kind, "warning");
+    dialogs.calls.pop_back();
     EXPECT_EQ(dialogs.calls.back().text, "BEXOREL.BXR");
     EXPECT_EQ(dialogs.calls.back().dir, QDir(dir.path()).absolutePath());
-    EXPECT_EQ(readFile("new.bxr"), "0.95\r\n10.00\r\n1\r\n1000\r\n2.5 2.4\r\n  \r\n");
+    EXPECT_EQ(readFile("new.bxr"), "0.95\r\n10.00\r\n1\r\n1000\r\n2.5 2.4\r\n");
     EXPECT_EQ(fileBoxItems(), (QStringList{"BEXOREL.BXR", "NEW.BXR", "ZED.BXR"}));
     EXPECT_EQ(fileBox().currentText(), "NEW.BXR");
     // Not reloaded: the texts stay as typed.
@@ -524,11 +528,12 @@ TEST_F(FileCommandsTest, SaveWritesTheTextsAndUpdatesTheList)
     QFile away(elsewhere.filePath("away.bxr"));
     EXPECT_TRUE(away.exists());
 
-    // Cancelled: nothing written.
+    // Cancelled: nothing written, nothing said.
+    const std::size_t warned = dialogs.messages("warning").size();
     dialogs.saveResult = "";
     form->SaveButClick();
     EXPECT_EQ(fileBox().currentText(), "AWAY.BXR");
-    EXPECT_TRUE(dialogs.messages("warning").empty());
+    EXPECT_EQ(dialogs.messages("warning").size(), warned);
 }
 
 TEST_F(FileCommandsTest, SaveIntoAnEmptyListAddsTheOnlyItem)

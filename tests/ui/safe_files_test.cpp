@@ -219,6 +219,19 @@ TEST_F(SafeFilesTest, TheUnsavedQuestionSaysWhichEventsASaveLeavesOut)
          },
          "The empty Fair cell of B ends the events that are saved: the odds of B, C and E will not "
          "be saved."},
+        {"an empty Line cell", [&] { events().setCellText(2, 2, ""); },
+         "The empty Line cell of B ends the events that are saved: the odds of B and C will not be saved."},
+        {"a Fair cell of a blank", [&] { events().setCellText(3, 1, " "); },
+         "The Fair cell of C, which holds only blanks, ends the events that are saved: the odds of C will "
+         "not be saved."},
+        {"two values in a cell before an empty Fair cell",
+         [&] {
+             events().setCellText(2, 2, "2 1");
+             events().setCellText(4, 2, "4");
+             events().setCellText(5, 1, "4");
+         },
+         "The Line cell of B, which holds a blank between two values, ends the events that are saved: the "
+         "odds of B, C, D and E will not be saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

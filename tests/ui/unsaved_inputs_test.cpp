@@ -55,6 +55,7 @@ TEST_F(UnsavedInputsTest, TheTitleMarksUnsavedInputs)
     events().finishEdit();
     EXPECT_EQ(events().cellText(4, 1), "5");
     EXPECT_TRUE(form->isWindowModified());
+    events().setCellText(4, 2, "6");
 
     dialogs.saveResult = path("BEXOREL.BXR");
     form->SaveButClick();
@@ -65,7 +66,7 @@ TEST_F(UnsavedInputsTest, TheTitleMarksUnsavedInputs)
     events().setCellText(6, 2, "3");
     form->SaveButClick();
     EXPECT_EQ(readFile("BEXOREL.BXR"),
-              inputFile({"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05", "3.1 3.4", "5 "}));
+              inputFile({"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05", "3.1 3.4", "5 6"}));
     EXPECT_TRUE(form->isWindowModified());
     EXPECT_TRUE(form->inputsModified());
 
@@ -73,6 +74,76 @@ TEST_F(UnsavedInputsTest, TheTitleMarksUnsavedInputs)
     dialogs.unsavedAnswers = {Unsaved::Discard};
     form->NewButtonClick();
     EXPECT_FALSE(form->isWindowModified());
+}
+
+// A cell the file cannot hold as one value ends the saved events: the
+// save says which, the title keeps its mark, and the file reads back as
+// the events before it, none taking another's odds.
+TEST_F(UnsavedInputsTest, ASaveEndsBeforeAnEventWhoseLineWouldNotReadBack)
+{
+    struct Case {
+        const char* what;
+        int column, row;
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"empty Line", 2, 2, "", "The empty Line cell of B ends the events that are saved: the odds of B and C are not saved."},
+        {"blank Fair", 2, 1, " ", "The Fair cell of B, which holds only blanks, ends the events that are saved: the odds of B and C are not saved."},
+        {"blank last Line", 3, 2, "  ", "The Line cell of C, which holds only blanks, ends the events that are saved: the odds of C are not saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("BEXOREL.BXR", kDemo);
+        dialogs.unsavedAnswers = {Unsaved::Discard};
+        fileBox().setEditText("BEXOREL.BXR");
+        form->FileBoxChange();
+        dialogs.calls.clear();
+        events().setCellText(c.column, c.row, c.text);
+        dialogs.saveResult = path("BEXOREL.BXR");
+        form->SaveButClick();
+        ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+        EXPECT_TRUE(dialogs.messages("warning")[0].startsWith(QString(c.warning) + "\n\n"))
+            << dialogs.messages("warning")[0].toStdString();
+        EXPECT_TRUE(form->isWindowModified());
+        std::vector<std::string> lines = {"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05"};
+        lines.resize(static_cast<std::size_t>(4 + c.column - 1));
+        EXPECT_EQ(readFile("BEXOREL.BXR"), inputFile(lines));
+
+        // Read back: the events before it, as they were.
+        dialogs.unsavedAnswers = {Unsaved::Discard};
+        form->FileBoxChange();
+        EXPECT_EQ(events().cellText(1, 1), "2.2");
+        EXPECT_EQ(events().cellText(1, 2), "2.4");
+        EXPECT_EQ(events().cellText(2, 2), c.column > 2 ? "2.05" : "");
+        EXPECT_EQ(events().cellText(c.column, 1), "");
+        EXPECT_FALSE(form->isWindowModified());
+    }
+}
+
+// A field without a value would move every value behind it: the save is
+// refused with the reason, the question says so, and nothing is written.
+TEST_F(UnsavedInputsTest, ASaveWithAFieldWithoutAValueIsRefused)
+{
+    field("FundEd").setText(" ");
+    dialogs.saveResult = path("BEXOREL.BXR");
+    form->SaveButClick();
+    const QString reason = "The Available fund field holds only blanks: the inputs cannot be saved until it "
+                           "holds a value.";
+    ASSERT_EQ(dialogs.messages("warning").size(), 1u);
+    EXPECT_TRUE(dialogs.messages("warning")[0].startsWith("Cannot save " + path("BEXOREL.BXR") + ".\n\n" + reason))
+        << dialogs.messages("warning")[0].toStdString();
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
+    EXPECT_TRUE(form->isWindowModified());
+
+    // Asked before New, Save is refused and New does not go ahead.
+    dialogs.unsavedAnswers = {Unsaved::Save};
+    form->NewButtonClick();
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_TRUE(dialogs.calls.back().kind == "warning");
+    dialogs.calls.pop_back();
+    EXPECT_TRUE(dialogs.calls.back().detail.contains("\n\n" + reason)) << dialogs.calls.back().detail.toStdString();
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
+    EXPECT_EQ(events().cellText(1, 1), "2.2");
 }
 
 // Each command, and whether it went ahead (the inputs of OTHER.BXR or an
