@@ -68,10 +68,16 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
     link("NOWHERE.BXR", "DANGLING.BXR");
     QDir(dir.path()).mkdir("sub");
     link("sub", "TOFOLDER.BXR");
+    // Another user's link to this folder, in a folder that everyone writes.
+    QDir(dir.path()).mkdir("shared");
+    ::chmod(local("shared").constData(), 01777);
+    link(dir.path(), "shared/planted");
+    const bool planted = ::geteuid() == 0 && ::lchown(local("shared/planted").constData(), 65534, 65534) == 0;
     open();
     struct Case {
         const char* name;
         const char* reason;
+        bool runs = true;
     } cases[] = {
         {"PIPE.BXR", "Is a FIFO, not a regular file"},
         {"TOPIPE.BXR", "Is a FIFO, not a regular file"},
@@ -79,8 +85,10 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
         {"TOLOCKED.BXR", "Permission denied"},
         {"DANGLING.BXR", "Is a link to no file"},
         {"TOFOLDER.BXR", "Is a directory"},
+        {"shared/planted/BEXOREL.BXR", "Permission denied", planted},
     };
     for (const Case& c : cases) {
+        if (!c.runs) continue;
         SCOPED_TRACE(c.name);
         dialogs.calls.clear();
         dialogs.saveResult = path(c.name);
@@ -93,6 +101,7 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
     EXPECT_EQ(readFile("LOCKED.BXR"), kOther);
     EXPECT_FALSE(QFile::exists(path("NOWHERE.BXR")));
     EXPECT_TRUE(QDir(path("sub")).isEmpty());
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
 }
 
 TEST_F(SafeFilesTest, TheSettingsFileReplacesOnlyAPlainFileAndSaysNothing)
