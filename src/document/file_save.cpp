@@ -340,11 +340,15 @@ mode_t currentUmask()
 
 // The mode the file ends with, set once it is written: the permission bits
 // of the file it replaces (after its group, since a change of group clears
-// set-id bits), or 0666 less the umask for a new file.
+// set-id bits), or 0666 less the umask for a new file. A file system whose
+// files all have one mode (FAT) refuses a change: a new file then keeps the
+// mode it was given, which is the one it would have got anyway.
 bool finalMode(int fd, const Target& target)
 {
     const mode_t mode = target.exists ? (target.st.st_mode & 07777) : (0666 & ~currentUmask());
-    return ::fchmod(fd, mode) == 0;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode) return true;
+    return ::fchmod(fd, mode) == 0 || !target.exists;
 }
 
 }  // namespace
