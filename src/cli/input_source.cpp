@@ -11,8 +11,6 @@ namespace bexorel {
 
 namespace {
 
-const char* const kTooLarge = "File too large (more than 1 MiB)";
-
 // A file with an end that reading it does not disturb: a regular file, or a
 // pipe whose writer closes it. Devices and sockets are not input files.
 bool refusedKind(const struct stat& st, std::string& reason)
@@ -26,7 +24,7 @@ bool refusedKind(const struct stat& st, std::string& reason)
         return true;
     }
     if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxInputBytes) {
-        reason = kTooLarge;
+        reason = kInputTooLarge;
         return true;
     }
     return false;
@@ -48,7 +46,7 @@ bool readBounded(int fd, std::string& bytes, std::string& reason)
         have += static_cast<std::size_t>(n);
     }
     if (have > kMaxInputBytes) {
-        reason = kTooLarge;
+        reason = kInputTooLarge;
         return false;
     }
     bytes.resize(have);

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <climits>
 #include <cctype>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,24 +21,10 @@ namespace bexorel {
 
 namespace {
 
-constexpr int kMaxLinkDepth = 40;
+constexpr int kMaxLinkDepth = 40;  // links followed in one path, as the kernel allows
 constexpr int kNameTries = 100;
 constexpr std::size_t kMaxBaseInTempName = 96;
 constexpr std::string_view kTempEnd = ".tmp";
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool fail(std::string& error, int err)
 {
@@ -115,42 +103,110 @@ bool plantedLink(const struct stat& link, const struct stat& folder)
     return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && link.st_uid != ::geteuid();
 }
 
-// Finds the file that path names, following symbolic links one at a time
-// and checking each before it is followed.
-bool resolveTarget(std::string path, Target& t, std::string& error)
+// Puts the names of a path, in order, before the names still to walk;
+// empty names and "." are dropped.
+void pushNames(std::deque<std::string>& rest, const std::string& path)
 {
-    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
-        const std::string folder = folderOf(path);
-        t.name = baseOf(path);
-        if (t.name.empty()) return fail(error, EISDIR);
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return fail(error, errno);
-        t.folder.reset(fd);
-        struct stat st {};
-        if (::fstatat(fd, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return fail(error, errno);
-            // A link to nothing would make the save create a file wherever
-            // it points.
-            if (depth > 0) return refuse(error, "Is a link to no file");
-            t.exists = false;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            t.exists = true;
-            t.st = st;
-            return true;
-        }
-        struct stat dir {};
-        if (::fstat(fd, &dir) != 0) return fail(error, errno);
-        if (plantedLink(st, dir)) return fail(error, EACCES);
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlinkat(fd, t.name.c_str(), buf, sizeof buf);
-        if (n < 0) return fail(error, errno);
-        if (static_cast<std::size_t>(n) >= sizeof buf) return fail(error, ENAMETOOLONG);
-        const std::string link(buf, static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : folder + "/" + link;
+    std::deque<std::string> names;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string name = path.substr(at, slash - at);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        at = slash + 1;
     }
-    return fail(error, ELOOP);
+    rest.insert(rest.begin(), names.begin(), names.end());
+}
+
+// A folder to look names up in: entering it is all the walk needs.
+int openForLookup(int at, const char* name)
+{
+    return ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The text of the link `name` in the folder `at`, once it is known to be a
+// link that may be followed; `links` counts the links followed so far.
+bool linkText(int at, const std::string& name, const struct stat& link, int& links, std::string& text,
+              std::string& error)
+{
+    if (++links > kMaxLinkDepth) return fail(error, ELOOP);
+    struct stat dir {};
+    if (::fstat(at, &dir) != 0) return fail(error, errno);
+    if (plantedLink(link, dir)) return fail(error, EACCES);
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlinkat(at, name.c_str(), buf, sizeof buf);
+    if (n < 0) return fail(error, errno);
+    if (n == 0) return fail(error, ENOENT);
+    if (static_cast<std::size_t>(n) >= sizeof buf) return fail(error, ENAMETOOLONG);
+    text.assign(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+// Finds the file that path names. The path is walked one name at a time,
+// from the root or the current folder, through descriptors; every symbolic
+// link on the way, a folder's as much as the file's, is checked before it
+// is followed, and its text then takes its place in the rest of the path.
+// The folder of the last name is opened for reading: the save creates,
+// renames and syncs in it.
+bool resolveTarget(const std::string& path, Target& t, std::string& error)
+{
+    if (path.empty()) return fail(error, ENOENT);
+    std::deque<std::string> rest;
+    pushNames(rest, path);
+    if (rest.empty() || path.back() == '/') return fail(error, EISDIR);
+    Folder at;
+    at.reset(openForLookup(AT_FDCWD, path.front() == '/' ? "/" : "."));
+    if (at.fd() < 0) return fail(error, errno);
+    int links = 0;
+    bool lastFromLink = false;  // the last name is that of a link's text
+    for (;;) {
+        const std::string name = std::move(rest.front());
+        rest.pop_front();
+        const bool last = rest.empty();
+        struct stat st {};
+        if (last) {
+            t.name = name;
+            t.folder.reset(::openat(at.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (t.folder.fd() < 0) return fail(error, errno);
+            if (::fstatat(t.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) return fail(error, errno);
+                // A link to nothing would make the save create a file
+                // wherever it points.
+                if (lastFromLink) return refuse(error, "Is a link to no file");
+                t.exists = false;
+                return true;
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                t.exists = true;
+                t.st = st;
+                return true;
+            }
+        } else {
+            const int next = openForLookup(at.fd(), name.c_str());
+            if (next >= 0) {
+                at.reset(next);
+                continue;
+            }
+            // Not a folder: a link to follow, or a fault of the path.
+            const int err = errno;
+            if (err != ENOTDIR && err != ELOOP) return fail(error, err);
+            if (::fstatat(at.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(error, errno);
+            if (!S_ISLNK(st.st_mode)) return fail(error, ENOTDIR);
+        }
+        std::string text;
+        if (!linkText(at.fd(), name, st, links, text, error)) return false;
+        if (text.front() == '/') {
+            at.reset(openForLookup(AT_FDCWD, "/"));
+            if (at.fd() < 0) return fail(error, errno);
+        }
+        pushNames(rest, text);
+        if (last) {
+            // The file's link names a folder ("/", ".", "dir/").
+            if (rest.empty() || text.back() == '/') return fail(error, EISDIR);
+            lastFromLink = true;
+        }
+    }
 }
 
 std::string tempPrefix(const std::string& name)
@@ -214,7 +270,9 @@ void removeStaleTemps(int folderFd, const std::string& name)
 }
 
 // Creates a file that did not exist, named after the target with this
-// process's id and a counter, so no two savers ever share it.
+// process's id and a counter, so no two savers ever share it. Only the user
+// may open it: a reader who opened it before its mode was set would keep
+// reading what is written into it.
 int createTempBeside(const Target& target, std::string& temp)
 {
     static std::atomic<unsigned> counter{0};
@@ -227,7 +285,7 @@ int createTempBeside(const Target& target, std::string& temp)
                       counter.fetch_add(1), tick & 0xffffffULL);
         temp = prefix + tail;
         const int fd = ::openat(target.folder.fd(), temp.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -248,17 +306,49 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The new file takes over the group and the permission bits of the one it
-// replaces (its owner is the user's already): the group first, since a
-// change of group clears set-id bits.
-bool keepAttributes(int fd, const struct stat& old)
+// The new file takes over the group of the one it replaces (its owner is
+// the user's already), while it still has no access for others.
+void keepGroup(int fd, const struct stat& old)
 {
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return false;
-    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid &&
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         // Not allowed to give the file that group: it keeps the user's.
     }
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The process's umask, read without changing it where the system tells it.
+mode_t currentUmask()
+{
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return static_cast<mode_t>(mask & 0777);
+    }
+    // Changed for an instant, to the narrowest mask: a file another thread
+    // creates meanwhile gets less access, never more.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    const mode_t mask = ::umask(0777);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode the file ends with, set once it is written: the permission bits
+// of the file it replaces (after its group, since a change of group clears
+// set-id bits), or 0666 less the umask for a new file. A file system whose
+// files all have one mode (FAT) refuses a change: a new file then keeps the
+// mode it was given, which is the one it would have got anyway.
+bool finalMode(int fd, const Target& target)
+{
+    const mode_t mode = target.exists ? (target.st.st_mode & 07777) : (0666 & ~currentUmask());
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode) return true;
+    return ::fchmod(fd, mode) == 0 || !target.exists;
 }
 
 }  // namespace
@@ -274,8 +364,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     std::string temp;
     const int fd = createTempBeside(target, temp);
     if (fd < 0) return fail(error, errno);
-    bool ok = (!target.exists || keepAttributes(fd, target.st)) && writeAll(fd, bytes) &&
-              ::fsync(fd) == 0;
+    if (target.exists) keepGroup(fd, target.st);
+    bool ok = writeAll(fd, bytes) && finalMode(fd, target) && ::fsync(fd) == 0;
     int err = errno;
     struct stat written {};
     if (ok && ::fstat(fd, &written) != 0) {

@@ -17,12 +17,14 @@ namespace bexorel {
 // Only a plain file of the user's is replaced: a regular file that the user
 // owns, with the owner's write bit set and a group the user belongs to. A
 // link is followed only to such a file (a link to nothing is not followed
-// either), and not at all when it lies in a folder that others may write
-// and belongs to someone else, as the kernel's protected links have it.
+// either). No link anywhere in the path, a folder's as much as the file's,
+// is followed when it lies in a folder that others may write and belongs
+// to someone else, as the kernel's protected links have it.
 // Folders, FIFOs, devices and sockets are never replaced.
 //
 // A file that is replaced keeps its permission bits and its group; a new
-// file gets 0666 less the umask. On failure nothing is left behind, the old
+// file gets 0666 less the umask. Until it is written whole, the new file
+// gives no access to anyone but the user. On failure nothing is left behind, the old
 // file is untouched and `error` says why ("Permission denied", "Is a
 // directory", ...). Safe against other processes saving the same name at
 // the same moment. Temporary files of this name that an earlier save left

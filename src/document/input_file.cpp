@@ -317,22 +317,19 @@ bool readInputFile(const std::string& path, InputValues& values, std::string* re
         // Only a regular file has an end: anything else reads as empty.
         return file.notRegular();
     }
-    std::FILE* f = ::fdopen(file.fd(), "rb");
-    if (!f) {
-        if (reason) *reason = std::strerror(errno);
+    // An input file holds a few hundred bytes. A larger one is no input
+    // file, and reading it to its end (a sparse file of gigabytes of zeros,
+    // which read as blanks) would hold the window: it is refused before it
+    // is read, and when it has grown past the bound meanwhile.
+    std::string bytes, why;
+    if (file.identity().size > static_cast<off_t>(kMaxInputBytes)) why = kInputTooLarge;
+    else if (readAtMost(file, kMaxInputBytes + 1, bytes, why) && bytes.size() > kMaxInputBytes)
+        why = kInputTooLarge;
+    if (!why.empty()) {
+        if (reason) *reason = why;
         return false;
     }
-    file.release();
-    errno = 0;
-    values = readInputStream(f);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno ? errno : EIO;
-    std::fclose(f);
-    if (failed) {
-        values = InputValues{};
-        if (reason) *reason = std::strerror(err);
-        return false;
-    }
+    values = readInputValues(bytes);
     if (identity) *identity = file.identity();
     return true;
 }

@@ -81,10 +81,10 @@ InputValues readInputValues(std::string_view data);
 // 4 for the cells, in the given decimal separator.
 InputDocument loadedTexts(const InputValues& values, std::string_view separator);
 
-// Reads a file by the same rules, taking only the bytes it needs, so a huge
-// file costs no memory. The file is opened as RegularFile opens it, so a
-// FIFO or a device never makes the reader wait: anything but a regular file
-// reads as an empty file. False when the file cannot be opened or read.
+// Reads a file by the same rules. The file is opened as RegularFile opens
+// it, so a FIFO or a device never makes the reader wait: anything but a
+// regular file reads as an empty file. False when the file cannot be opened
+// or read, or holds more than kMaxInputBytes (kInputTooLarge).
 // `reason` (when given) says why the file was not read, empty when it was;
 // `identity` is that of the file read.
 bool readInputFile(const std::string& path, InputValues& values, std::string* reason = nullptr,

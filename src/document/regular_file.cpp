@@ -101,6 +101,12 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         reason = file.reason();
         return false;
     }
+    return readAtMost(file, maxBytes, bytes, reason);
+}
+
+bool readAtMost(const RegularFile& file, std::size_t maxBytes, std::string& bytes, std::string& reason)
+{
+    bytes.clear();
     char buf[4096];
     while (bytes.size() < maxBytes) {
         const std::size_t want = std::min(sizeof buf, maxBytes - bytes.size());

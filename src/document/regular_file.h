@@ -75,11 +75,18 @@ private:
 // keep a reader reading.
 constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
 
+// Why a file of more than kMaxInputBytes is not read as an input file.
+inline constexpr const char* kInputTooLarge = "File too large (more than 1 MiB)";
+
 // Reads at most maxBytes from the start of a regular file opened as
 // RegularFile opens it; the whole file when it is shorter. False with the
 // reason when it cannot be opened or read. `identity` (when given) is that
 // of the file read, so its size tells whether there was more.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                      std::string& reason, FileIdentity* identity = nullptr);
+
+// Reads at most maxBytes of an open file from where it stands. False with
+// the reason when a read fails.
+bool readAtMost(const RegularFile& file, std::size_t maxBytes, std::string& bytes, std::string& reason);
 
 }  // namespace bexorel

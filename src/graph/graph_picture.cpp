@@ -70,9 +70,9 @@ QString graphCaption(const std::optional<PlotInput>& plotted)
 }
 
 bool saveGraphPicture(const QString& fileName, const QImage& image,
-                      const std::optional<PlotInput>& plotted, const GraphPens& pens)
+                      const std::optional<PlotInput>& plotted, const GraphPens& pens, QString& reason)
 {
-    return writePictureFile(fileName, isSvgName(fileName) ? svgOf(plotted, pens) : pngBytes(image));
+    return writePictureFile(fileName, isSvgName(fileName) ? svgOf(plotted, pens) : pngBytes(image), reason);
 }
 
 }  // namespace bexorel

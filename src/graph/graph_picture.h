@@ -26,9 +26,9 @@ void drawVariantPlot(QPainter& painter, const PlotInput& input, const GraphPens&
 QString graphCaption(const std::optional<PlotInput>& plotted);
 
 // Writes the picture to a file: SVG when the name ends in ".svg" (any case),
-// else PNG. The SVG holds the drawing itself, not the pixels. False when the
-// file cannot be written.
+// else PNG. The SVG holds the drawing itself, not the pixels. False with the
+// reason when the file cannot be written.
 bool saveGraphPicture(const QString& fileName, const QImage& image,
-                      const std::optional<PlotInput>& plotted, const GraphPens& pens);
+                      const std::optional<PlotInput>& plotted, const GraphPens& pens, QString& reason);
 
 }  // namespace bexorel

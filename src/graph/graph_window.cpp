@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/drawing.h"
 #include "widgets/menu_keys.h"
+#include "widgets/picture_file.h"
 #include "widgets/print_service.h"
 
 namespace bexorel {
@@ -123,8 +123,9 @@ void TForm2::SaveImage1Click()
     // The save dialog, starting with the graph's own name.
     const QString name = dialogs_.pictureFileName(this, QStringLiteral("graph.png"));
     if (name.isEmpty()) return;
-    if (!saveGraphPicture(name, image_, plotted_, pens_))
-        dialogs_.warning(this, QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
+    QString reason;
+    if (!saveGraphPicture(name, image_, plotted_, pens_, reason))
+        dialogs_.warning(this, pictureNotSavedMessage(name, reason));
 }
 void TForm2::Button1Click() { hide(); }
 

@@ -102,9 +102,14 @@ void PlanCheckWindow::paintPicture(QPainter& painter, const QRectF& area, int dp
     drawChart(painter, rounds, fillRoundsChart, charts_, rounds.size() / scale);
 }
 
-bool PlanCheckWindow::savePicture(const QString& fileName)
+bool PlanCheckWindow::savePicture(const QString& fileName, QString* reason)
 {
-    if (!results_) return false;
+    QString why;
+    if (!reason) reason = &why;
+    if (!results_) {
+        *reason = QStringLiteral("there is no check to draw");
+        return false;
+    }
     const QRectF area(0, 0, kPictureWidth, kPictureHeight);
     const QRectF inner = area.adjusted(10, 10, -10, -10);
     const int dpi = kPictureDpi;
@@ -123,7 +128,7 @@ bool PlanCheckWindow::savePicture(const QString& fileName)
         painter.end();
         bytes = pngBytes(image);
     }
-    return writePictureFile(fileName, bytes);
+    return writePictureFile(fileName, bytes, *reason);
 }
 
 bool PlanCheckWindow::printPage(QPrinter& printer)

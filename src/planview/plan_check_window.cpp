@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,6 +29,7 @@
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
 #include "widgets/dialogs.h"
+#include "widgets/picture_file.h"
 #include "widgets/print_service.h"
 
 namespace bexorel {
@@ -392,8 +392,8 @@ void PlanCheckWindow::SaveImageButClick()
     if (!results_) return;
     const QString name = dialogs_.pictureFileName(this, QStringLiteral("plan-check.png"));
     if (name.isEmpty()) return;
-    if (!savePicture(name))
-        dialogs_.warning(this, QStringLiteral("The picture could not be saved to %1.").arg(QDir::toNativeSeparators(name)));
+    QString reason;
+    if (!savePicture(name, &reason)) dialogs_.warning(this, pictureNotSavedMessage(name, reason));
 }
 
 void PlanCheckWindow::PrintButClick()

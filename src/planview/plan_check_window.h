@@ -54,8 +54,8 @@ public:
     QString figuresText() const;
     // The picture Save Image writes: the figures and both charts. SVG when
     // the name ends in ".svg" (any case), else PNG; false when the file
-    // cannot be written.
-    bool savePicture(const QString& fileName);
+    // cannot be written, with the reason when `reason` is given.
+    bool savePicture(const QString& fileName, QString* reason = nullptr);
     // One page: the variant, its bets, the inputs, the settings, the
     // figures and both charts.
     // False when the page could not be begun (a PDF in a folder that does

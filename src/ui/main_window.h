@@ -219,7 +219,11 @@ private:
     QString resolveInputFile(const QString& name) const;
     bool isListedFolder(const QString& dir) const;
     void addFileBoxItem(const QString& name);
+    // Loads the file into the fields and the grid; why it could not be read
+    // (readFailure), empty when it was.
     QString loadFile(const QString& path);
+    // Why a file could not be read, as the window says it after "Cannot read X: ".
+    static QString readFailure(const std::string& reason);
     void forgetCurrentFile();
     struct BoxState {
         QString text;

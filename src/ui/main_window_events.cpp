@@ -88,9 +88,7 @@ void TForm1::MenuImportEventsClick()
         return;
     }
     if (bytes.size() > kMaxInputBytes) {
-        dialogs_.warning(this, QString("Cannot read %1: it is larger than 1 MiB, far more than twelve "
-                                       "events take.")
-                                   .arg(shown));
+        dialogs_.warning(this, QString("Cannot read %1: %2.").arg(shown, readFailure(kInputTooLarge)));
         return;
     }
     takeEventsText(bytes, QFileInfo(path).fileName(), "Nothing was imported.");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -55,6 +56,11 @@ QString itemName(const QString& path)
 }
 
 constexpr int kFieldCount = 4;
+
+QString cannotReadText(const QString& file, const QString& error)
+{
+    return QString("Cannot read %1: %2. It is loaded as an empty file.").arg(native(file), error);
+}
 
 }  // namespace
 
@@ -108,7 +114,7 @@ QString TForm1::loadFile(const QString& path)
     const bool opened = readInputFile(localPath(path), values, &reason, &currentIdentity_);
     QString error;
     if (!reason.empty())
-        error = opened ? QString("it is not a regular file") : qs(reason);
+        error = opened ? QString("it is not a regular file") : readFailure(reason);
     currentFile_ = QFileInfo(path).absoluteFilePath();
     show(loadedTexts(values, decimalSeparator()));
     return error;
@@ -155,6 +161,13 @@ void TForm1::show(const InputDocument& inputs)
     }
 }
 
+QString TForm1::readFailure(const std::string& reason)
+{
+    // Bounded as the runner and Import Events bound their files.
+    if (reason == kInputTooLarge) return "it is larger than 1 MiB, far more than twelve events take";
+    return qs(reason);
+}
+
 void TForm1::forgetCurrentFile()
 {
     currentFile_.clear();
@@ -166,7 +179,13 @@ void TForm1::LoadInputFile()
     const QString path = resolveInputFile(FileBox->currentText());
     forgetCurrentFile();
     if (path.isEmpty()) return;
-    loadFile(path);
+    const QString error = loadFile(path);
+    // A file too large to be an input file is said, as Open says it (other
+    // files that cannot be read load as empty ones without a word). After
+    // the change or the start-up that loaded it: at start-up the window is
+    // not shown yet.
+    if (error == readFailure(kInputTooLarge))
+        QTimer::singleShot(0, this, [this, text = cannotReadText(path, error)] { dialogs_.warning(this, text); });
 }
 
 void TForm1::ClearEventsAndResults()
@@ -243,8 +262,7 @@ bool TForm1::openInputFile(const QString& path)
     const QString error = loadFile(file);
     markClean();
     if (error.isEmpty()) return true;
-    dialogs_.warning(this, QString("Cannot read %1: %2. It is loaded as an empty file.")
-                               .arg(native(file), error));
+    dialogs_.warning(this, cannotReadText(file, error));
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "widgets/picture_file.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -42,12 +43,24 @@ QByteArray svgBytes(const QSize& size, const QString& title, const std::function
     return bytes;
 }
 
-bool writePictureFile(const QString& fileName, const QByteArray& bytes)
+bool writePictureFile(const QString& fileName, const QByteArray& bytes, QString& reason)
 {
-    if (bytes.isEmpty()) return false;
+    if (bytes.isEmpty()) {
+        reason = QStringLiteral("the picture could not be drawn");
+        return false;
+    }
     std::string error;
-    return writeFileAtomically(QFile::encodeName(fileName).toStdString(),
-                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+    if (writeFileAtomically(QFile::encodeName(fileName).toStdString(),
+                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error))
+        return true;
+    reason = QString::fromStdString(error);
+    return false;
+}
+
+QString pictureNotSavedMessage(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("The picture could not be saved to %1: %2.")
+        .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 }  // namespace bexorel

@@ -26,8 +26,11 @@ QByteArray svgBytes(const QSize& size, const QString& title, const std::function
 
 // Writes the picture as the input files are saved (writeFileAtomically): the
 // file is the old one or the new one, whole, and only a plain file of the
-// user's is replaced, never a FIFO, a device or a folder. False when the
-// file cannot be written.
-bool writePictureFile(const QString& fileName, const QByteArray& bytes);
+// user's is replaced, never a FIFO, a device or a folder. False with the
+// reason when the file cannot be written or there is no picture to write.
+bool writePictureFile(const QString& fileName, const QByteArray& bytes, QString& reason);
+
+// The warning of a picture that could not be saved, with the reason.
+QString pictureNotSavedMessage(const QString& fileName, const QString& reason);
 
 }  // namespace bexorel

@@ -183,8 +183,10 @@ TEST(InputFileReader, TakesTheFirstTwelveEvents)
     EXPECT_EQ(v.events[11].first, 13);
 }
 
-TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
+TEST(InputFileReader, AFileOfMoreThanTheBoundIsRefusedWithNoValues)
 {
+    // The runner's bound: twelve events in it before the bound are not
+    // taken from a file that no input file is.
     // A name of this process's own: builds that test at once do not meet.
     const auto path =
         std::filesystem::temp_directory_path() / ("bexorel-huge-test-" + std::to_string(::getpid()) + ".bxr");
@@ -195,8 +197,14 @@ TEST(InputFileReader, HugeFileIsReadOnlyAsFarAsNeeded)
         for (int i = 0; i < 64; ++i) out << "2 3 " << block << "\r\n";
     }
     InputValues v;
+    std::string reason;
+    EXPECT_FALSE(readInputFile(path.string(), v, &reason));
+    EXPECT_EQ(reason, kInputTooLarge);
+    EXPECT_TRUE(v.events.empty());
+    EXPECT_EQ(v.target, 0);
+    std::filesystem::resize_file(path, kMaxInputBytes);
     ASSERT_TRUE(readInputFile(path.string(), v));
-    EXPECT_EQ(v.events.size(), 12u);
+    EXPECT_EQ(v.events.size(), 1u);  // the first event, then a line of x's
     EXPECT_EQ(v.target, 100);
     std::filesystem::remove(path);
     EXPECT_FALSE(readInputFile(path.string(), v));

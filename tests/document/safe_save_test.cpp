@@ -3,19 +3,26 @@
 // saves left behind. Everything happens in scratch folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "document/file_save.h"
 
@@ -188,6 +195,155 @@ TEST(SafeSave, LinksInFoldersOthersWriteAreFollowedOnlyWhenTheUsersOwn)
     }));
     EXPECT_EQ(contents(open / "roots.bxr"), "root's\r\n");
     EXPECT_EQ(contents(open / "nobodys.bxr"), "new\r\n");
+}
+
+TEST(SafeSave, AFolderLinkThatAnotherUserPutIntoASharedFolderIsNotFollowed)
+{
+    // The same rule for every name of the path: another user's link to a
+    // folder of the user's would lead the save out of the shared folder.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    Watchdog watchdog;
+    Scratch sticky(01777), open(0777), mine, mine2, theirs;
+    put(mine / "victim.bxr", "mine\r\n");
+    fs::create_directory(mine / "sub");
+    put(mine / "sub" / "victim.bxr", "mine\r\n");
+    // The other user's links, made by that user.
+    ASSERT_TRUE(asNobody([&] {
+        std::error_code ec;
+        fs::create_symlink(mine.path(), sticky / "planted", ec);
+        if (!ec) fs::create_symlink(mine.path(), open / "planted", ec);
+        if (!ec) fs::create_symlink(".." / mine.path().filename(), open / "relative", ec);
+        return !ec;
+    }));
+    fs::create_symlink(mine.path().parent_path(), open / "up");
+    // The user's own link whose text leads through the planted one.
+    fs::create_symlink(sticky / "planted", mine2 / "via");
+    // In a folder that only its owner writes, that owner's link is followed.
+    ASSERT_EQ(::chown(theirs.path().c_str(), kNobody, kNobody), 0);
+    fs::create_symlink(mine.path(), theirs / "link");
+    ASSERT_EQ(::lchown((theirs / "link").c_str(), kNobody, kNobody), 0);
+    fs::create_symlink(mine.path(), sticky / "own");
+
+    const std::string mineName = mine.path().filename().string();
+    const fs::path refused[] = {
+        sticky / "planted" / "victim.bxr",
+        open / "planted" / "victim.bxr",
+        sticky / "planted" / "new.bxr",
+        sticky / "planted" / "sub" / "victim.bxr",
+        open / "up" / open.path().filename() / "planted" / "victim.bxr",
+        open / "relative" / "victim.bxr",
+        mine2 / "via" / "victim.bxr",
+        mine2 / "via" / "sub" / ".." / "victim.bxr",
+    };
+    for (const fs::path& path : refused) {
+        SCOPED_TRACE(path.string());
+        std::string error;
+        EXPECT_FALSE(writeFileAtomically(path, "new\r\n", error));
+        EXPECT_EQ(error, "Permission denied");
+    }
+    EXPECT_EQ(contents(mine / "victim.bxr"), "mine\r\n");
+    EXPECT_EQ(contents(mine / "sub" / "victim.bxr"), "mine\r\n");
+    EXPECT_FALSE(fs::exists(mine / "new.bxr"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mine.path()), {}), 2);
+
+    // The user's own link, and a link of the only user who writes its folder.
+    struct Followed {
+        fs::path path;
+        fs::path lands;
+    } followed[] = {
+        {sticky / "own" / "own.bxr", mine / "own.bxr"},
+        {theirs / "link" / "sub" / "theirs.bxr", mine / "sub" / "theirs.bxr"},
+        {open / "up" / mineName / "up.bxr", mine / "up.bxr"},
+    };
+    for (const Followed& f : followed) {
+        SCOPED_TRACE(f.path.string());
+        std::string error;
+        EXPECT_TRUE(writeFileAtomically(f.path, "new\r\n", error)) << error;
+        EXPECT_EQ(contents(f.lands), "new\r\n");
+    }
+}
+
+TEST(SafeSave, NoOtherUserCanOpenTheTemporaryFile)
+{
+    // A reader that opens the temporary file while others may read it keeps
+    // reading what the save writes into it, whatever mode it gets later.
+    // The open that creates it is held (a fanotify permission event) while
+    // another user tries to read it.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hold opens and to act as another user";
+    Watchdog watchdog;
+    Scratch dir;
+    struct Case {
+        const char* name;
+        int oldMode;  // -1: no old file
+        mode_t umask;
+        unsigned finalMode;
+    } cases[] = {
+        {"SECRET.BXR", 0600, 022, 0600},
+        {"GROUP.BXR", 0640, 022, 0640},
+        {"SHARED.BXR", 0644, 077, 0644},
+        {"NEW.BXR", -1, 022, 0644},
+        {"NEW2.BXR", -1, 0, 0666},
+    };
+    // Every open in the folder waits for the watcher: the old files are
+    // made before it watches, and read after.
+    for (const Case& c : cases) {
+        if (c.oldMode < 0) continue;
+        put(dir / c.name, "old\r\n");
+        ASSERT_EQ(::chmod((dir / c.name).c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    const int fan = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+    if (fan < 0) GTEST_SKIP() << "fanotify is not available here";
+    ASSERT_EQ(::fanotify_mark(fan, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, dir.path().c_str()),
+              0);
+    struct Seen {
+        bool saved = false;
+        std::string error;
+        int temporaries = 0, readable = 0;
+    };
+    std::vector<Seen> seen(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Seen& s = seen[i];
+        const mode_t umaskBefore = ::umask(c.umask);
+        std::atomic<bool> done{false};
+        std::thread saver([&] {
+            s.saved = writeFileAtomically(dir / c.name, "new\r\n", s.error);
+            done = true;
+        });
+        while (!done) {
+            pollfd p{fan, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            alignas(fanotify_event_metadata) char buf[4096];
+            ssize_t n = ::read(fan, buf, sizeof buf);
+            for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buf); n > 0 && FAN_EVENT_OK(e, n);
+                 e = FAN_EVENT_NEXT(e, n)) {
+                char name[PATH_MAX] = {};
+                const std::string fd = "/proc/self/fd/" + std::to_string(e->fd);
+                if (::readlink(fd.c_str(), name, sizeof name - 1) > 0 &&
+                    std::string(name).find(".tmp") != std::string::npos) {
+                    ++s.temporaries;
+                    if (asNobody([&] { return ::access(name, R_OK) == 0; })) ++s.readable;
+                }
+                const fanotify_response allow{e->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(fan, &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+                ::close(e->fd);
+            }
+        }
+        saver.join();
+        ::umask(umaskBefore);
+    }
+    ::close(fan);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(seen[i].saved) << seen[i].error;
+        EXPECT_EQ(seen[i].temporaries, 1);
+        EXPECT_EQ(seen[i].readable, 0);
+        EXPECT_EQ(contents(dir / c.name), "new\r\n");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.finalMode);
+    }
 }
 
 TEST(SafeSave, TemporariesOfKilledSavesAreRemovedByTheNextSave)

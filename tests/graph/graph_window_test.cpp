@@ -242,7 +242,7 @@ TEST_F(SavedPicture, PngHoldsThePixelsOfTheWindow)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(SavedPicture, AFifoOrAFolderIsLeftAsItIsAndTheWindowSaysSo)
+TEST_F(SavedPicture, AFifoOrAFolderIsLeftAsItIsAndTheWindowSaysWhy)
 {
     form.plotVariant(test::plotInputFor(0.3055L, 0.5055L));
     QStringList warnings;
@@ -250,16 +250,36 @@ TEST_F(SavedPicture, AFifoOrAFolderIsLeftAsItIsAndTheWindowSaysSo)
     const QString fifo = dir.filePath("pipe.png"), folder = dir.filePath("folder.svg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     ASSERT_TRUE(QDir().mkdir(folder));
-    for (const QString& name : {fifo, folder}) {
-        save(QFileInfo(name).fileName());
+    // Another user's link to this folder, in a folder that everyone writes.
+    const QString mine = dir.filePath("graph.png"), shared = dir.filePath("shared");
+    QFile own(mine);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("mine") == 4);
+    own.close();
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ASSERT_TRUE(QFile::link(dir.path(), shared + "/planted"));
+    const bool planted =
+        ::geteuid() == 0 && ::lchown(QFile::encodeName(shared + "/planted").constData(), 65534, 65534) == 0;
+    const std::pair<QString, QString> cases[] = {
+        {fifo, "Is a FIFO, not a regular file"},
+        {folder, "Is a directory"},
+        {dir.filePath("missing/graph.png"), "No such file or directory"},
+        {planted ? shared + "/planted/graph.png" : fifo,
+         planted ? "Permission denied" : "Is a FIFO, not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        save(QDir(dir.path()).relativeFilePath(name));
         EXPECT_EQ(warnings.value(warnings.size() - 1),
-                  "The picture could not be saved to " + QDir::toNativeSeparators(name) + ".");
+                  "The picture could not be saved to " + QDir::toNativeSeparators(name) + ": " + reason + ".");
     }
-    EXPECT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings.size(), 4);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+    QFile kept(mine);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "mine");
 }
 
 TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)

@@ -234,12 +234,19 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsPngAndSvg)
     // The figures are text in the drawing, not pixels.
     EXPECT_TRUE(bytes.contains(QString::fromStdString(demoSubject().input.variant.label).toUtf8()));
 
-    // A file that cannot be written says so.
-    EXPECT_FALSE(window->savePicture(dir.filePath("missing/x.png")));
+    // A file that cannot be written says so, and why.
+    QString reason;
+    EXPECT_FALSE(window->savePicture(dir.filePath("missing/x.png"), &reason));
+    EXPECT_EQ(reason, "No such file or directory");
     // A FIFO is not a picture's place: it is left as it is.
     const QString fifo = dir.filePath("pipe.svg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    EXPECT_FALSE(window->savePicture(fifo));
+    QStringList warnings;
+    dialogs.warningAnswer = [&warnings](const QString& text) { warnings << text; };
+    dialogs.pictureAnswer = [&fifo](QWidget*) { return fifo; };
+    button("SaveImageBut").click();
+    EXPECT_EQ(warnings, QStringList{"The picture could not be saved to " + QDir::toNativeSeparators(fifo) +
+                                    ": Is a FIFO, not a regular file."});
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -508,9 +508,18 @@ TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
     showTable({sampleRecord("A+BC", 0.6875f, 12)});
     // No folder, or a FIFO: the export replaces only a plain file of the user's.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.csv")).constData(), 0644), 0);
+    // Nor does it follow another user's link to a folder, in a folder that
+    // everyone writes, to replace a file where it points.
+    writeFile("plan.csv", "mine\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
+    ASSERT_TRUE(QFile::link(dir.path(), path("shared/planted")));
+    const bool planted =
+        ::geteuid() == 0 && ::lchown(QFile::encodeName(path("shared/planted")).constData(), 65534, 65534) == 0;
     const std::pair<QString, QString> targets[] = {
         {"no-such-folder/plan.csv", "No such file or directory"},
-        {"pipe.csv", "Is a FIFO, not a regular file"}};
+        {"pipe.csv", "Is a FIFO, not a regular file"},
+        {planted ? "shared/planted/plan.csv" : "pipe.csv", planted ? "Permission denied" : "Is a FIFO, not a regular file"}};
     for (const auto& [target, reason] : targets) {
         SCOPED_TRACE(target.toStdString());
         dialogs.calls.clear();
@@ -537,6 +546,7 @@ TEST_F(ResultsGridTest, ExportThatCannotBeWrittenIsReported)
     }
     struct stat st {};
     EXPECT_TRUE(::lstat(QFile::encodeName(path("pipe.csv")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(readFile("plan.csv"), "mine\r\n");
 }
 
 }  // namespace

@@ -68,10 +68,16 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
     link("NOWHERE.BXR", "DANGLING.BXR");
     QDir(dir.path()).mkdir("sub");
     link("sub", "TOFOLDER.BXR");
+    // Another user's link to this folder, in a folder that everyone writes.
+    QDir(dir.path()).mkdir("shared");
+    ::chmod(local("shared").constData(), 01777);
+    link(dir.path(), "shared/planted");
+    const bool planted = ::geteuid() == 0 && ::lchown(local("shared/planted").constData(), 65534, 65534) == 0;
     open();
     struct Case {
         const char* name;
         const char* reason;
+        bool runs = true;
     } cases[] = {
         {"PIPE.BXR", "Is a FIFO, not a regular file"},
         {"TOPIPE.BXR", "Is a FIFO, not a regular file"},
@@ -79,8 +85,10 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
         {"TOLOCKED.BXR", "Permission denied"},
         {"DANGLING.BXR", "Is a link to no file"},
         {"TOFOLDER.BXR", "Is a directory"},
+        {"shared/planted/BEXOREL.BXR", "Permission denied", planted},
     };
     for (const Case& c : cases) {
+        if (!c.runs) continue;
         SCOPED_TRACE(c.name);
         dialogs.calls.clear();
         dialogs.saveResult = path(c.name);
@@ -93,6 +101,7 @@ TEST_F(SafeFilesTest, SavesRefuseWhatIsNotAPlainFileOfTheUsersAndSayWhy)
     EXPECT_EQ(readFile("LOCKED.BXR"), kOther);
     EXPECT_FALSE(QFile::exists(path("NOWHERE.BXR")));
     EXPECT_TRUE(QDir(path("sub")).isEmpty());
+    EXPECT_EQ(readFile("BEXOREL.BXR"), kDemo);
 }
 
 TEST_F(SafeFilesTest, TheSettingsFileReplacesOnlyAPlainFileAndSaysNothing)
@@ -304,6 +313,77 @@ TEST_F(SafeFilesTest, NoFileTheWindowReadsMakesItWait)
 }
 
 // The real box, answered as the user would: Esc cancels, Overwrite writes.
+TEST_F(SafeFilesTest, AnInputFileOfMoreThanOneMebibyteIsRefusedWhereverItIsNamed)
+{
+    // The bound of the runner and of Import Events. A sparse file of 8 GiB
+    // of zeros, which read as blanks, held the window for a minute when it
+    // was read to its end: refused, it is not read at all.
+    Watchdog watchdog;
+    const std::string bytes = kOther;
+    const std::pair<const char*, qint64> files[] = {
+        {"EDGE.BXR", qint64{1} << 20}, {"OVER.BXR", (qint64{1} << 20) + 1}, {"BIG.BXR", qint64{8} << 30}};
+    for (const auto& [name, size] : files) {
+        writeFile(name, bytes);
+        // Blanks after the last event, or a hole that reads as zeros.
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (size < (qint64{2} << 20)) {
+            ASSERT_TRUE(f.seek(f.size()));
+            f.write(std::string(static_cast<std::size_t>(size) - bytes.size(), ' ').c_str());
+        } else {
+            ASSERT_TRUE(f.resize(size));
+        }
+        f.close();
+        ASSERT_EQ(QFileInfo(path(name)).size(), size);
+    }
+    writeFile("BEXOREL.BXR", kDemo);
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"the command line", [&](const QString& name) { form->openInputFile(path(name)); }},
+        {"Open",
+         [&](const QString& name) {
+             dialogs.openResult = path(name);
+             form->OpenButClick();
+         }},
+        {"the file list",
+         [&](const QString& name) {
+             const int item = fileBox().findText(name);
+             fileBox().setCurrentIndex(item);
+             emit fileBox().activated(item);  // as a pick from the list
+             ASSERT_EQ(fileBox().currentText(), name);
+         }},
+        {"the settings file",
+         [&](const QString& name) {
+             form.reset();
+             writeFile("Bexorel.ini", name.toStdString() + "\r\n");
+             open();
+             ASSERT_EQ(fileBox().currentText(), name);
+             QFile::remove(path("Bexorel.ini"));
+         }},
+    };
+    for (const auto& [way, load] : ways) {
+        for (const auto& [name, size] : files) {
+            SCOPED_TRACE(testing::Message() << way << ", " << name);
+            open();
+            dialogs.calls.clear();
+            load(name);
+            QCoreApplication::processEvents();  // the start-up's message comes once it is shown
+            if (size <= (qint64{1} << 20)) {
+                EXPECT_EQ(fields(), (QStringList{"0.9", "50", "2", "500"}));
+                EXPECT_TRUE(dialogs.messages("warning").empty());
+            } else {
+                EXPECT_EQ(fields(), (QStringList{"0", "0", "0", "0"}));
+                EXPECT_TRUE(events().cellText(1, 1).isEmpty());
+                const QString shown = QDir::toNativeSeparators(path(name));
+                EXPECT_EQ(dialogs.messages("warning"),
+                          std::vector<QString>{"Cannot read " + shown +
+                                               ": it is larger than 1 MiB, far more than twelve events take. "
+                                               "It is loaded as an empty file."});
+            }
+            form.reset();
+        }
+    }
+}
+
 TEST(OverwriteQuestionBox, OverwriteOrCancelWithCancelTheDefault)
 {
     QTemporaryDir dir;

@@ -71,26 +71,31 @@ TEST(PictureFile, OnlyAPlainFileOfTheUsersIsWrittenOrReplaced)
         std::function<bool(const QString&)> make;  // false: the target cannot be made
         QByteArray bytes;
         bool written;
+        const char* reason;  // why it is not written
     };
     const auto plain = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write("old") == 3;
     };
     const Case cases[] = {
-        {"a new file", "new.png", [](const QString&) { return true; }, picture, true},
-        {"a plain file", "old.png", plain, picture, true},
-        {"nothing to write", "kept.png", plain, QByteArray(), false},
+        {"a new file", "new.png", [](const QString&) { return true; }, picture, true, ""},
+        {"a plain file", "old.png", plain, picture, true, ""},
+        {"nothing to write", "kept.png", plain, QByteArray(), false, "the picture could not be drawn"},
         {"a FIFO", "pipe.png", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
-         picture, false},
-        {"a folder", "folder.png", [](const QString& p) { return QDir().mkdir(p); }, picture, false},
-        {"a missing folder", "missing/x.png", [](const QString&) { return true; }, picture, false},
+         picture, false, "Is a FIFO, not a regular file"},
+        {"a folder", "folder.png", [](const QString& p) { return QDir().mkdir(p); }, picture, false,
+         "Is a directory"},
+        {"a missing folder", "missing/x.png", [](const QString&) { return true; }, picture, false,
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(c.name);
         ASSERT_TRUE(c.make(path));
         const std::string before = kindOf(path);
-        EXPECT_EQ(writePictureFile(path, c.bytes), c.written);
+        QString reason;
+        EXPECT_EQ(writePictureFile(path, c.bytes, reason), c.written);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_EQ(kindOf(path), c.written ? "file" : before);
         if (kindOf(path) == "file") {
             QFile f(path);
