@@ -213,37 +213,31 @@ bool allDigits(std::string_view t)
 // Why a text Start refuses is no odds; `q` is the text quoted.
 std::string refusalReason(std::string_view text, std::string_view t, OddsSide side, const std::string& q)
 {
-    const std::string notAbove = " comes to odds of 1 at most (to 4 digits): odds must be above 1";
+    const std::string notAbove = " comes to odds of 1 (to 4 digits): odds must be above 1";
     if (t.find('%') != std::string_view::npos) {
-        if (side == OddsSide::Line) return q + ": a percent is a probability, taken in a Fair cell only";
-        return q + ": a percent takes a number above 0 and below 100, of at most 9 digits";
+        if (side == OddsSide::Line) return q + ": a percent goes in a Fair cell only";
+        return q + ": a percent lies above 0 and below 100";
     }
     if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) {
         const std::string_view a = trimmed(t.substr(0, slash)), b = trimmed(t.substr(slash + 1));
-        if (!allDigits(a) || !allDigits(b)) return q + ": fractional odds are two whole numbers, as in 5/2";
+        if (!allDigits(a) || !allDigits(b)) return q + ": fractional odds are whole numbers, as in 5/2";
         if (b.find_first_not_of('0') == std::string_view::npos) return q + ": a fraction over 0 is no odds";
-        if (a.size() > kMaxDigits || b.size() > kMaxDigits)
-            return q + ": fractional odds take whole numbers of at most 9 digits";
+        if (a.size() > kMaxDigits || b.size() > kMaxDigits) return q + ": a fraction takes at most 9 digits a side";
         return q + notAbove;
     }
     if (isSign(t)) {
         const std::string_view n = afterSign(t);
-        const std::string american = ": a sign makes American odds, +N or -N with N a whole number of at least 100";
-        if (allDigits(n) && !t.starts_with('+') && n.find_first_not_of('0') != std::string_view::npos &&
-            n.size() - std::min(n.find_first_not_of('0'), n.size()) >= 3)
-            return q + notAbove;  // -N of many digits
-        if (allDigits(n)) return q + american + " (" + std::string(n) + " is below 100)";
-        if (n.find_first_of("Ee") == std::string_view::npos && parseNumber(normaliseNumberText(n)))
-            return q + american + " (" + std::string(n) + " is not whole); decimal odds take no sign";
+        const std::size_t lead = std::min(n.find_first_not_of('0'), n.size());
+        // -N of many digits, American odds too short to show
+        if (allDigits(n) && !t.starts_with('+') && n.size() - lead >= 3) return q + notAbove;
+        if (allDigits(n) || (n.find_first_of("Ee") == std::string_view::npos && parseNumber(normaliseNumberText(n))))
+            return q + ": a sign makes American odds, a whole number of at least 100";
     }
-    if (const auto v = parseNumber(normaliseNumberText(text)))
-        return q + " is not above 1: odds must be above 1";
+    if (parseNumber(normaliseNumberText(text))) return q + " is not above 1";
     if (t.size() < text.size() && text.back() == ' ' && parseNumber(normaliseNumberText(t)))
         return q + ": a blank follows the number";
     if (t.find_first_of(",.") != t.find_last_of(",.")) return q + ": one decimal comma or point only";
-    return q + " is not odds: type decimal odds above 1 (2.5), a fraction (5/2), evens or American odds "
-               "(+150, -200)" +
-           (side == OddsSide::Fair ? std::string(", or a probability (40%)") : std::string());
+    return q + " is not odds: 2.5, 5/2, evens, +150, -200" + (side == OddsSide::Fair ? " or 40%" : "");
 }
 
 }  // namespace

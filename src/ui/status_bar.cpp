@@ -23,6 +23,11 @@ void StatusPanels::setPanelText(int panel, const QString& text)
     if (QLabel* p = panels_.value(panel)) p->setText(text);
 }
 
+void StatusPanels::setPanelToolTip(int panel, const QString& text)
+{
+    if (QLabel* p = panels_.value(panel)) p->setToolTip(text);
+}
+
 void StatusPanels::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
