@@ -5,7 +5,9 @@
 // file, which has none.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -91,6 +93,15 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
         std::fputs("Name,Fair,Line\nA,2.2,2.4\nB,2.2,two\n", f);
         std::fclose(f);
     }
+    // Odds no run may take as typed: beyond a double, and a sign before odds
+    // that are not American.
+    const std::string huge = scratchPath("huge.csv"), signed99 = scratchPath("signed.csv");
+    for (const auto& [name, text] : {std::pair{huge, "2.2,2.4\n2.5,1e400\n"}, std::pair{signed99, "2.2;+99\n"}}) {
+        std::FILE* f = std::fopen(name.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
     struct Case {
         std::string args;
         int status;
@@ -98,6 +109,13 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
     } cases[] = {
         {kFields + bad, kExitUsage, "bexorel-cli: cannot read " + bad +
                                         ": line 3 is not an event: its Line odds \"two\" are not a number above 1\n"},
+        {kFields + huge, kExitUsage,
+         "bexorel-cli: cannot read " + huge +
+             ": line 2 is not an event: its Line odds \"1e400\" are a number out of range (beyond 1.79e308)\n"},
+        {kFields + signed99, kExitUsage,
+         "bexorel-cli: cannot read " + signed99 +
+             ": line 1 is not an event: its Line odds \"+99\" have a sign but are not American odds (a whole "
+             "number of at least 100)\n"},
         {"--confidence 0.95 --fund 100 --min-stake 1 --target 50 " + fixture("eight.csv"), kExitRefused,
          "Target must be greater than Fund\n"},
         {kFields + "- < /dev/null", kExitDone, "bexorel-cli: warning: standard input holds no events\n"},
@@ -111,4 +129,6 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     }
     std::remove(bad.c_str());
+    std::remove(huge.c_str());
+    std::remove(signed99.c_str());
 }
