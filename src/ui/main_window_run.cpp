@@ -39,15 +39,18 @@ bool TForm1::runInputsChanged() const
 
 void TForm1::showRunInputsMark()
 {
-    // A note on odds just typed comes first, while its cell holds that text.
+    // A note on odds just typed, while its cell holds that text: why Start
+    // refuses them comes first; what a text became yields to the mark.
     if (!oddsNote_.note.isEmpty() && Events->cellText(oddsNote_.column, oddsNote_.row) != oddsNote_.text)
         oddsNote_ = {};
-    const QString text = !oddsNote_.note.isEmpty()
-                             ? EventsGrid::cellName(oddsNote_.column, oddsNote_.row) + ": " + oddsNote_.note
-                         : runInputsChanged() ? QString(kInputsChangedNote)
-                                              : QString();
+    const QString note = oddsNote_.note.isEmpty()
+                             ? QString()
+                             : EventsGrid::cellName(oddsNote_.column, oddsNote_.row) + ": " + oddsNote_.note;
+    const QString mark = runInputsChanged() ? QString(kInputsChangedNote) : QString();
+    const bool refusal = !note.isEmpty() && oddsTextRefusal(oddsNote_.text.toStdString());
+    const QString text = refusal || mark.isEmpty() ? note : mark;
     StatusBar1->setPanelText(2, text.isEmpty() ? text : " " + text);
-    StatusBar1->setPanelToolTip(2, text);
+    StatusBar1->setPanelToolTip(2, note.isEmpty() || mark.isEmpty() ? note + mark : note + "\n" + mark);
 }
 
 void TForm1::noteOdds(int column, int row, const QString& note)

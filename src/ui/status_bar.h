@@ -18,6 +18,7 @@ public:
     void setPanelText(int panel, const QString& text);
     // The panel's tooltip: its whole text where the panel may cut it.
     void setPanelToolTip(int panel, const QString& text);
+    QString panelToolTip(int panel) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

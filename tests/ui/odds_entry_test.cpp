@@ -166,6 +166,13 @@ TEST_F(OddsEntryTest, ARefusedStartKeepsItsBoxAndSaysWhyBesideIt)
     setEvents({{"2", "2.5"}});
     runToEnd();
     EXPECT_EQ(status.panelText(2), "");
+    // After it, what a text became yields to the changed inputs' mark; why
+    // Start refuses one does not.
+    leave(type(1, 2, "+200"));
+    EXPECT_EQ(status.panelText(2), QString(" ") + kInputsChangedNote);
+    EXPECT_EQ(status.panelToolTip(2), QString("A Line: \"+200\" is American odds: 3\n") + kInputsChangedNote);
+    leave(type(1, 2, "+99"));
+    EXPECT_EQ(status.panelText(2), " A Line: \"+99\": a sign makes American odds, a whole number of at least 100");
 }
 
 }  // namespace
