@@ -4,7 +4,8 @@
 // stays as typed unless it is American odds with a plus sign; every shown
 // text reads back as odds above 1 that a loaded cell shows in the same way,
 // within half a unit of the 4th digit of the odds worked out here on their
-// own, and a form that gives no text has odds that show as 1.
+// own, and a form that gives no text has odds that show as 1; a reason is
+// given exactly for the texts Start refuses.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/analysis.h"
 #include "engine/number_text.h"
 #include "report/number_format.h"
 #include "report/odds_text.h"
@@ -31,7 +33,10 @@ std::optional<double> formOdds(const std::string& t, bool fair)
 {
     static const std::regex fraction(R"(([0-9]{1,9}) */ *([0-9]{1,9}))");
     static const std::regex evens("evens|evs", std::regex::icase);
-    static const std::regex american("(\\+|-|\xE2\x88\x92)([0-9]{1,9})");
+    // Leading zeros are no digits; after a plus sign any whole number of at
+    // least 100 is American, however long.
+    static const std::regex american("(-|\xE2\x88\x92)0*([0-9]{1,9})");
+    static const std::regex plusAmerican("\\+0*([0-9]+)");
     static const std::regex percent(R"(([0-9]*)(?:[.,]([0-9]*))? *%)");
     std::smatch m;
     if (std::regex_match(t, m, fraction)) {
@@ -40,10 +45,15 @@ std::optional<double> formOdds(const std::string& t, bool fair)
         return 1 + a / b;
     }
     if (std::regex_match(t, evens)) return 2.0;
+    if (std::regex_match(t, m, plusAmerican)) {
+        const double n = std::stod(m[1]);
+        if (n < 100) return std::nullopt;
+        return 1 + n / 100;
+    }
     if (std::regex_match(t, m, american)) {
         const double n = std::stod(m[2]);
         if (n < 100) return std::nullopt;
-        return m[1] == "+" ? 1 + n / 100 : 1 + 100 / n;
+        return 1 + 100 / n;
     }
     if (fair && std::regex_match(t, m, percent)) {
         const std::string whole = m[1], part = m[2];
@@ -74,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto odds = fits ? formOdds(t, fair) : std::nullopt;
 
     if (runOdds(typed) && t[0] != '+' && shown) std::abort();
+    // A reason exactly for the texts Start refuses.
+    const auto reason = bexorel::oddsRefusalReason(
+        typed, fair ? bexorel::OddsSide::Fair : bexorel::OddsSide::Line, separator);
+    if (reason.has_value() != (bexorel::oddsTextRefusal(typed) != nullptr)) std::abort();
     if (!shown) {
         // A form left as typed is one whose odds show as 1.
         if (odds && *odds >= 1.0005 * (1 + 1e-9)) std::abort();

@@ -290,13 +290,32 @@ std::string checkText(const CheckInput& input, const CheckResults& results, Chec
     return tableText(input, results);
 }
 
+namespace {
+
+std::vector<Field> fanFields(const FanPoint& p)
+{
+    return {{"round", std::to_string(p.round)}, {"p5", num(p.p5, 8)},   {"p25", num(p.p25, 8)},
+            {"p50", num(p.p50, 8)},             {"p75", num(p.p75, 8)}, {"p95", num(p.p95, 8)}};
+}
+
+}  // namespace
+
 std::string fanText(const CheckResults& results)
 {
     std::string o = "round\tp5\tp25\tp50\tp75\tp95\n";
-    for (const FanPoint& p : results.fan)
-        o += std::to_string(p.round) + "\t" + num(p.p5, 8) + "\t" + num(p.p25, 8) + "\t" + num(p.p50, 8) + "\t" +
-             num(p.p75, 8) + "\t" + num(p.p95, 8) + "\n";
+    for (const FanPoint& p : results.fan) {
+        const std::vector<Field> f = fanFields(p);
+        for (std::size_t i = 0; i < f.size(); ++i) o += f[i].value + (i + 1 < f.size() ? "\t" : "\n");
+    }
     return o;
+}
+
+std::string fanJson(const CheckInput& input, const CheckResults& results)
+{
+    std::string o = "{\n  \"label\": " + jsonQuoted(input.variant.label) +
+                    ",\n  \"completed\": " + (results.completed ? "true" : "false") + ",\n  \"fan\": [";
+    for (std::size_t i = 0; i < results.fan.size(); ++i) o += (i ? ",\n    " : "\n    ") + jsonObject(fanFields(results.fan[i]));
+    return o + (results.fan.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace bexorel

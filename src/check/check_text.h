@@ -19,4 +19,9 @@ std::string checkText(const CheckInput& input, const CheckResults& results, Chec
 // A header line, then "round p5 p25 p50 p75 p95" per round of the fan.
 std::string fanText(const CheckResults& results);
 
+// The same points as a JSON object: the label, whether the check completed,
+// and "fan", one {"round", "p5", "p25", "p50", "p75", "p95"} a round, with
+// the numbers of fanText.
+std::string fanJson(const CheckInput& input, const CheckResults& results);
+
 }  // namespace bexorel

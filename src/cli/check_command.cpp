@@ -11,6 +11,7 @@
 
 #include "check/check_text.h"
 #include "check/plan_check.h"
+#include "cli/json_output.h"
 #include "engine/number_text.h"
 #include "report/plot_geometry.h"
 
@@ -30,11 +31,22 @@ std::string exact(long double v)
     return std::string(buf, res.ptr);
 }
 
-std::string curveText(const VariantRecord& rec, const AnalysisParams& params)
+// The graph's sample points: tab-separated lines, or a JSON object with the
+// label and "points", one {"portion", "probability"} a point, the same numbers.
+std::string curveText(const VariantRecord& rec, const AnalysisParams& params, bool json)
 {
-    std::string out;
-    for (const CurveSample& s : curveSamples(plotInputFor(rec, params)))
-        if (std::isfinite(s.probability)) out += exact(s.portion) + "\t" + exact(s.probability) + "\n";
+    std::string out = json ? "{\n  \"label\": " + jsonString(rec.label) + ",\n  \"points\": [" : "";
+    bool first = true;
+    for (const CurveSample& s : curveSamples(plotInputFor(rec, params))) {
+        if (!std::isfinite(s.probability)) continue;
+        if (json)
+            out += std::string(first ? "\n    " : ",\n    ") + "{\"portion\": " + exact(s.portion) +
+                   ", \"probability\": " + exact(s.probability) + "}";
+        else
+            out += exact(s.portion) + "\t" + exact(s.probability) + "\n";
+        first = false;
+    }
+    if (json) out += first ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 
@@ -72,7 +84,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
             out.message = "row " + std::to_string(row) + " has no graph: its R is 10000 or more";
             return out;
         }
-        out.text = curveText(rec, engine.params);
+        out.text = curveText(rec, engine.params, options.format == OutputFormat::Json);
         return out;
     }
     CheckRun run;
@@ -97,7 +109,9 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     const CheckTextFormat format = options.format == OutputFormat::Json  ? CheckTextFormat::Json
                                    : options.format == OutputFormat::Tsv ? CheckTextFormat::Tsv
                                                                          : CheckTextFormat::Table;
-    out.text = options.fan ? fanText(results) : checkText(input, results, format);
+    out.text = !options.fan                          ? checkText(input, results, format)
+               : options.format == OutputFormat::Json ? fanJson(input, results)
+                                                      : fanText(results);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char line[160];
     std::snprintf(line, sizeof line, "Checked row %d: %llu paths on %u threads in %.2f s", row,

@@ -59,19 +59,23 @@ const char* const kCliUsage =
     "  --seed N         with --check: the simulation's seed, 0 to 2^64-1\n"
     "                   (default 20260101)\n"
     "  --unit X         with --check: stakes are rounded down to a multiple of X,\n"
-    "                   which must be above 0 and not above the fund (default 0.01)\n"
+    "                   which must be above 0 and not above the fund (default 0.01;\n"
+    "                   a decimal comma or point, as for the fields below)\n"
     "  --at-minimum WHAT  with --check: what a path does when a stake would fall\n"
     "                   below the minimum stake: stop (default) or raise it to the\n"
     "                   minimum while the fund allows\n"
     "  --factor F       with --check: the last sensitivity row multiplies every\n"
-    "                   Fair probability by F, above 0 and at most 1 (default 0.8)\n"
+    "                   Fair probability by F, above 0 and at most 1 (default 0.8;\n"
+    "                   a decimal comma or point)\n"
     "  --horizon N      with --check: rounds to follow, 1 to 10000 (default four\n"
     "                   times the row's R, at least 100)\n"
     "  --fan            with --check: print instead the fund's 5, 25, 50, 75 and\n"
-    "                   95 % points after every round, as tsv\n"
+    "                   95 % points after every round, as tsv, or as json with\n"
+    "                   --format json\n"
     "  --curve N        print the graph's sample points of row N, one line per\n"
     "                   point: the aside portion and the probability of reaching\n"
-    "                   the target, as the graph computes them\n"
+    "                   the target, as the graph computes them; --format json\n"
+    "                   writes them as json\n"
     "  --confidence P, --fund F, --min-stake M, --target T\n"
     "                   with EVENTS.csv: the four fields, each a number (a decimal\n"
     "                   comma or point); Start's checks apply to them\n"
@@ -161,10 +165,13 @@ Apply checkSetting(Apply apply)
     };
 }
 
+// A number with a decimal comma or point, as the window's fields take it.
 Apply decimal(const char* refusal, std::function<bool(CliOptions&, long double)> store)
 {
     return [=](CliOptions& o, const std::string& v, std::string& error) {
-        const std::optional<long double> x = v.size() <= 40 ? parseNumber(v) : std::nullopt;
+        std::string text = v;
+        if (const std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+        const std::optional<long double> x = text.size() <= 40 ? parseNumber(text) : std::nullopt;
         if (!x || !store(o, *x)) {
             error = refusal;
             return false;

@@ -2,9 +2,11 @@
 #include "document/events_text.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 
+#include "engine/analysis.h"
 #include "engine/engine_state.h"
 #include "engine/number_text.h"
 #include "report/odds_text.h"
@@ -115,18 +117,30 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(shown) + (shown.size() < text.size() ? "...\"" : "\"");
 }
 
+// Why a field is not the odds a run takes, or nothing. Odds beyond the
+// range of a double are refused: a script reading the json would get no
+// number for them.
+std::optional<std::string> oddsFault(const std::string& text, const char* side)
+{
+    const std::string odds = std::string("its ") + side + " odds ";
+    if (text.empty()) return odds + "are empty";
+    if (const char* refusal = oddsTextRefusal(text))
+        return odds + quoted(text) +
+               (refusal == kMsgSignedOdds ? " have a sign but are not American odds (a whole number of at least 100)"
+                                          : " are not a number above 1");
+    if (*parseNumber(normaliseNumberText(text)) > DBL_MAX)
+        return odds + quoted(text) + " are a number out of range (beyond 1.79e308)";
+    return std::nullopt;
+}
+
 std::optional<std::string> eventFault(const std::vector<std::string>& f)
 {
     if (f.size() < 2 || f.size() > 3)
         return "it has " + std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields") +
                ", not Fair and Line odds or a name, Fair and Line odds";
     const std::size_t o = f.size() - 2;
-    if (!isOddsText(f[o]))
-        return f[o].empty() ? std::string("its Fair odds are empty")
-                            : "its Fair odds " + quoted(f[o]) + " are not a number above 1";
-    if (!isOddsText(f[o + 1]))
-        return f[o + 1].empty() ? std::string("its Line odds are empty")
-                                : "its Line odds " + quoted(f[o + 1]) + " are not a number above 1";
+    if (auto fault = oddsFault(f[o], "Fair")) return fault;
+    if (auto fault = oddsFault(f[o + 1], "Line")) return fault;
     if (o == 1) {
         if (f[0].find_first_of("\r\n") != std::string::npos) return std::string("its name holds a line end");
         if (firstCharacters(f[0], kMaxNameChars).size() < f[0].size())

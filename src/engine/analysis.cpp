@@ -34,6 +34,14 @@ std::optional<long double> parseText(const std::string& text)
 
 }  // namespace
 
+const char* oddsTextRefusal(const std::string& text)
+{
+    const auto v = parseText(text);
+    if (!v || !(*v > 1)) return kMsgBadOdds;
+    if (plusSignedWithoutExponent(normaliseNumberText(text))) return kMsgSignedOdds;
+    return nullptr;
+}
+
 Engine::Engine() : table_(std::make_unique<VariantTable>()) {}
 
 InputCheck Engine::checkInputs(const InputTexts& t)
@@ -41,12 +49,10 @@ InputCheck Engine::checkInputs(const InputTexts& t)
     events.eventCount = 0;
     while (events.eventCount < kMaxEvents && !t.fair[events.eventCount + 1].empty()) {
         const int c = ++events.eventCount;
-        auto fair = parseText(t.fair[c]);
-        if (!fair || !(*fair > 1)) return refused(InputField::OddsCell, kMsgBadOdds, c, 1);
-        events.fairProb[c] = 1 / *fair;
-        auto line = parseText(t.line[c]);
-        if (!line || !(*line > 1)) return refused(InputField::OddsCell, kMsgBadOdds, c, 2);
-        events.lineProb[c] = 1 / *line;
+        if (const char* fault = oddsTextRefusal(t.fair[c])) return refused(InputField::OddsCell, fault, c, 1);
+        events.fairProb[c] = 1 / *parseText(t.fair[c]);
+        if (const char* fault = oddsTextRefusal(t.line[c])) return refused(InputField::OddsCell, fault, c, 2);
+        events.lineProb[c] = 1 / *parseText(t.line[c]);
     }
     if (events.eventCount == 0) {
         InputCheck none;

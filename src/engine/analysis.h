@@ -48,10 +48,16 @@ struct InputCheck {
 };
 
 inline constexpr const char* kMsgBadOdds = "Odds table must contain values greater than 1";
+inline constexpr const char* kMsgSignedOdds =
+    "Odds with a sign are American odds: +N or -N, N a whole number of at least 100";
 inline constexpr const char* kMsgBadMinStake = "Minimum stake must be a non-negative number";
 inline constexpr const char* kMsgBadFund = "Fund must be equal or greater than minimum stake";
 inline constexpr const char* kMsgBadTarget = "Target must be greater than Fund";
 inline constexpr const char* kMsgBadConfidence = "Confidence probability must be > 0 and < 1";
+
+// The message Start refuses an odds text with (kMsgBadOdds, kMsgSignedOdds),
+// or null when it reads the text as odds.
+const char* oddsTextRefusal(const std::string& text);
 
 // Called at each progress point (a kept variant that makes variantsTried a
 // multiple of 100) on the thread that commits to the table; the table is

@@ -91,4 +91,11 @@ std::optional<long double> parseNumber(std::string_view text)
     return v;
 }
 
+bool plusSignedWithoutExponent(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && text[first] == '+' &&
+           text.find_first_of("Ee", first) == std::string_view::npos;
+}
+
 }  // namespace bexorel

@@ -19,4 +19,11 @@ std::string normaliseNumberText(std::string_view text);
 // extended range fails.
 std::optional<long double> parseNumber(std::string_view text);
 
+// Whether a number text, after its leading blanks, begins with a plus sign
+// and has no exponent ("+99", "+150.0"). A sign before odds makes American
+// odds, whole numbers of at least 100 that the window turns into decimal
+// odds, so such a text is no decimal odds; with an exponent ("+1.5e0") it
+// is a number as written.
+bool plusSignedWithoutExponent(std::string_view text);
+
 }  // namespace bexorel

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/odds_text.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/analysis.h"
 #include "engine/number_text.h"
 #include "report/number_format.h"
 
@@ -87,14 +91,42 @@ std::optional<long double> fractional(std::string_view t)
     return quotient(*a + *b, *b);
 }
 
-// +N  ->  (N + 100) / 100;  -N  ->  (N + 100) / N; N at least 100.
+// +N with N of more than kMaxDigits digits: the odds (N + 100) / 100
+// rounded to 4 significant digits, half away from zero, on the decimal
+// digits themselves, so that the one rounding is exact however long N is.
+long double largePlusAmerican(std::string_view digits)
+{
+    std::string sum(digits);  // N + 100
+    std::size_t i = sum.size() - 3;
+    while (sum[i] == '9') {
+        sum[i] = '0';
+        if (i == 0) {
+            sum.insert(sum.begin(), '0');
+            break;
+        }
+        --i;
+    }
+    ++sum[i];
+    long double kept = std::stoi(sum.substr(0, 4)) + (sum[4] >= '5' ? 1 : 0);
+    for (std::size_t k = 4; k + 2 < sum.size(); ++k) kept *= 10;  // exact: 4 digits times a power of 10
+    return kept;
+}
+
+// +N  ->  (N + 100) / 100;  -N  ->  (N + 100) / N; N at least 100. Leading
+// zeros do not count as digits.
 std::optional<long double> american(std::string_view t)
 {
-    Cursor c(t);
-    const bool plus = c.take("+");
-    if (!plus && !c.take("-") && !c.take(kMinusSign)) return std::nullopt;
+    const bool plus = t.starts_with('+');
+    std::string_view rest = t;
+    if (plus || rest.starts_with('-')) rest.remove_prefix(1);
+    else if (rest.starts_with(kMinusSign)) rest.remove_prefix(kMinusSign.size());
+    else return std::nullopt;
+    if (rest.empty() || rest.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(std::min(rest.find_first_not_of('0'), rest.size() - 1));
+    if (plus && rest.size() > kMaxDigits) return largePlusAmerican(rest);
+    Cursor c(rest);
     const auto n = c.wholeNumber();
-    if (!n || !c.atEnd() || *n < 100) return std::nullopt;
+    if (!n || *n < 100) return std::nullopt;
     return plus ? quotient(*n + 100, 100) : quotient(*n + 100, *n);
 }
 
@@ -115,12 +147,18 @@ std::optional<long double> percent(std::string_view t)
     return quotient(hundredTimesScale, m);
 }
 
-std::optional<long double> oddsOf(std::string_view t, OddsSide side)
+struct OddsForm {
+    long double odds;
+    const char* name;  // as a note names it: "American odds"
+};
+
+std::optional<OddsForm> oddsOf(std::string_view t, OddsSide side)
 {
-    if (auto v = evens(t)) return v;
-    if (auto v = fractional(t)) return v;
-    if (auto v = american(t)) return v;
-    if (side == OddsSide::Fair) return percent(t);
+    if (auto v = evens(t)) return OddsForm{*v, "even odds"};
+    if (auto v = fractional(t)) return OddsForm{*v, "fractional odds"};
+    if (auto v = american(t)) return OddsForm{*v, "American odds"};
+    if (side == OddsSide::Fair)
+        if (auto v = percent(t)) return OddsForm{*v, "a probability in percent"};
     return std::nullopt;
 }
 
@@ -134,8 +172,11 @@ std::optional<long double> runOdds(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
-                                           std::string_view separator)
+namespace {
+
+// The form of a converted text and the text shown for it.
+std::optional<std::pair<OddsForm, std::string>> converted(std::string_view typed, OddsSide side,
+                                                           std::string_view separator)
 {
     if (firstCharacters(typed, kMaxCharacters).size() < typed.size()) return std::nullopt;
     const std::string_view t = trimmed(typed);
@@ -143,11 +184,91 @@ std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side
     // What the run reads as odds stays as typed. A plus sign makes American
     // odds: nobody writes one before decimal odds.
     if (t.front() != '+' && runOdds(typed)) return std::nullopt;
-    const auto odds = oddsOf(t, side);
-    if (!odds) return std::nullopt;
-    std::string shown = formatGeneral(*odds, 4, separator);
+    const auto form = oddsOf(t, side);
+    if (!form) return std::nullopt;
+    std::string shown = formatGeneral(form->odds, 4, separator);
     if (!runOdds(shown)) return std::nullopt;
-    return shown;
+    return std::pair{*form, std::move(shown)};
+}
+
+// A text as a note quotes it: at most 24 characters.
+std::string quotedText(std::string_view text)
+{
+    const std::string_view shown = firstCharacters(text, kMaxCharacters);
+    return "\"" + std::string(shown) + (shown.size() < text.size() ? "...\"" : "\"");
+}
+
+bool isSign(std::string_view t) { return t.starts_with('+') || t.starts_with('-') || t.starts_with(kMinusSign); }
+
+std::string_view afterSign(std::string_view t)
+{
+    return t.substr(t.starts_with(kMinusSign) ? kMinusSign.size() : 1);
+}
+
+bool allDigits(std::string_view t)
+{
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Why a text Start refuses is no odds; `q` is the text quoted.
+std::string refusalReason(std::string_view text, std::string_view t, OddsSide side, const std::string& q)
+{
+    const std::string notAbove = " comes to odds of 1 (to 4 digits): odds must be above 1";
+    if (t.find('%') != std::string_view::npos) {
+        if (side == OddsSide::Line) return q + ": a percent goes in a Fair cell only";
+        return q + ": a percent lies above 0 and below 100";
+    }
+    if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) {
+        const std::string_view a = trimmed(t.substr(0, slash)), b = trimmed(t.substr(slash + 1));
+        if (!allDigits(a) || !allDigits(b)) return q + ": fractional odds are whole numbers, as in 5/2";
+        if (b.find_first_not_of('0') == std::string_view::npos) return q + ": a fraction over 0 is no odds";
+        if (a.size() > kMaxDigits || b.size() > kMaxDigits) return q + ": a fraction takes at most 9 digits a side";
+        return q + notAbove;
+    }
+    if (isSign(t)) {
+        const std::string_view n = afterSign(t);
+        const std::size_t lead = std::min(n.find_first_not_of('0'), n.size());
+        // -N of many digits, American odds too short to show
+        if (allDigits(n) && !t.starts_with('+') && n.size() - lead >= 3) return q + notAbove;
+        if (allDigits(n) || (n.find_first_of("Ee") == std::string_view::npos && parseNumber(normaliseNumberText(n))))
+            return q + ": a sign makes American odds, a whole number of at least 100";
+    }
+    if (parseNumber(normaliseNumberText(text))) return q + " is not above 1";
+    if (t.size() < text.size() && text.back() == ' ' && parseNumber(normaliseNumberText(t)))
+        return q + ": a blank follows the number";
+    if (t.find_first_of(",.") != t.find_last_of(",.")) return q + ": one decimal comma or point only";
+    return q + " is not odds: 2.5, 5/2, evens, +150, -200" + (side == OddsSide::Fair ? " or 40%" : "");
+}
+
+}  // namespace
+
+std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
+                                           std::string_view separator)
+{
+    auto c = converted(typed, side, separator);
+    if (!c) return std::nullopt;
+    return std::move(c->second);
+}
+
+std::optional<std::string> oddsConversionNote(std::string_view typed, OddsSide side,
+                                              std::string_view separator)
+{
+    const auto c = converted(typed, side, separator);
+    if (!c) return std::nullopt;
+    return quotedText(trimmed(typed)) + " is " + c->first.name + ": " + c->second;
+}
+
+std::optional<std::string> oddsRefusalReason(std::string_view text, OddsSide side, std::string_view separator)
+{
+    if (!oddsTextRefusal(std::string(text))) return std::nullopt;
+    const std::string_view t = trimmed(text);
+    if (text.empty()) return std::string("no odds: the cell is empty");
+    if (t.empty()) return std::string("no odds: the cell holds only blanks");
+    const std::string q = quotedText(text);
+    if (firstCharacters(text, kMaxCharacters).size() < text.size()) return q + " is longer than 24 characters";
+    if (const auto c = converted(text, side, separator))
+        return q + " is " + c->first.name + ", " + c->second + " once the cell is left";
+    return refusalReason(text, t, side, q);
 }
 
 }  // namespace bexorel

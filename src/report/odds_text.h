@@ -32,4 +32,14 @@ enum class OddsSide : std::uint8_t { Fair, Line };
 std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
                                            std::string_view separator);
 
+// What a converted text was, for the status bar and the cell's tooltip:
+// "\"+150\" is American odds: 2.5"; empty when decimalOddsText leaves it.
+std::optional<std::string> oddsConversionNote(std::string_view typed, OddsSide side,
+                                              std::string_view separator);
+
+// Why Start refuses a text as odds of that side, in a few words that quote
+// it: "\"+99\": a sign makes American odds, ...". Empty when Start takes it.
+std::optional<std::string> oddsRefusalReason(std::string_view text, OddsSide side,
+                                             std::string_view separator);
+
 }  // namespace bexorel

@@ -34,13 +34,22 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && (index.row() == 0 || index.row() == 1)) {
-            const OddsSide side = index.row() == 0 ? OddsSide::Fair : OddsSide::Line;
-            const auto odds = decimalOddsText(line->text().toStdString(), side,
-                                              QLocale().decimalPoint().toStdString());
-            if (odds) line->setText(QString::fromStdString(*odds));
+        if (!line || (index.row() != 0 && index.row() != 1)) {
+            TextGridDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const int column = index.column() + 1, row = index.row() + 1;
+        const OddsSide side = row == 1 ? OddsSide::Fair : OddsSide::Line;
+        const std::string typed = line->text().toStdString();
+        const std::string separator = QLocale().decimalPoint().toStdString();
+        grid_->conversions_.remove(column * 4 + row);
+        if (const auto odds = decimalOddsText(typed, side, separator)) {
+            line->setText(QString::fromStdString(*odds));
+            grid_->conversions_[column * 4 + row] = {
+                line->text(), QString::fromStdString(oddsConversionNote(typed, side, separator).value_or(""))};
         }
         TextGridDelegate::setModelData(editor, model, index);
+        emit grid_->oddsNoted(column, row, grid_->oddsNote(column, row));
     }
 
     // Tab and Shift+Tab in the editor store the text, close the editor and
@@ -111,6 +120,7 @@ QString EventsGrid::cellText(int column, int row) const
 void EventsGrid::setCellText(int column, int row, const QString& text)
 {
     if (column < 1 || column > kMaxEvents || row < 1 || row > kNameRow) return;
+    conversions_.remove(column * 4 + row);
     setTextAt(row - 1, column - 1, text);
 }
 
@@ -144,6 +154,31 @@ void EventsGrid::finishEdit()
     if (!isEditing() || !editor_) return;
     commitData(editor_);
     closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+QString EventsGrid::oddsNote(int column, int row) const
+{
+    if (row != 1 && row != 2) return {};
+    const QString text = cellText(column, row);
+    if (text.isEmpty()) return {};
+    const auto conversion = conversions_.constFind(column * 4 + row);
+    if (conversion != conversions_.cend() && conversion->shown == text) return conversion->note;
+    const auto reason = oddsRefusalReason(text.toStdString(), row == 1 ? OddsSide::Fair : OddsSide::Line,
+                                          QLocale().decimalPoint().toStdString());
+    return reason ? QString::fromStdString(*reason) : QString();
+}
+
+QString EventsGrid::cellName(int column, int row)
+{
+    return QString(QChar(eventLetter(column))) + (row == 1 ? " Fair" : row == 2 ? " Line" : " Name");
+}
+
+QString EventsGrid::cellToolTip(int row, int column) const
+{
+    const QString whole = TextGrid::cellToolTip(row, column);
+    const QString note = oddsNote(column + 1, row + 1);
+    if (note.isEmpty()) return whole;
+    return whole.isEmpty() ? note : whole + "\n" + note;
 }
 
 void EventsGrid::moveFocusOn(bool forward) { focusNextPrevChild(forward); }

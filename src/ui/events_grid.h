@@ -4,9 +4,11 @@
 // 1..12 the event and row 1 Fair, 2 Line, 3 Name; the headers are the grid's
 // header sections. Odds typed in a bookmaker's form ("5/2", "+150", "40%")
 // become decimal odds in the cell and its editor whenever the editor's text
-// is stored (decimalOddsText).
+// is stored (decimalOddsText); the cell's tooltip then says what the text
+// was, and for a text Start refuses, why.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 
 class QMenu;
@@ -42,6 +44,12 @@ public:
     void commitEdit();
     // Stores the open editor's text and closes it.
     void finishEdit();
+    // What an odds cell's text is, in words: the form it was converted from
+    // while the cell still shows that conversion, or why Start refuses it.
+    // Empty for the name row, an empty cell and odds Start takes as shown.
+    QString oddsNote(int column, int row) const;
+    // The cell as a note names it: "A Line".
+    static QString cellName(int column, int row);
 
 signals:
     // A key pressed while no cell is edited: the key and its modifiers.
@@ -52,10 +60,14 @@ signals:
     // Copy Events (the popup menu).
     void pasteRequested();
     void copyRequested();
+    // An odds cell's text was stored from its editor: what it became or why
+    // Start refuses it (oddsNote), or empty.
+    void oddsNoted(int column, int row, const QString& note);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QString cellToolTip(int row, int column) const override;
 
 private:
     // Gives the focus to the next (or previous) control of the tab order.
@@ -63,6 +75,13 @@ private:
 
     void openMenu(const QPoint& globalPos);
 
+    // The odds cells whose text was converted from a bookmaker's form: the
+    // text shown and the note, keyed by column * 4 + row.
+    struct Conversion {
+        QString shown;
+        QString note;
+    };
+    QHash<int, Conversion> conversions_;
     QPointer<QWidget> editor_;
     QMenu* menu_ = nullptr;
     friend class EditorTracker;

@@ -173,7 +173,12 @@ private:
     // Draws and shows the graph of the record of a cell of Results; false,
     // and nothing changes, when the cell shows no record that has a graph.
     bool showGraphOf(const QModelIndex& cell);
-    void reportBadOdds(int column, int row);
+    // The box with Start's message, the reason beside it in the status bar
+    // and the cell in editing.
+    void reportBadOdds(int column, int row, const QString& message);
+    // The note of an odds cell in the status bar, while the cell holds the
+    // text it was given for; an empty note clears it.
+    void noteOdds(int column, int row, const QString& note);
     void chooseSort(int index);
     // Checks the radio button and the Sort menu item of a choice, and only that.
     void checkSortChoice(int index);
@@ -234,6 +239,10 @@ private:
     void restoreFileBox(const BoxState& state);
     std::string decimalSeparator() const;
 
+    struct OddsNote {
+        int column = 0, row = 0;
+        QString text, note;
+    } oddsNote_;
     QString programDir_;
     QString saveDir_;
     QString defaultInputName_;

@@ -10,6 +10,7 @@
 
 #include <new>
 
+#include "report/odds_text.h"
 #include "report/run_messages.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
@@ -38,7 +39,24 @@ bool TForm1::runInputsChanged() const
 
 void TForm1::showRunInputsMark()
 {
-    StatusBar1->setPanelText(2, runInputsChanged() ? QString(" ") + kInputsChangedNote : QString());
+    // A note on odds just typed, while its cell holds that text: why Start
+    // refuses them comes first; what a text became yields to the mark.
+    if (!oddsNote_.note.isEmpty() && Events->cellText(oddsNote_.column, oddsNote_.row) != oddsNote_.text)
+        oddsNote_ = {};
+    const QString note = oddsNote_.note.isEmpty()
+                             ? QString()
+                             : EventsGrid::cellName(oddsNote_.column, oddsNote_.row) + ": " + oddsNote_.note;
+    const QString mark = runInputsChanged() ? QString(kInputsChangedNote) : QString();
+    const bool refusal = !note.isEmpty() && oddsTextRefusal(oddsNote_.text.toStdString());
+    const QString text = refusal || mark.isEmpty() ? note : mark;
+    StatusBar1->setPanelText(2, text.isEmpty() ? text : " " + text);
+    StatusBar1->setPanelToolTip(2, note.isEmpty() || mark.isEmpty() ? note + mark : note + "\n" + mark);
+}
+
+void TForm1::noteOdds(int column, int row, const QString& note)
+{
+    oddsNote_ = {column, row, Events->cellText(column, row), note};
+    showRunInputsMark();
 }
 
 void TForm1::watchRunInputs()
@@ -46,6 +64,7 @@ void TForm1::watchRunInputs()
     for (QLineEdit* field : {ConfEd, FundEd, MinStakeEd, TargetEd})
         connect(field, &QLineEdit::textChanged, this, &TForm1::showRunInputsMark);
     connect(Events, &QTableWidget::itemChanged, this, &TForm1::showRunInputsMark);
+    connect(Events, &EventsGrid::oddsNoted, this, &TForm1::noteOdds);
     connect(MenuRegular, &QAction::toggled, this, &TForm1::showRunInputsMark);
 }
 
@@ -61,7 +80,7 @@ void TForm1::StartButtonClick()
     if (check.outcome == CheckOutcome::NoEvents) return;
     if (check.outcome == CheckOutcome::Refused) {
         if (check.field == InputField::OddsCell) {
-            reportBadOdds(check.column, check.row);
+            reportBadOdds(check.column, check.row, QString::fromStdString(check.message));
             return;
         }
         dialogs_.warning(this, QString::fromStdString(check.message));
@@ -75,6 +94,7 @@ void TForm1::StartButtonClick()
 
     // The run has begun.
     Events->finishEdit();
+    noteOdds(0, 0, {});
     clearResults();
     resultsRun_ = runInputsOf(*engine_, inputs, FileBox->currentText().toStdString(),
                               QDateTime::currentSecsSinceEpoch());
@@ -88,9 +108,12 @@ void TForm1::StartButtonClick()
     RunProgressPanel->follow(run_);
 }
 
-void TForm1::reportBadOdds(int column, int row)
+void TForm1::reportBadOdds(int column, int row, const QString& message)
 {
-    dialogs_.warning(this, kMsgBadOdds);
+    const auto reason = oddsRefusalReason(Events->cellText(column, row).toStdString(),
+                                          row == 1 ? OddsSide::Fair : OddsSide::Line, decimalSeparator());
+    noteOdds(column, row, QString::fromStdString(reason.value_or("")));
+    dialogs_.warning(this, message);
     Events->editCell(column, row);
 }
 

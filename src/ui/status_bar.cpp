@@ -23,6 +23,13 @@ void StatusPanels::setPanelText(int panel, const QString& text)
     if (QLabel* p = panels_.value(panel)) p->setText(text);
 }
 
+void StatusPanels::setPanelToolTip(int panel, const QString& text)
+{
+    if (QLabel* p = panels_.value(panel)) p->setToolTip(text);
+}
+
+QString StatusPanels::panelToolTip(int panel) const { return panels_.value(panel)->toolTip(); }
+
 void StatusPanels::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);

@@ -16,6 +16,9 @@ public:
     StatusPanels(const QList<int>& widths, QWidget* parent);
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
+    // The panel's tooltip: its whole text where the panel may cut it.
+    void setPanelToolTip(int panel, const QString& text);
+    QString panelToolTip(int panel) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

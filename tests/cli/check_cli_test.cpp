@@ -3,6 +3,8 @@
 // check's output on the demo file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,11 @@ TEST(CheckOptions, ParsesEverySetting)
     EXPECT_EQ(d->curveRow, 2);
     EXPECT_EQ(d->check.paths, kDefaultCheckPaths);
     EXPECT_EQ(d->check.seed, kDefaultCheckSeed);
+    // A decimal comma, as the fields take it.
+    const auto c = parse({"--check", "1", "--unit", "0,5", "--factor", "0,75"});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->check.stakeUnit, 0.5L);
+    EXPECT_EQ(c->check.factor, 0.75L);
 }
 
 // Every option's value is bounded: junk, signs, overflows, empty texts and
@@ -69,6 +76,7 @@ TEST(CheckOptions, RefusesValuesOutOfBounds)
         {"--check", "1", "--unit", "0"}, {"--check", "1", "--unit", "-0.01"}, {"--check", "1", "--unit", "abc"},
         {"--check", "1", "--unit", "1e99999"}, {"--check", "1", "--unit", std::string(200, '9')},
         {"--check", "1", "--factor", "0"}, {"--check", "1", "--factor", "1.0000001"},
+        {"--check", "1", "--unit", "0,0,1"}, {"--check", "1", "--factor", "0,5."},
         {"--check", "1", "--factor", "nan"}, {"--check", "1", "--factor", "inf"}, {"--check", "1", "--factor", "-0.5"},
         {"--check", "1", "--at-minimum", "raised"}, {"--check", "1", "--at-minimum", ""},
         {"--check", "1", "--horizon", "0"}, {"--check", "1", "--horizon", "10001"},
@@ -157,4 +165,35 @@ TEST(CheckRunner, FanAndCurve)
         const long double x = std::stold(p[0]), y = std::stold(p[1]);
         EXPECT_TRUE(x >= 0 && x < 1 && y >= 0 && y <= 1) << p[0] << " " << p[1];
     }
+}
+
+// With --format json the fan and the curve are json, the points of their
+// tsv number for number; table and tsv keep the tsv.
+TEST(CheckRunner, FanAndCurveAsJson)
+{
+    if (!havePython()) GTEST_SKIP() << "python3 is needed to parse the output";
+    const std::string demo = DEMO_FILE;
+    const std::string json = scratchPath("points.json"), tsv = scratchPath("points.tsv");
+    struct Case {
+        const char* args;
+        const char* kind;
+        const char* label;
+    } cases[] = {
+        {"--check 1 --fan --paths 2000 --horizon 40", "fan", "BD"},
+        {"--kelly --check 2 --fan --paths 2000 --horizon 40", "fan", "ABD"},
+        {"--curve 1", "curve", "BD"},
+        {"--kelly --curve 3", "curve", "AD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string args = std::string(c.args) + " " + demo;
+        ASSERT_EQ(runCli("--format json " + args + " >" + json).status, 0);
+        ASSERT_EQ(runCli("--format tsv " + args + " >" + tsv).status, 0);
+        EXPECT_EQ(readFile(tsv), runCli(args).out);
+        const std::string check =
+            std::string("python3 " POINTS_JSON " ") + json + " " + tsv + " " + c.kind + " " + c.label;
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+    std::remove(json.c_str());
+    std::remove(tsv.c_str());
 }

@@ -5,7 +5,9 @@
 // file, which has none.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -141,6 +143,11 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
     writeText(noHeader, "Leeds,45%,\nA,2.2,2.4\n");
     const std::string noLine = scratchPath("no-line.csv");
     writeText(noLine, "Name;Fair\nA;2,2\n");
+    // Odds no run may take as typed: beyond a double, and a sign before odds
+    // that are not American.
+    const std::string huge = scratchPath("huge.csv"), signed99 = scratchPath("signed.csv");
+    writeText(huge, "2.2,2.4\n2.5,1e400\n");
+    writeText(signed99, "2.2;+99\n");
     struct Case {
         std::string args;
         int status;
@@ -148,6 +155,13 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
     } cases[] = {
         {kFields + bad, kExitUsage, "bexorel-cli: cannot read " + bad +
                                         ": line 3 is not an event: its Line odds \"two\" are not a number above 1\n"},
+        {kFields + huge, kExitUsage,
+         "bexorel-cli: cannot read " + huge +
+             ": line 2 is not an event: its Line odds \"1e400\" are a number out of range (beyond 1.79e308)\n"},
+        {kFields + signed99, kExitUsage,
+         "bexorel-cli: cannot read " + signed99 +
+             ": line 1 is not an event: its Line odds \"+99\" have a sign but are not American odds (a whole "
+             "number of at least 100)\n"},
         {"--confidence 0.95 --fund 100 --min-stake 1 --target 50 " + fixture("eight.csv"), kExitRefused,
          "Target must be greater than Fund\n"},
         {kFields + emptyLine, kExitUsage,
@@ -167,5 +181,5 @@ TEST(EventsCsv, ABadLineOrFieldIsRefusedWithItsReason)
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     }
-    for (const std::string& path : {bad, emptyLine, noHeader, noLine}) std::remove(path.c_str());
+    for (const std::string& path : {bad, emptyLine, noHeader, noLine, huge, signed99}) std::remove(path.c_str());
 }

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "ui/form_fixture.h"
+#include "ui/status_bar.h"
+#include "ui/tooltip_probe.h"
 
 namespace bexorel::test {
 namespace {
@@ -101,6 +103,76 @@ TEST_F(OddsEntryTest, APercentOnTheLineSideIsRefusedAtStart)
     EXPECT_EQ(events().currentColumn() + 1, 1);
     EXPECT_EQ(events().currentRow() + 1, 2);
     EXPECT_EQ(events().typedText(1, 2), "40%");
+}
+
+struct NoteCase {
+    int row;  // 1 Fair, 2 Line
+    const char* typed;
+    const char* shown;
+    const char* note;  // in the status bar after "A Fair: " or "A Line: ", and the cell's tooltip
+};
+
+TEST_F(OddsEntryTest, ALeftCellSaysWhatItsTextBecameOrWhyStartRefusesIt)
+{
+    const NoteCase cases[] = {
+        {2, "+150", "2.5", "\"+150\" is American odds: 2.5"},
+        {1, "5/2", "3.5", "\"5/2\" is fractional odds: 3.5"},
+        {2, "+99", "+99", "\"+99\": a sign makes American odds, a whole number of at least 100"},
+        {2, "40%", "40%", "\"40%\": a percent goes in a Fair cell only"},
+        {1, "5/0", "5/0", "\"5/0\": a fraction over 0 is no odds"},
+        {2, "2.5", "2.5", ""},
+    };
+    auto& status = *find<StatusPanels>("StatusBar1");
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setEvents({{"2", "2"}});
+        leave(type(1, c.row, c.typed));
+        EXPECT_EQ(events().cellText(1, c.row), c.shown);
+        const QString cell = c.row == 1 ? "A Fair: " : "A Line: ";
+        EXPECT_EQ(status.panelText(2), *c.note ? " " + cell + c.note : QString());
+        EXPECT_EQ(toolTipOver(events(), c.row - 1, 0), c.note);
+    }
+    // The note goes with the text it was given for.
+    leave(type(1, 2, "+99"));
+    setEvents({{"2", "3"}});
+    EXPECT_EQ(status.panelText(2), "");
+    EXPECT_EQ(toolTipOver(events(), 1, 0), "");
+}
+
+TEST_F(OddsEntryTest, ARefusedStartKeepsItsBoxAndSaysWhyBesideIt)
+{
+    struct StartCase {
+        const char* line;
+        const char* box;
+        const char* why;
+    } cases[] = {
+        {"+99", kMsgSignedOdds, " A Line: \"+99\": a sign makes American odds, a whole number of at least 100"},
+        {"40%", kMsgBadOdds, " A Line: \"40%\": a percent goes in a Fair cell only"},
+        {"5/0", kMsgBadOdds, " A Line: \"5/0\": a fraction over 0 is no odds"},
+        {"", kMsgBadOdds, " A Line: no odds: the cell is empty"},
+    };
+    auto& status = *find<StatusPanels>("StatusBar1");
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        dialogs.calls.clear();
+        setEvents({{"2", c.line}});
+        form->StartButtonClick();
+        EXPECT_EQ(dialogs.messages("warning"), std::vector<QString>{c.box});
+        EXPECT_EQ(status.panelText(2), c.why);
+        EXPECT_TRUE(events().isEditing());
+        events().finishEdit();
+    }
+    // A run that begins clears the note.
+    setEvents({{"2", "2.5"}});
+    runToEnd();
+    EXPECT_EQ(status.panelText(2), "");
+    // After it, what a text became yields to the changed inputs' mark; why
+    // Start refuses one does not.
+    leave(type(1, 2, "+200"));
+    EXPECT_EQ(status.panelText(2), QString(" ") + kInputsChangedNote);
+    EXPECT_EQ(status.panelToolTip(2), QString("A Line: \"+200\" is American odds: 3\n") + kInputsChangedNote);
+    leave(type(1, 2, "+99"));
+    EXPECT_EQ(status.panelText(2), " A Line: \"+99\": a sign makes American odds, a whole number of at least 100");
 }
 
 }  // namespace
