@@ -32,4 +32,9 @@ enum class OddsSide : std::uint8_t { Fair, Line };
 std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
                                            std::string_view separator);
 
+// The odds a text stands for, unrounded: a number the run reads as odds above
+// 1 (a decimal comma or point), or one of the forms above at its exact value
+// ("-110" is 1.90909..., where the cell shows 1.909). Nothing otherwise.
+std::optional<long double> typedOddsValue(std::string_view typed, OddsSide side);
+
 }  // namespace bexorel
