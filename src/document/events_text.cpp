@@ -5,6 +5,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/number_text.h"
+#include "report/market_text.h"
 #include "report/odds_text.h"
 
 namespace bexorel {
@@ -160,13 +161,21 @@ bool isOddsText(std::string_view text)
 
 namespace {
 
-// Odds in a bookmaker's form become the decimal text a cell would show.
-void convertOddsForms(std::vector<std::string>& f, std::string_view decimalSeparator)
+// Odds in a bookmaker's form become the decimal text a cell would show, and
+// so does a Fair field given as a market ("market shin 2.1 3.4 3.6 @1"): its
+// outcome's fair odds. A market that is refused gives the fault.
+std::optional<std::string> convertOddsForms(std::vector<std::string>& f, std::string_view decimalSeparator)
 {
-    if (f.size() < 2 || f.size() > 3) return;
+    if (f.size() < 2 || f.size() > 3) return std::nullopt;
     const std::size_t o = f.size() - 2;
-    f[o] = decimalOddsText(f[o], OddsSide::Fair, decimalSeparator).value_or(f[o]);
+    if (const auto market = marketCellText(f[o], decimalSeparator)) {
+        if (!market->shown) return "its Fair market " + quoted(f[o]) + " is refused: " + market->fault;
+        f[o] = *market->shown;
+    } else {
+        f[o] = decimalOddsText(f[o], OddsSide::Fair, decimalSeparator).value_or(f[o]);
+    }
     f[o + 1] = decimalOddsText(f[o + 1], OddsSide::Line, decimalSeparator).value_or(f[o + 1]);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -184,10 +193,11 @@ std::variant<std::vector<EventTexts>, EventsTextError> readEventsText(std::strin
         std::vector<std::string>& f = rec.fields;
         while (!f.empty() && f.back().empty()) f.pop_back();
         if (f.empty()) continue;  // a blank line, or separators only
-        convertOddsForms(f, decimalSeparator);
+        const auto marketFault = convertOddsForms(f, decimalSeparator);
         const bool header = first && isHeader(f);
         first = false;
         if (header) continue;
+        if (marketFault) return EventsTextError{rec.line, "is not an event: " + *marketFault};
         if (auto fault = eventFault(f)) return EventsTextError{rec.line, "is not an event: " + *fault};
         if (events.size() == static_cast<std::size_t>(kMaxEvents))
             return EventsTextError{rec.line, "holds a 13th event: there is room for 12 events, A to L"};
