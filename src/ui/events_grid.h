@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+class QAction;
 class QMenu;
 
 #include "engine/engine_state.h"
@@ -16,6 +17,9 @@ class QMenu;
 #include "ui/text_grid.h"
 
 namespace bexorel {
+
+// The key of Fair from Market..., on a Fair cell.
+inline constexpr const char* kFairFromMarketKey = "Ctrl+M";
 
 class EventsGrid : public TextGrid {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     // The text of a cell as the user sees it: that of its editor while it
     // is being edited.
     QString typedText(int column, int row) const;
+    // The current cell is the Fair cell of an event.
+    bool onFairCell() const;
     // Stores the open editor's text in its cell; the editor stays open.
     void commitEdit();
     // Stores the open editor's text and closes it.
@@ -52,6 +58,8 @@ signals:
     // Copy Events (the popup menu).
     void pasteRequested();
     void copyRequested();
+    // Fair from Market... (the popup menu, on a Fair cell).
+    void fairRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,6 +73,7 @@ private:
 
     QPointer<QWidget> editor_;
     QMenu* menu_ = nullptr;
+    QAction* fairItem_ = nullptr;
     friend class EditorTracker;
 };
 
