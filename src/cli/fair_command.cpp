@@ -29,7 +29,7 @@ std::string tableText(FairMethod method, const MarketPrices& prices, const FairM
            formatGeneral(m.book, 7, sep) + ")\n";
     std::vector<std::vector<std::string>> rows = {{"Outcome", "Price", "Fair probability", "Fair odds"}};
     for (std::size_t i = 0; i < m.odds.size(); ++i)
-        rows.push_back({std::to_string(i + 1), prices.texts[i], formatFixed(m.probabilities[i], 18, 6, sep),
+        rows.push_back({std::to_string(i + 1), prices.texts[i], formatGeneral(m.probabilities[i], 6, sep),
                         formatGeneral(m.odds[i], 6, sep)});
     std::vector<std::size_t> width(4, 0);
     for (const auto& r : rows)

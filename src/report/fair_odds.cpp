@@ -188,10 +188,14 @@ std::variant<FairMarket, FairRefusal> fairOdds(const std::vector<long double>& p
         break;
     }
     }
+    // Only the power method can come here: a book so far above 1 with a
+    // price so near 1 that k drives another outcome's probability below
+    // the range of the 80-bit type.
     for (std::size_t i = 0; i < n; ++i)
         if (!(m.probabilities[i] > 0))
             return FairRefusal{"The " + std::string(fairMethodName(method)) + " method leaves " + outcome(i) +
-                               " no probability. Use another method."};
+                               " a probability too small to hold (" + std::string(fairParameterName(method)) +
+                               " is " + shown(m.parameter.value_or(0)) + "). Use another method."};
     m.odds = map(m.probabilities, [](long double p) { return 1 / p; });
     return m;
 }

@@ -224,6 +224,10 @@ TEST(FairOdds, RefusedMarketsSayWhy)
          "The additive method cannot take out this margin: the share of outcome 3, 0.03456, is not below its "
          "inverse price 0.01667. Use another method."},
         {"2 2000000", FairMethod::OddsRatio, "The price of outcome 2, 2E6, is above 1E6."},
+        // Two outcomes all but certain: k is so large that the third's
+        // probability falls below the range of the 80-bit type.
+        {"1.00001 1.00001 3", FairMethod::Power,
+         "The power method leaves outcome 3 a probability too small to hold (k is 6.932E4). Use another method."},
     };
     for (const auto& c : cases) {
         const auto prices = readMarketPrices(c.prices);
