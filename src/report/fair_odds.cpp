@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "report/number_format.h"
 
@@ -190,9 +191,9 @@ std::variant<FairMarket, FairRefusal> fairOdds(const std::vector<long double>& p
     }
     // Only the power method can come here: a book so far above 1 with a
     // price so near 1 that k drives another outcome's probability below
-    // the range of the 80-bit type.
+    // the normal range of the 80-bit type, whose inverse would overflow.
     for (std::size_t i = 0; i < n; ++i)
-        if (!(m.probabilities[i] > 0))
+        if (!(m.probabilities[i] >= std::numeric_limits<long double>::min()))
             return FairRefusal{"The " + std::string(fairMethodName(method)) + " method leaves " + outcome(i) +
                                " a probability too small to hold (" + std::string(fairParameterName(method)) +
                                " is " + shown(m.parameter.value_or(0)) + "). Use another method."};

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "report/market_text.h"
+#include "report/odds_text.h"
 #include "report/number_format.h"
 
 namespace bexorel {
@@ -145,8 +146,13 @@ void FairMarketDialog::update()
     }
     if (!prices || prices->values.empty())
         message = prices ? QString("Type or paste the price of every outcome of the event's market.") : message;
+    // Odds that a cell would show as 1 are not odds a run takes.
+    const auto odds = chosenOdds();
+    const bool takes = odds && typedOddsValue(fairOddsText(*odds, "."), OddsSide::Fair).has_value();
+    if (odds && !takes)
+        message = QString("The fair odds of outcome %1 would show as 1 in the cell.").arg(outcome_->currentIndex() + 1);
     message_->setText(message);
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(chosenOdds().has_value());
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(takes);
 }
 
 }  // namespace bexorel

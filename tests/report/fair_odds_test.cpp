@@ -5,6 +5,7 @@
 // the refused markets, and a Fair cell given as a market.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <random>
 
@@ -228,10 +229,15 @@ TEST(FairOdds, RefusedMarketsSayWhy)
         // probability falls below the range of the 80-bit type.
         {"1.00001 1.00001 3", FairMethod::Power,
          "The power method leaves outcome 3 a probability too small to hold (k is 6.932E4). Use another method."},
+        // Here it would be a subnormal number, whose fair odds overflow.
+        {"5/23411 +111 55/21151600", FairMethod::Power,
+         "The power method leaves outcome 2 a probability too small to hold (k is 1.522E4). Use another method."},
     };
     for (const auto& c : cases) {
         const auto prices = readMarketPrices(c.prices);
+        std::feclearexcept(FE_ALL_EXCEPT);
         const auto r = fairOdds(std::get<MarketPrices>(prices).values, c.method);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) << c.prices;
         ASSERT_TRUE(std::holds_alternative<FairRefusal>(r)) << c.prices;
         EXPECT_EQ(std::get<FairRefusal>(r).reason, c.reason);
     }

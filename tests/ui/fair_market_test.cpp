@@ -145,12 +145,14 @@ TEST_F(FairMarketTest, ARefusedMarketSaysWhyAndCannotBeTaken)
         const char* prices;
         const char* method;
         const char* message;
+        const char* margin = "";  // none shown but for a market taken
     } cases[] = {
         {"2.5 2.5", "Shin",
          "The inverse prices sum to 0.8, below 1: backing every outcome would win whatever happens (an arbitrage), "
          "or a price is mistyped."},
         {"2.5 abc", "Shin", "Price 2, \"abc\", is not odds above 1 (2.5, 5/2, evens, +150, -200 or 40%)."},
         {"2.5", "Power", "A lone price is no market: give the price of every outcome, the event's among them."},
+        {"1.00001 20000", "Multiplicative", "The fair odds of outcome 1 would show as 1 in the cell.", "0.004 %"},
         {"1.1 5 60 80", "Additive",
          "The additive method cannot take out this margin: the share of outcome 3, 0.03456, is not below its "
          "inverse price 0.01667. Use another method."},
@@ -161,7 +163,7 @@ TEST_F(FairMarketTest, ARefusedMarketSaysWhyAndCannotBeTaken)
             auto& method = in<QComboBox>(d, "FairMethodBox");
             method.setCurrentIndex(method.findText(c.method));
             EXPECT_EQ(in<QLabel>(d, "FairMessage").text(), c.message);
-            EXPECT_EQ(in<QLabel>(d, "FairMarginLabel").text(), "");
+            EXPECT_EQ(in<QLabel>(d, "FairMarginLabel").text(), c.margin);
             EXPECT_FALSE(ok(d)->isEnabled()) << c.prices;
         }
         // Another method takes the last market.
