@@ -177,15 +177,19 @@ std::variant<FairMarket, FairRefusal> fairOdds(const std::vector<long double>& p
         break;
     }
     case FairMethod::OddsRatio: {
-        const auto ratio = [](long double x, long double c) { return x / (c + x - c * x); };
-        const auto c = bisectAbove1([&pi, ratio](long double c) {
+        // pi / (c + pi - c pi) as pi / (c (1 - pi) + pi), with 1 - pi taken
+        // as (price - 1) / price: for a price near 1, c + pi - c pi would
+        // lose the digits of c (1 - pi) to cancellation.
+        const std::vector<long double> rest = map(prices, [](long double o) { return (o - 1) / o; });
+        const auto ratio = [&pi, &rest](std::size_t i, long double c) { return pi[i] / (c * rest[i] + pi[i]); };
+        const auto c = bisectAbove1([n, ratio](long double c) {
             long double sum = 0;
-            for (long double x : pi) sum += ratio(x, c);
+            for (std::size_t i = 0; i < n; ++i) sum += ratio(i, c);
             return sum;
         });
         if (!c) return FairRefusal{"The odds-ratio method finds no ratio that takes out this margin."};
         m.parameter = *c;
-        m.probabilities = map(pi, [&](long double x) { return ratio(x, *c); });
+        for (std::size_t i = 0; i < n; ++i) m.probabilities.push_back(ratio(i, *c));
         break;
     }
     }

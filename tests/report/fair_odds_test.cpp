@@ -191,6 +191,26 @@ TEST(FairOdds, InvariantsHoldOnEveryMarket)
     EXPECT_GT(checked, 250);
 }
 
+// Prices near 1 beside long ones, a huge margin, the longest price: every
+// method that takes the market sums to 1 with no floating-point error.
+TEST(FairOdds, ExtremeMarketsStillSumToOne)
+{
+    for (const char* prices : {"5/2150 5/2115049 600", "1.0000001 1000000 1000000", "1.01 1.01 1.01 1.5",
+                               "1000000 1000000 1.000002", "1.5 1.5 1.5 1.5 1.5 1.5 1.5 1.5 1.5 1.5"}) {
+        const auto o = pricesOf(prices);
+        for (FairMethod method : kFairMethods) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            const auto r = fairOdds(o, method);
+            EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) << prices;
+            if (const auto* m = std::get_if<FairMarket>(&r))
+                EXPECT_LT(std::fabs(sum(m->probabilities) - 1), 2e-18L) << prices << ", " << fairMethodName(method);
+            else
+                EXPECT_TRUE(method == FairMethod::Additive || method == FairMethod::Power)
+                    << prices << ", " << fairMethodName(method) << ": " << std::get<FairRefusal>(r).reason;
+        }
+    }
+}
+
 TEST(FairOdds, WithoutAMarginEveryMethodGivesThePrices)
 {
     for (const char* prices : {"2 2", "3 3 3", "1.5 3", "4 4 4 4", "evens 3 6", "1/4 5"}) {
