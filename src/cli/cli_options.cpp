@@ -12,6 +12,7 @@ const char* const kCliUsage =
     "Usage: bexorel-cli [OPTION]... [--] FILE.bxr\n"
     "  or:  bexorel-cli --confidence P --fund F --min-stake M --target T\n"
     "                   [OPTION]... [--] EVENTS.csv\n"
+    "  or:  bexorel-cli --fair METHOD [--format FORMAT] PRICE...\n"
     "Computes, without a window, what Bexorel 2 shows after Start on the input file:\n"
     "the same checks and messages, the same variants, figures and order.\n"
     "FILE - reads the input file from standard input. A pipe or a FIFO is read\n"
@@ -24,7 +25,8 @@ const char* const kCliUsage =
     "header line is skipped; odds such as 5/2, evens, +150, -200 or a Fair 40%\n"
     "read as the decimal odds the window shows. The four fields come from the\n"
     "options below and are taken as typed in the window's fields; they go with\n"
-    "such a file only.\n"
+    "such a file only. A Fair field may be a market's prices instead:\n"
+    "market METHOD PRICE... @N, N the event's outcome (market shin 2.1 3.4 3.6 @1).\n"
     "\n"
     "Options:\n"
     "  --kelly          Kelly mode (default: Regular)\n"
@@ -79,6 +81,13 @@ const char* const kCliUsage =
     "  --confidence P, --fund F, --min-stake M, --target T\n"
     "                   with EVENTS.csv: the four fields, each a number (a decimal\n"
     "                   comma or point); Start's checks apply to them\n"
+    "  --fair METHOD PRICE...\n"
+    "                   instead of a run: the margin of a market and the fair\n"
+    "                   probability and odds of each outcome, in the order of the\n"
+    "                   prices (decimal, 5/2, evens, +150, -200 or 40%); METHOD\n"
+    "                   is multiplicative, additive, power, shin or odds-ratio;\n"
+    "                   --format table (default), tsv or json; a market that is\n"
+    "                   refused (prices below a book of 1, ...) ends with status 1\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
@@ -278,6 +287,10 @@ const std::vector<KnownOption>& optionTable()
         {"--fund", true, fieldText("--fund", &CliOptions::fund)},
         {"--min-stake", true, fieldText("--min-stake", &CliOptions::minStake)},
         {"--target", true, fieldText("--target", &CliOptions::target)},
+        {"--fair", true, [](CliOptions& o, const std::string& v, std::string&) {
+             o.fairMethod = v;
+             return true;
+         }},
     };
     return table;
 }
@@ -304,7 +317,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+        const bool negativePrice = o.fairMethod && a.size() > 1 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
+        if (!optionsEnded && a.size() > 1 && a[0] == '-' && !negativePrice) {
             const KnownOption* known = nullptr;
             for (const KnownOption& s : optionTable())
                 if (a == s.name) known = &s;
@@ -323,12 +337,30 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             if (!known->apply(o, value, error)) return std::nullopt;
             continue;
         }
+        if (o.fairMethod) {
+            o.fairPrices.push_back(a);
+            continue;
+        }
         if (haveFile) {
             error = "only one input file may be given";
             return std::nullopt;
         }
         o.file = a;
         haveFile = true;
+    }
+    if (o.fairMethod && !o.help && !o.version) {
+        if (haveFile) {
+            error = "--fair takes the prices of a market, not an input file: give the file without --fair";
+            return std::nullopt;
+        }
+        const bool runOption = o.kelly || o.sortKey || o.top != 100 || o.all || o.threads || o.checkRow ||
+                               o.curveRow || o.checkSetting || o.progress || o.confidence || o.fund ||
+                               o.minStake || o.target;
+        if (runOption || o.format == OutputFormat::Csv) {
+            error = "--fair goes with --format table, tsv or json only";
+            return std::nullopt;
+        }
+        return o;
     }
     if (o.all && o.format != OutputFormat::Csv) {
         error = "--all writes csv: give it with --format csv";

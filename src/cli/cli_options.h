@@ -38,6 +38,11 @@ struct CliOptions {
     // fields given as options: a file whose name ends in .csv, or standard
     // input when the fields are given.
     bool eventsCsv = false;
+    // --fair METHOD PRICE...: the fair odds of a market's prices in place
+    // of a run. Every argument after it that is not an option is a price,
+    // and so is one that begins with a minus sign and a digit ("-200").
+    std::optional<std::string> fairMethod;
+    std::vector<std::string> fairPrices;
 };
 
 // Whether a file name ends in .csv, in any case.

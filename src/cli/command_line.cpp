@@ -23,6 +23,7 @@
 
 #include "cli/check_command.h"
 #include "cli/cli_options.h"
+#include "cli/fair_command.h"
 #include "cli/input_source.h"
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
@@ -173,6 +174,19 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     }
     if (options->help) return writeOrFail(kCliUsage, kExitDone);
     if (options->version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
+    if (options->fairMethod) {
+        const char* localeSep = std::localeconv()->decimal_point;
+        const FairCommandOutput fair = runFairCommand(*options, localeSep && *localeSep ? localeSep : ".");
+        if (fair.status == kExitUsage) {
+            std::fprintf(stderr, "bexorel-cli: %s\nTry 'bexorel-cli --help'.\n", fair.message.c_str());
+            return kExitUsage;
+        }
+        if (fair.status != kExitDone) {
+            std::fprintf(stderr, "bexorel-cli: %s\n", fair.message.c_str());
+            return fair.status;
+        }
+        return writeOrFail(fair.text, kExitDone);
+    }
 
     std::string bytes;
     if (!readRunnerInput(options->file, bytes, error)) {

@@ -9,6 +9,7 @@
 #include "engine/analysis.h"
 #include "engine/engine_state.h"
 #include "engine/number_text.h"
+#include "report/market_text.h"
 #include "report/odds_text.h"
 
 namespace bexorel {
@@ -259,13 +260,21 @@ bool isOddsText(std::string_view text)
 
 namespace {
 
-// Odds in a bookmaker's form become the decimal text a cell would show.
-void convertOddsForms(std::vector<std::string>& f, std::string_view decimalSeparator)
+// Odds in a bookmaker's form become the decimal text a cell would show, and
+// so does a Fair field given as a market ("market shin 2.1 3.4 3.6 @1"): its
+// outcome's fair odds. A market that is refused gives the fault.
+std::optional<std::string> convertOddsForms(std::vector<std::string>& f, std::string_view decimalSeparator)
 {
-    if (f.size() < 2 || f.size() > 3) return;
+    if (f.size() < 2 || f.size() > 3) return std::nullopt;
     const std::size_t o = f.size() - 2;
-    f[o] = decimalOddsText(f[o], OddsSide::Fair, decimalSeparator).value_or(f[o]);
+    if (const auto market = marketCellText(f[o], decimalSeparator)) {
+        if (!market->shown) return "its Fair market " + quoted(f[o]) + " is refused: " + market->fault;
+        f[o] = *market->shown;
+    } else {
+        f[o] = decimalOddsText(f[o], OddsSide::Fair, decimalSeparator).value_or(f[o]);
+    }
     f[o + 1] = decimalOddsText(f[o + 1], OddsSide::Line, decimalSeparator).value_or(f[o + 1]);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -328,7 +337,8 @@ std::variant<std::vector<EventTexts>, EventsTextError> readEventsText(std::strin
         const bool words = i == 0 && std::none_of(f.begin(), f.end(), [](const std::string& t) {
                                return isNumberText(t) || decimalOddsText(t, OddsSide::Fair, ".");
                            });
-        convertOddsForms(f, decimalSeparator);
+        const auto marketFault = convertOddsForms(f, decimalSeparator);
+        if (marketFault) return EventsTextError{rec.line, "is not an event: " + *marketFault};
         if (auto fault = eventFault(f))
             return EventsTextError{rec.line, "is not an event: " + *fault +
                                                  (words ? "; a header holds only headings such as Name, Fair "

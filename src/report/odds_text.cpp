@@ -271,4 +271,16 @@ std::optional<std::string> oddsRefusalReason(std::string_view text, OddsSide sid
     return refusalReason(text, t, side, q);
 }
 
+std::optional<long double> typedOddsValue(std::string_view typed, OddsSide side)
+{
+    if (firstCharacters(typed, kMaxCharacters).size() < typed.size()) return std::nullopt;
+    const std::string_view t = trimmed(typed);
+    if (t.empty()) return std::nullopt;
+    if (t.front() != '+')
+        if (const auto v = runOdds(typed)) return v;
+    const auto odds = oddsOf(t, side);
+    if (odds && odds->odds > 1) return odds->odds;
+    return std::nullopt;
+}
+
 }  // namespace bexorel

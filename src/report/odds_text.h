@@ -41,5 +41,9 @@ std::optional<std::string> oddsConversionNote(std::string_view typed, OddsSide s
 // it: "\"+99\": a sign makes American odds, ...". Empty when Start takes it.
 std::optional<std::string> oddsRefusalReason(std::string_view text, OddsSide side,
                                              std::string_view separator);
+// The odds a text stands for, unrounded: a number the run reads as odds above
+// 1 (a decimal comma or point), or one of the forms above at its exact value
+// ("-110" is 1.90909..., where the cell shows 1.909). Nothing otherwise.
+std::optional<long double> typedOddsValue(std::string_view typed, OddsSide side);
 
 }  // namespace bexorel

@@ -107,8 +107,13 @@ EventsGrid::EventsGrid(QWidget* parent) : TextGrid(kNameRow, kMaxEvents, parent)
     paste->setObjectName("EventsPasteItem");
     QAction* copy = menu_->addAction("&Copy Events");
     copy->setObjectName("EventsCopyItem");
+    menu_->addSeparator();
+    // Its key is the Edit menu's.
+    fairItem_ = menu_->addAction("Fair from &Market...\t" + QKeySequence(kFairFromMarketKey).toString(QKeySequence::NativeText));
+    fairItem_->setObjectName("EventsFairItem");
     connect(paste, &QAction::triggered, this, &EventsGrid::pasteRequested);
     connect(copy, &QAction::triggered, this, &EventsGrid::copyRequested);
+    connect(fairItem_, &QAction::triggered, this, &EventsGrid::fairRequested);
 }
 
 QString EventsGrid::cellText(int column, int row) const
@@ -209,7 +214,17 @@ void EventsGrid::contextMenuEvent(QContextMenuEvent* event)
                                                          : viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
-void EventsGrid::openMenu(const QPoint& globalPos) { menu_->exec(globalPos); }
+void EventsGrid::openMenu(const QPoint& globalPos)
+{
+    fairItem_->setEnabled(onFairCell());
+    menu_->exec(globalPos);
+}
+
+bool EventsGrid::onFairCell() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && current.row() == 0 && current.column() < kMaxEvents;
+}
 
 void deleteEventColumn(EventsGrid& grid, int column)
 {

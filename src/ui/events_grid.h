@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 
+class QAction;
 class QMenu;
 
 #include "engine/engine_state.h"
@@ -18,6 +19,9 @@ class QMenu;
 #include "ui/text_grid.h"
 
 namespace bexorel {
+
+// The key of Fair from Market..., on a Fair cell.
+inline constexpr const char* kFairFromMarketKey = "Ctrl+M";
 
 class EventsGrid : public TextGrid {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     // The text of a cell as the user sees it: that of its editor while it
     // is being edited.
     QString typedText(int column, int row) const;
+    // The current cell is the Fair cell of an event.
+    bool onFairCell() const;
     // Stores the open editor's text in its cell; the editor stays open.
     void commitEdit();
     // Stores the open editor's text and closes it.
@@ -63,6 +69,8 @@ signals:
     // An odds cell's text was stored from its editor: what it became or why
     // Start refuses it (oddsNote), or empty.
     void oddsNoted(int column, int row, const QString& note);
+    // Fair from Market... (the popup menu, on a Fair cell).
+    void fairRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +92,7 @@ private:
     QHash<int, Conversion> conversions_;
     QPointer<QWidget> editor_;
     QMenu* menu_ = nullptr;
+    QAction* fairItem_ = nullptr;
     friend class EditorTracker;
 };
 

@@ -15,7 +15,7 @@
 //   File1, Edit1, Sort1, MenuMode, Run1, Help1  the menus
 //   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
 //   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit,
-//   MenuImportEvents, MenuCopyEvents, MenuPasteEvents
+//   MenuImportEvents, MenuCopyEvents, MenuPasteEvents, MenuFairFromMarket
 //                                            their items
 // A handler is named for the control and the event it answers
 // (StartButtonClick, ResultsDblClick, FormCloseQuery).
@@ -30,6 +30,7 @@
 #include "document/regular_file.h"
 #include "graph/graph_print_source.h"
 #include "planview/plan_check_window.h"
+#include "report/fair_odds.h"
 #include "report/input_model.h"
 #include "report/run_inputs.h"
 #include "ui/program_dir.h"
@@ -138,6 +139,11 @@ public slots:
     void MenuImportEventsClick();
     void EventsPaste();
     void EventsCopy();
+    // Fair from Market...: on a Fair cell, the fair odds of the event's
+    // outcome among its market's prices, written into the cell as a cell
+    // shows odds. The method last used is offered again for the rest of the
+    // session (the settings file holds only the current input file).
+    void EventsFairFromMarket();
     // The grids.
     void EventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void EventsExit();
@@ -280,7 +286,8 @@ private:
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,
             *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr;
-    QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr;
+    QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr, *MenuFairFromMarket = nullptr;
+    FairMethod fairMethod_ = FairMethod::Multiplicative;  // the method Fair from Market last used
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;
     QAction* sortItems_[7] = {};

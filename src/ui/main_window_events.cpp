@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Events from elsewhere: Import Events... reads a file of events, Paste
 // Events the clipboard's text, Copy Events puts the grid's events out in
-// the same form (document/events_text.h).
+// the same form (document/events_text.h); Fair from Market... gives a Fair
+// cell the fair odds of a market's prices.
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "document/events_text.h"
 #include "document/regular_file.h"
 #include "report/odds_text.h"
+#include "report/market_text.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/main_window.h"
@@ -92,6 +94,21 @@ void TForm1::MenuImportEventsClick()
         return;
     }
     takeEventsText(bytes, QFileInfo(path).fileName(), "Nothing was imported.");
+}
+
+void TForm1::EventsFairFromMarket()
+{
+    if (run_->isActive()) return;
+    if (!Events->onFairCell()) {
+        dialogs_.beep();
+        return;
+    }
+    Events->finishEdit();
+    const int column = Events->currentIndex().column() + 1;
+    const auto choice = dialogs_.fairFromMarket(this, QChar(eventLetter(column)), fairMethod_);
+    if (!choice) return;
+    fairMethod_ = choice->method;
+    Events->setCellText(column, 1, QString::fromStdString(fairOddsText(choice->odds, decimalSeparator())));
 }
 
 }  // namespace bexorel

@@ -99,6 +99,7 @@ void TForm1::buildInputs(QWidget* client)
     connect(Events, &EventsGrid::exited, this, &TForm1::EventsExit);
     connect(Events, &EventsGrid::pasteRequested, this, &TForm1::EventsPaste);
     connect(Events, &EventsGrid::copyRequested, this, &TForm1::EventsCopy);
+    connect(Events, &EventsGrid::fairRequested, this, &TForm1::EventsFairFromMarket);
 
     NumberField** fields[4] = {&ConfEd, &FundEd, &MinStakeEd, &TargetEd};
     QWidget* previous = Events;
@@ -196,6 +197,9 @@ void TForm1::buildMenus()
                           QKeySequence("Ctrl+Shift+C"));
     MenuPasteEvents = item(Edit1, "MenuPasteEvents", "&Paste Events", &TForm1::EventsPaste,
                            QKeySequence("Ctrl+Shift+V"));
+    Edit1->addSeparator();
+    MenuFairFromMarket = item(Edit1, "MenuFairFromMarket", "&Fair from Market...", &TForm1::EventsFairFromMarket,
+                              QKeySequence(kFairFromMarketKey));
 
     Sort1 = bar->addMenu("&Sort");
     Sort1->setObjectName("Sort1");

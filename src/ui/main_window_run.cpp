@@ -186,6 +186,7 @@ void TForm1::UpdateRunControls()
         for (QAction* a : menu->actions()) a->setEnabled(idle);
     }
     MenuPasteEvents->setEnabled(idle);  // the grid takes no input during a run
+    MenuFairFromMarket->setEnabled(idle);
     for (QWidget* w : std::initializer_list<QWidget*>{PrintBut, OpenBut, SaveBut, NewBut, FileBox,
                                                       Events, Results, ConfEd, FundEd, MinStakeEd,
                                                       TargetEd})

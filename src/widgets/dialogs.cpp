@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/dialogs.h"
 
+#include "widgets/fair_market_dialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -148,6 +150,15 @@ bool QtDialogs::askOverwrite(QWidget* parent, const QString& text, const QString
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == overwrite;
+}
+
+std::optional<Dialogs::FairChoice> QtDialogs::fairFromMarket(QWidget* parent, QChar event, FairMethod method)
+{
+    FairMarketDialog dialog(parent, event, method);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const auto odds = dialog.chosenOdds();
+    if (!odds) return std::nullopt;
+    return FairChoice{*odds, dialog.method()};
 }
 
 }  // namespace bexorel

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every message box and dialog of the windows, behind one interface so that
 // tests can answer them: the boxes, the file dialogs of the input files, of
-// Export and of Save Image, the print dialog and the beep.
+// Export and of Save Image, the print dialog, Fair from Market and the beep.
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+#include "report/fair_odds.h"
 
 class QPrintDialog;
 class QWidget;
@@ -47,6 +52,14 @@ public:
     // Asks before a file that has changed since it was loaded or saved is
     // written over, with the buttons Overwrite and Cancel; true for Overwrite.
     virtual bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) = 0;
+    // "Fair from Market..." for the event of that letter, opened at the
+    // method given: the fair odds of the outcome chosen and the method that
+    // gave them; nothing when the user cancels.
+    struct FairChoice {
+        long double odds = 0;
+        FairMethod method = FairMethod::Multiplicative;
+    };
+    virtual std::optional<FairChoice> fairFromMarket(QWidget* parent, QChar event, FairMethod method) = 0;
     // Folders the input files' dialogs offer beside their starting folder.
     virtual void setPlaces(const QStringList& folders) { (void)folders; }
 };
@@ -65,6 +78,7 @@ public:
     void beep() override;
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;
+    std::optional<FairChoice> fairFromMarket(QWidget* parent, QChar event, FairMethod method) override;
     void setPlaces(const QStringList& folders) override { places_ = folders; }
 
 private:

@@ -80,6 +80,23 @@ TEST(EventsText, OddsInABookmakersFormReadAsDecimalOdds)
               "line 1 is not an event: its Line odds \"40%\" are not a number above 1");
 }
 
+// A Fair field may be a market's prices: the event's fair odds, shown as a
+// cell shows odds; a refused market names its line and why.
+TEST(EventsText, AFairFieldGivenAsAMarketReadsAsItsFairOdds)
+{
+    const auto read = readEventsText("Name;Fair;Line\nLeeds v Everton;market shin 2,10 3,40 3,60 @1;2,3\n"
+                                     "Away;market multiplicative 1/4 3/1 @2;4,5\n",
+                                     ",");
+    ASSERT_TRUE(std::holds_alternative<Events>(read));
+    EXPECT_EQ(std::get<Events>(read), (Events{{"2,18", "2,3", "Leeds v Everton"}, {"4,2", "4,5", "Away"}}));
+    const auto refused = readEventsText("2,3\nmarket shin 2.5 2.5 @1,2.6\n");
+    ASSERT_TRUE(std::holds_alternative<EventsTextError>(refused));
+    EXPECT_EQ(eventsErrorText(std::get<EventsTextError>(refused)),
+              "line 2 is not an event: its Fair market \"market shin 2.5 2.5 @1\" is refused: the inverse prices "
+              "sum to 0.8, below 1: backing every outcome would win whatever happens (an arbitrage), or a price "
+              "is mistyped");
+}
+
 TEST(EventsText, RefusesALineThatIsNotAnEventWithItsNumber)
 {
     struct Refused {
