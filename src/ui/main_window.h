@@ -93,7 +93,13 @@ public:
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
-    GraphPrintData currentPrintData() const override;
+    // The page of the current row of Results, as its figures and the
+    // fields stand now.
+    GraphPrintData currentPrintData() const;
+    // The page of the variant the graph window shows, whatever row is
+    // current: that of the double click, with the fields as they are now
+    // (the current row's before the window has shown any).
+    GraphPrintData graphPrintData() const override;
 
     // The inputs of the run whose results the table shows (that run's while
     // it goes); null while the table shows none. Everything that reads the
@@ -182,6 +188,8 @@ private:
     // What the plan check of the current row reads: the variant and the
     // inputs of the run that made the table.
     PlanCheckSubject planCheckSubject() const;
+    // The input texts of the graph print-out's report: the fields as they are now.
+    void fillPrintFields(GraphPrintData& d) const;
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -242,6 +250,7 @@ private:
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
+    std::optional<RunInputs> graphRun_;             // the run that made it
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;
     bool stopRequested_ = false;  // the user stopped the run going

@@ -41,7 +41,7 @@ using test::threeGroupRow;
 class FakeSource : public GraphPrintSource {
 public:
     GraphPrintData data;
-    GraphPrintData currentPrintData() const override { return data; }
+    GraphPrintData graphPrintData() const override { return data; }
 };
 
 class PrintoutTest : public testing::Test {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 #include "ui/form_fixture.h"
+#include "graph/pdf_readback.h"
 #include "graph/graph_window.h"
 #include "report/number_format.h"
 #include "report/sample_record.h"
@@ -355,6 +357,47 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     d = form->currentPrintData();
     EXPECT_FALSE(d.plottable);
     EXPECT_EQ(d.cells, std::vector<std::string>(13));
+}
+
+TEST_F(ResultsGridTest, TheGraphWindowPrintsTheVariantItShowsAfterAReSortOrAClickElsewhere)
+{
+    // By probability A+BC, B, C; by reliable rounds B, C, A+BC.
+    showTable({sampleRecord("A+BC", 0.6875f, 19), sampleRecord("B", 0.5f, 12), sampleRecord("C", 0.4f, 15)});
+    QTemporaryDir pdfDir;
+    const QString pdf = pdfDir.filePath("graph.pdf");
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    auto printedBets = [&] {
+        QFile::remove(pdf);
+        printToPdf(printService.printer(), pdf);
+        form->graphWindow().findChild<QAction*>("Print1")->trigger();
+        return QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    };
+    doubleClick(1, 2);
+    ASSERT_TRUE(form->graphWindow().windowTitle().contains("A+BC"));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"re-sorted", [&] { form->RoundSortClick(); }},
+        {"another row clicked", [&] { results().setCurrentCell(1, 1); }},
+        {"the fund field clicked", [&] { QTest::mouseClick(&field("FundEd"), Qt::LeftButton); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_NE(form->currentPrintData().plot.label, "A+BC");
+        const QString page = printedBets();
+        if (page.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+        // The window shows A+BC and prints it: its two groups.
+        EXPECT_TRUE(form->graphWindow().windowTitle().contains("A+BC"));
+        EXPECT_TRUE(page.contains("x1 A:")) << page.toStdString();
+        EXPECT_TRUE(page.contains("x2 BC:")) << page.toStdString();
+        EXPECT_FALSE(page.contains("x1 B:")) << page.toStdString();
+    }
+    // The page's inputs are the fields as they are now.
+    field("FundEd").setText("250");
+    EXPECT_TRUE(printedBets().contains("Fund: 250"));
 }
 
 TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
