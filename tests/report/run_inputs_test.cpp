@@ -105,6 +105,34 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     EXPECT_EQ(floored.minStake, 1e-7L);
 }
 
+TEST(RunInputs, ARenamedEventTheRunReadDiffers)
+{
+    Engine engine;
+    InputDocument named = documentOf(demoTexts());
+    named.events[0].name = "Leeds v Everton";
+    RunInputs run = begunRun(runTexts(named), engine);
+    run.inputs = named;  // as the window keeps them, names included
+    struct Case {
+        const char* name;
+        void (*edit)(InputDocument&);
+        bool differs;
+    };
+    const Case cases[] = {
+        {"the same names", [](InputDocument&) {}, false},
+        {"the same name with blanks around it", [](InputDocument& d) { d.events[0].name = " Leeds v Everton "; }, false},
+        {"a renamed event", [](InputDocument& d) { d.events[0].name = "Leeds v Chelsea"; }, true},
+        {"a name taken away", [](InputDocument& d) { d.events[0].name.clear(); }, true},
+        {"a name given", [](InputDocument& d) { d.events[2].name = "Porto v Braga"; }, true},
+        {"a name of a column the run does not read", [](InputDocument& d) { d.events.push_back({"", "", "Lyon"}); },
+         false},
+    };
+    for (const Case& c : cases) {
+        InputDocument d = named;
+        c.edit(d);
+        EXPECT_EQ(inputsDifferFrom(run, d, StakingMode::Regular), c.differs) << c.name;
+    }
+}
+
 TEST(DateText, AFourDigitYearFirstAndTheOffsetFromUtc)
 {
     const std::int64_t t = 1766700000;  // 2025-12-25 22:00:00 UTC
