@@ -182,7 +182,7 @@ void PlanCheckWindow::buildSettings(QWidget* panel)
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     PathsEd = settingField(left, "PathsEd", "&Paths", QString::number(defaults.paths),
-                           "Paths of the simulation, 1 to 100000000");
+                           QStringLiteral("Paths of the simulation, 1 to %1").arg(kMaxCheckPaths));
     SeedEd = settingField(left, "SeedEd", "S&eed", QString::number(defaults.seed),
                           "The seed of the simulation: the same seed gives the same figures");
     UnitEd = settingField(right, "UnitEd", "Stake &unit", numberText(defaults.stakeUnit),

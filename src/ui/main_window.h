@@ -15,7 +15,7 @@
 //   File1, Edit1, Sort1, MenuMode, Run1, Help1  the menus
 //   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
 //   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit,
-//   MenuImportEvents, MenuCopyEvents, MenuPasteEvents
+//   MenuImportEvents, MenuExport, MenuCheckPlan, MenuCopyEvents, MenuPasteEvents
 //                                            their items
 // A handler is named for the control and the event it answers
 // (StartButtonClick, ResultsDblClick, FormCloseQuery).
@@ -270,7 +270,8 @@ private:
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,
-            *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr;
+            *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr, *MenuExport = nullptr,
+            *MenuCheckPlan = nullptr;
     QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr;
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;

@@ -179,6 +179,9 @@ TEST_F(PlanCheckWindowTest, ShowsTheFiguresOfTheCheckAndCopiesThemAsText)
 
 TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
 {
+    // The hint gives the largest number of paths that a check takes.
+    EXPECT_TRUE(field("PathsEd").toolTip().endsWith(QString(" 1 to %1").arg(kMaxCheckPaths)))
+        << field("PathsEd").toolTip().toStdString();
     ASSERT_TRUE(checkAndWait(demoSubject()));
     const CheckResults* before = window->results();
     struct Fault {
@@ -188,6 +191,7 @@ TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
     };
     const std::vector<Fault> faults = {
         {"PathsEd", "0", "paths must be at least 1"},
+        {"PathsEd", QString::number(kMaxCheckPaths + 1), "paths must be at most " + QString::number(kMaxCheckPaths)},
         {"PathsEd", "ten", "paths must be a whole number"},
         {"SeedEd", "-1", "seed must be a whole number"},
         {"UnitEd", "abc", "stake unit must be a number"},
