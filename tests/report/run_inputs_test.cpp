@@ -188,11 +188,12 @@ TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
               storedVariantsCsv(*table, run.events, 100, "  R95"));
     EXPECT_EQ(test::exportRecords(csv).front().front(), "Results");
 
-    // A file named with a comma: its line is one quoted field.
+    // A file named with a comma and quotes: its line begins with "#" all
+    // the same, so that readers that skip comment lines skip it.
     run.inputFile = "plans, \"final\".bxr";
-    const test::Rows quoted = test::readCsv(runCommentLines(run, counts, {run.startedAt, 0}));
+    const std::vector<std::string> quoted = test::commentLines(runCommentLines(run, counts, {run.startedAt, 0}));
     ASSERT_EQ(quoted.size(), 4u);
-    EXPECT_EQ(quoted[0], std::vector<std::string>{"# Bexorel 2 results of the input file plans, \"final\".bxr"});
+    EXPECT_EQ(quoted[0], "# Bexorel 2 results of the input file plans, \"final\".bxr");
 }
 
 }  // namespace
