@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -482,6 +486,42 @@ TEST_F(ResultsGridTest, RowTooltipListsEveryGroupWithItsStake)
     EXPECT_TRUE(toolTipOver(results(), 0, 0).contains("<td>x2&nbsp;</td><td>BC&nbsp;</td><td align=\"right\">30.00</td>"));
     // Past the filled rows only the grid's hint shows.
     EXPECT_EQ(toolTipOver(results(), 3, 1), kResultsHint);
+}
+
+TEST_F(ResultsGridTest, TheTooltipShowsEveryNameWholeOnALineOfItsOwn)
+{
+    showTable({sampleRecord("ABD+C", 0.6875f, 12)});
+    // Names of 60 characters, two with hyphens a line could break at.
+    InputDocument inputs;
+    const std::vector<std::string> names = {
+        "Sporting Clube de Portugal v Olympique Lyonnais, 2nd leg (A)",
+        "Borussia-Monchengladbach v Eintracht-Frankfurt, leg two, (B)",
+        "Lyon v Nice, 2",
+        "Ajax Amsterdam v Paris Saint-Germain, Champions League, (D)"};
+    for (const std::string& name : names) inputs.events.push_back({"2", "2", name});
+    results().setRunInputs(inputs);
+    const QString tip = toolTipOver(results(), 0, 3);
+    ASSERT_FALSE(tip.isEmpty());
+    QLabel* label = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) label = qobject_cast<QLabel*>(w);
+    ASSERT_NE(label, nullptr);
+    // Laid out as the tooltip lays it out: each name in one line, and no
+    // line wider than the tooltip.
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setHtml(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    EXPECT_LE(doc.idealWidth(), label->contentsRect().width() + 1);
+    int found = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (const std::string& name : names) {
+            if (!block.text().contains(QString::fromStdString(name).replace(' ', QChar(0xa0)))) continue;
+            ++found;
+            EXPECT_EQ(block.layout()->lineCount(), 1) << name;
+        }
+    }
+    EXPECT_EQ(found, 4);
 }
 
 TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)
