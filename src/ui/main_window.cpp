@@ -311,14 +311,14 @@ void TForm1::ResultsCheckPlan(int dataRow)
 {
     if (!Results->shownRecord(dataRow)) return;
     Results->setCurrentCell(dataRow - 1, 1);
-    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
+    if (!checkForm_->isVisible()) placeBesideWindows(*checkForm_, *this, {graphForm_});
     checkForm_->checkPlan(planCheckSubject());
 }
 
 void TForm1::GraphCheckPlan()
 {
     if (!graphSubject_) return;
-    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
+    if (!checkForm_->isVisible()) placeBesideWindows(*checkForm_, *this, {graphForm_});
     checkForm_->checkPlan(*graphSubject_);
 }
 
