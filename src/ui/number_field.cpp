@@ -14,40 +14,34 @@ void NumberField::setShownText(const QString& text)
     setCursorPosition(0);
 }
 
-namespace {
-
-// Where the text stands inside the field, as QLineEdit lays it out.
-QRect textArea(const QLineEdit& field)
+QRect NumberField::textArea() const
 {
     QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
-    const QRect inside = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
-    const QMargins margins = field.textMargins();
-    // QLineEdit's own horizontal margin of 2 pixels on each side.
-    return inside.marginsRemoved(margins).adjusted(2, 0, -2, 0);
+    initStyleOption(&option);
+    // Inside the frame and the text margins, less QLineEdit's own horizontal
+    // margin of 2 pixels on each side.
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
 }
-
-}  // namespace
 
 bool NumberField::showsCutText() const
 {
-    return !hasFocus() && cursorPosition() == 0 && fontMetrics().horizontalAdvance(text()) > textArea(*this).width();
+    return !hasFocus() && cursorPosition() == 0 && fontMetrics().horizontalAdvance(text()) > textArea().width();
 }
 
 void NumberField::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     if (!showsCutText()) return;
-    // An ellipsis over the last characters shown, on the field's own ground.
-    const QRect area = textArea(*this);
-    const QString mark = QString(QChar(0x2026));
-    const int width = fontMetrics().horizontalAdvance(mark) + 2;
-    const QRect end(area.right() - width + 1, area.top(), width, area.height());
+    // The characters that fit whole, then an ellipsis, as a grid's cell
+    // shows them: drawn over the rest on the field's own ground.
+    const QRect area = textArea();
+    const QString elided = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const int x = area.left() + fontMetrics().horizontalAdvance(elided.left(elided.size() - 1));
+    const QRect end(x, area.top(), area.right() + 3 - x, area.height());
     QPainter painter(this);
     painter.fillRect(end, palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    painter.drawText(end, Qt::AlignRight | Qt::AlignVCenter, mark);
+    painter.drawText(end, Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(0x2026)));
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event)

@@ -18,6 +18,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Where the text stands inside the field, as QLineEdit lays it out.
+    QRect textArea() const;
     // Leaving the field for another control shows its start again; a menu,
     // a popup or another window leave the cursor where it is.
     void focusOutEvent(QFocusEvent* event) override;
