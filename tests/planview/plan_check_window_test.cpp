@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -390,6 +391,15 @@ TEST_F(PlanCheckWindowTest, TheFiguresGiveEachGroupsStakeToTheCentAndThePageSays
     QApplication::clipboard()->clear();
     button("CopyBut").click();
     const QString copied = QApplication::clipboard()->text();
+    // The window's heading too, with the amount aside.
+    const QString heading = window->findChild<QLabel*>("VariantLabel")->text();
+    EXPECT_TRUE(heading.contains("x0 aside " + QString::fromStdString(centAmount(subject.page.aside)))) << heading.toStdString();
+    for (std::size_t g = 0; g < subject.page.stakes.size(); ++g)
+        EXPECT_TRUE(heading.contains(QString("x%1 %2 %3")
+                                         .arg(g + 1)
+                                         .arg(QString::fromStdString(subject.input.variant.groups[g].letters),
+                                              QString::fromStdString(centAmount(subject.page.stakes[g])))))
+            << heading.toStdString();
     for (const QString& text : {window->figuresText(), copied}) {
         const QString groups = text.split('\n').value(1);
         for (std::size_t g = 0; g < subject.page.stakes.size(); ++g) {
