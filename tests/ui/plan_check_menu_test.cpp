@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QTemporaryDir>
+
 #include "graph/graph_window.h"
+#include "graph/pdf_readback.h"
+#include "report/run_inputs.h"
 #include "ui/form_fixture.h"
 
 namespace bexorel::test {
@@ -138,6 +142,16 @@ TEST_F(PlanCheckMenuTest, ARefusedStartChangesNothingTheCheckReads)
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
     EXPECT_EQ(check.chartData().fund, 100);
     EXPECT_EQ(check.chartData().target, 1000);
+    // Its page gives the fields as they are and says that they are not the run's.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("check.pdf");
+    printToPdf(printService.printer(), pdf);
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    check.PrintButClick();
+    const QString page = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    if (page.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+    EXPECT_TRUE(page.contains("Fund: 200000")) << page.toStdString();
+    EXPECT_TRUE(page.contains(kInputsChangedNote)) << page.toStdString();
 }
 
 TEST_F(PlanCheckMenuTest, GraphPopupChecksTheVariantPlotted)
