@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/variant_table.h"
+#include "report/result_rows.h"
 
 namespace bexorel {
 namespace {
@@ -46,19 +47,25 @@ std::string pad(std::string s, std::size_t width)
     return s;
 }
 
-// The stake of each group at the starting fund, and its odds.
+// Each group's odds and its stake at the starting fund, to the cent as the
+// results' tooltip and the print-out give it: the stake unit times the
+// group's Line product, formed as a single.
 std::string groupsLine(const CheckInput& in)
 {
+    const float unit = stakeUnit(in.variant.asidePortion, in.variant.lineSum, in.run.fund);
     std::string out;
     for (const CheckGroup& g : in.variant.groups) {
         long double line = 1, fair = 1;
+        float product = 1;
         for (const CheckEvent& e : g.events) {
             line = line * e.lineProb;
             fair = fair * e.fairProb;
+            product = static_cast<float>(product * e.lineProb);
         }
         if (!out.empty()) out += ", ";
         out += g.letters + (g.names.empty() ? "" : " (" + g.names + ")") + " at " + num(1 / line, 6) +
-               " (Fair probability " + num(fair, 4) + ")";
+               " (Fair probability " + num(fair, 4) + "), stake " +
+               centAmount(static_cast<long double>(unit) * product);
     }
     return out;
 }

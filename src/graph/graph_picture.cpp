@@ -62,10 +62,15 @@ void drawVariantPlot(QPainter& painter, const PlotInput& input, const GraphPens&
 QString graphCaption(const std::optional<PlotInput>& plotted)
 {
     QString caption = QString::fromLatin1(kCaption);
+    if (plotted && !plotted->names.empty()) {
+        // A window manager cuts a long title in its middle: the variant
+        // first, so that it stays in sight.
+        const QString label = QString::fromStdString(plotted->label);
+        return (label.isEmpty() ? QString() : label + QString::fromUtf8(" \u2014 ")) + caption +
+               QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->names);
+    }
     if (plotted && !plotted->label.empty())
         caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->label);
-    if (plotted && !plotted->names.empty())
-        caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->names);
     return caption;
 }
 

@@ -10,7 +10,9 @@ namespace bexorel {
 class GraphPrintSource {
 public:
     virtual ~GraphPrintSource() = default;
-    virtual GraphPrintData currentPrintData() const = 0;
+    // The page of the variant the graph window shows, with the fields as
+    // they are now.
+    virtual GraphPrintData graphPrintData() const = 0;
 };
 
 }  // namespace bexorel

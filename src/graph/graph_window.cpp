@@ -107,7 +107,7 @@ void TForm2::showImage() { Image1->setPixmap(QPixmap::fromImage(image_)); }
 void TForm2::Print1Click()
 {
     if (!printSource_) return;
-    const GraphPrintData data = printSource_->currentPrintData();
+    const GraphPrintData data = printSource_->graphPrintData();
     if (!data.plottable) return;
     if (!printService_.exec(this)) return;
     if (!printGraphPage(printService_.printer(), data, pens_))

@@ -12,12 +12,14 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "planview/plan_charts.h"
 #include "planview/plan_check_window.h"
 #include "report/date_text.h"
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
+#include "report/run_inputs.h"
 #include "widgets/drawing.h"
 #include "widgets/picture_file.h"
 
@@ -49,27 +51,80 @@ void drawChart(QPainter& painter, const QRectF& target, ChartFill fill, const Pl
 
 QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
+// A line of the figures' table: its columns are padded with blanks and it
+// stays whole; any other line (the variant, the groups with their names,
+// the settings) breaks between its words.
+bool tableLine(const QString& line) { return line.contains(QStringLiteral("  ")); }
+
+// The line broken between its words within the width, each further part
+// indented; a word wider than the width stands alone.
+QStringList wrappedLine(const QString& line, const QFontMetricsF& metrics, double width)
+{
+    if (tableLine(line) || metrics.horizontalAdvance(line) <= width) return {line};
+    QStringList out;
+    QString current;
+    for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+        const QString candidate = current.isEmpty() ? word : current + ' ' + word;
+        if (!current.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+            out << current;
+            current = QStringLiteral("    ") + word;
+        } else {
+            current = candidate;
+        }
+    }
+    if (!current.isEmpty()) out << current;
+    return out;
+}
+
+// The figures in a fixed-width font: at most `largest` points, smaller only
+// where a line of the table would not fit the width; the other lines wrap.
+struct FittedText {
+    QFont font;
+    QStringList lines;
+};
+
+FittedText fittedText(const QPaintDevice* device, double width, const QStringList& lines, double largest)
+{
+    QFont font = fixedFont();
+    font.setPointSizeF(largest);
+    double size = largest;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QFontMetricsF metrics(font, device);
+        double widest = 1;
+        for (const QString& line : lines)
+            if (tableLine(line)) widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= width) break;
+        // A font drawn at whole device pixels may come out a little wider
+        // than its size asks: measure again.
+        size *= std::min(0.98, width / widest);
+        font.setPointSizeF(size);
+    }
+    const QFontMetricsF metrics(font, device);
+    FittedText out{font, {}};
+    for (const QString& line : lines) out.lines << wrappedLine(line, metrics, width);
+    return out;
+}
+
 // The lines in a fixed-width font as large as fits the area, at most
 // `largest` points; returns the height taken.
 double drawFittedText(QPainter& painter, const QRectF& area, const QStringList& lines, double largest)
 {
-    QFont font = fixedFont();
-    font.setPointSizeF(largest);
-    painter.setFont(font);
-    QFontMetricsF metrics(painter.font(), painter.device());
-    double widest = 1;
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    const double scale =
-        std::min({1.0, area.width() / widest, area.height() / (metrics.lineSpacing() * std::max<qsizetype>(1, lines.size()))});
-    font.setPointSizeF(largest * scale);
-    painter.setFont(font);
-    metrics = QFontMetricsF(painter.font(), painter.device());
+    FittedText text = fittedText(painter.device(), area.width(), lines, largest);
+    QFontMetricsF metrics(text.font, painter.device());
+    // The picture has no second page: a smaller font where the lines are
+    // too many for its height.
+    const double tall = metrics.lineSpacing() * std::max<qsizetype>(1, text.lines.size());
+    if (tall > area.height()) {
+        text = fittedText(painter.device(), area.width(), lines, text.font.pointSizeF() * area.height() / tall);
+        metrics = QFontMetricsF(text.font, painter.device());
+    }
+    painter.setFont(text.font);
     double y = area.top() + metrics.ascent();
-    for (const QString& line : lines) {
+    for (const QString& line : text.lines) {
         painter.drawText(QPointF(area.left(), y), line);
         y += metrics.lineSpacing();
     }
-    return lines.size() * metrics.lineSpacing();
+    return text.lines.size() * metrics.lineSpacing();
 }
 
 QStringList linesOf(const QString& text)
@@ -156,27 +211,47 @@ bool PlanCheckWindow::printPage(QPrinter& printer)
     QStringList head;
     for (const ReportLine& line : reportLines(data, separator))
         if (line.k <= 4) head << QString::fromStdString(line.text);
+    // The figures are the run's: where the inputs shown are not, say so.
+    if (data.inputsChanged) head << QString::fromUtf8(kInputsChangedNote);
     const TextWidth textWidth = [&bodyMetrics](const std::string& text) {
-        return static_cast<int>(bodyMetrics.horizontalAdvance(QString::fromStdString(text)));
+        return static_cast<int>(std::ceil(bodyMetrics.horizontalAdvance(QString::fromStdString(text))));
     };
     const double half = paper.width() / 2;
+    const double gap = dpi / 12.0;
     double left = y, right = y;
     for (const QString& line : head) {
-        painter.drawText(QPointF(0, left + bodyMetrics.ascent()), line);
-        left += bodyMetrics.lineSpacing();
+        for (const QString& part : wrappedLine(line, bodyMetrics, half - gap)) {
+            painter.drawText(QPointF(0, left + bodyMetrics.ascent()), part);
+            left += bodyMetrics.lineSpacing();
+        }
     }
     for (const std::string& line :
-         betBlockLines(data, separator, printedAt, static_cast<int>(half), textWidth)) {
+         betBlockLines(data, separator, printedAt, static_cast<int>(paper.width() - half), textWidth)) {
         painter.drawText(QPointF(half, right + bodyMetrics.ascent()), QString::fromStdString(line));
         right += bodyMetrics.lineSpacing();
     }
     y = std::max(left, right) + bodyMetrics.lineSpacing();
 
-    // The figures across the page, in at most half of what is left; the
-    // charts under them, each as wide as the page.
-    const double gap = dpi / 12.0;
-    const QRectF figures(0, y, paper.width(), (paper.bottom() - y) / 2);
-    y += drawFittedText(painter, figures, linesOf(figuresText()), 8) + gap;
+    // The figures across the page at their size, going on on a new page
+    // where this one ends; the charts under them, each as wide as the page,
+    // or on a page of their own where too little room is left.
+    const FittedText text = fittedText(painter.device(), paper.width(), linesOf(figuresText()), 8);
+    painter.setFont(text.font);
+    const QFontMetricsF metrics(text.font, painter.device());
+    for (const QString& line : text.lines) {
+        if (y + metrics.lineSpacing() > paper.bottom()) {
+            if (!printer.newPage()) return painter.end() && false;
+            y = 0;
+        }
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+    y += gap;
+    const double smallest = 2 * dpi;  // two inches a chart
+    if ((paper.bottom() - y - gap) / 2 < std::min(smallest, paper.height() / 3)) {
+        if (!printer.newPage()) return painter.end() && false;
+        y = 0;
+    }
     const double scale = dpi / kScreenDpi;
     const double chartHeight = std::min((paper.bottom() - y - gap) / 2, paper.width() * 0.45);
     const QRectF fan(0, y, paper.width(), chartHeight);

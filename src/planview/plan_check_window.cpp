@@ -28,6 +28,7 @@
 #include "help/help_viewer.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
+#include "report/result_rows.h"
 #include "widgets/dialogs.h"
 #include "widgets/picture_file.h"
 #include "widgets/print_service.h"
@@ -62,6 +63,18 @@ QLineEdit* settingField(QFormLayout* form, const char* name, const QString& labe
     ed->setMaximumWidth(110);
     form->addRow(label, ed);
     return ed;
+}
+
+// The amounts to bet to the cent: the amount aside and each group's stake.
+QString betAmountsText(const PlanCheckSubject& subject)
+{
+    QString text = QStringLiteral("x0 aside %1").arg(QString::fromStdString(centAmount(subject.page.aside)));
+    const std::vector<CheckGroup>& groups = subject.input.variant.groups;
+    for (std::size_t g = 0; g < groups.size() && g < subject.page.stakes.size(); ++g)
+        text += QStringLiteral(", x%1 %2 %3")
+                    .arg(g + 1)
+                    .arg(QString::fromStdString(groups[g].letters), QString::fromStdString(centAmount(subject.page.stakes[g])));
+    return text;
 }
 
 bool sameSettings(const CheckSettings& a, const CheckSettings& b)
@@ -182,7 +195,7 @@ void PlanCheckWindow::buildSettings(QWidget* panel)
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     PathsEd = settingField(left, "PathsEd", "&Paths", QString::number(defaults.paths),
-                           "Paths of the simulation, 1 to 100000000");
+                           QStringLiteral("Paths of the simulation, 1 to %1").arg(kMaxCheckPaths));
     SeedEd = settingField(left, "SeedEd", "S&eed", QString::number(defaults.seed),
                           "The seed of the simulation: the same seed gives the same figures");
     UnitEd = settingField(right, "UnitEd", "Stake &unit", numberText(defaults.stakeUnit),
@@ -251,7 +264,8 @@ void PlanCheckWindow::checkPlan(const PlanCheckSubject& subject)
                  QString::number(100.0 * in.variant.asidePortion, 'f', 2), numberText(in.run.fund),
                  numberText(in.run.minStake), numberText(in.run.target), numberText(in.run.confidence)) +
         (in.variant.names.empty() ? QString()
-                                  : "<br>" + QString::fromStdString(in.variant.names).toHtmlEscaped()));
+                                  : "<br>" + QString::fromStdString(in.variant.names).toHtmlEscaped()) +
+        "<br>" + betAmountsText(subject).toHtmlEscaped());
     results_.reset();
     runningSettings_.reset();
     Figures->clear();

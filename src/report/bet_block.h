@@ -16,10 +16,18 @@
 
 namespace bexorel {
 
+// One event of a group: its letter, its name (may be empty) and its Line odds.
+struct BetLeg {
+    char letter = 'A';
+    std::string name;
+    std::string odds;  // "1,7"
+};
+
 // One group of the variant, as the block lists it.
 struct BetGroup {
     std::string letters;                 // "BD"
     std::vector<std::string> eventOdds;  // "B 2,05", "D  Porto v Braga  1,7"
+    std::vector<BetLeg> legs;            // the same events in parts
     std::string combinedOdds;            // "3,485"
     std::string stake;                   // to the cent: "920,34"
 };

@@ -118,6 +118,50 @@ std::optional<GraphPagePlan> besideGraph(int PW, int PH, int dpiY, const GraphPa
     return plan;
 }
 
+// The graph at scale s on the left and the report in a column right of it
+// from the plot area's top, as a page too short for the report under the
+// graph holds them; with the block under the report in that column, or
+// (withBlock false) none.
+std::optional<GraphPagePlan> reportBeside(int PW, int PH, int dpiY, const GraphPageTexts& t, int s, bool withBlock)
+{
+    const int h = reportPitch(dpiY);
+    const int gap = t.textWidth("MM");
+    const int graphWidth = s * kGraphWidth;
+    const int room = PW - graphWidth - gap;
+    if (room < t.textWidth(std::string(36, '0'))) return std::nullopt;
+    std::vector<ReportLine> report = reportLines(t.data, t.separator);
+    // Only the file's name may be cut, never a figure.
+    for (const ReportLine& line : report)
+        if (line.k != 0 && t.textWidth(line.text) > room) return std::nullopt;
+    fitToRoom(report, room, t);
+    std::vector<std::string> block;
+    if (withBlock) block = betBlockLines(t.data, t.separator, t.printedAt, room, t.textWidth);
+    const int slots = lineSlots(report) + static_cast<int>(block.size());
+    const int height = std::max(graphImageHeight(s, dpiY), 10 * s + slots * h + h / 4);
+    const int minTop = titleRoom(dpiY);
+    if (minTop + height > PH) return std::nullopt;
+
+    const int columnWidth = std::max(widest(report, t.textWidth), widest(block, t.textWidth));
+    const int left = std::max(0, (PW - graphWidth - gap - columnWidth) / 2);
+    const int top = std::max(minTop, std::min(graphLeftMargin(PW), (PH - height) / 2));
+    GraphPagePlan plan;
+    plan.layout = graphLayoutAt(s, left, top, top + 10 * s, dpiY, t.data.plot);
+    plan.reportX = left + graphWidth + gap;
+    plan.report = std::move(report);
+    if (withBlock)
+        plan.block.push_back({0, plan.reportX, reportLineY(plan.layout, lineSlots(plan.report)), std::move(block)});
+    return plan;
+}
+
+// The page with the report beside a graph as large as fits.
+std::optional<GraphPagePlan> reportBesideLargest(int PW, int PH, int dpiY, const GraphPageTexts& t, int minScale,
+                                                 bool withBlock)
+{
+    for (int s = graphWidthScale(PW); s >= minScale; --s)
+        if (std::optional<GraphPagePlan> plan = reportBeside(PW, PH, dpiY, t, s, withBlock)) return plan;
+    return std::nullopt;
+}
+
 // The page with the graph as large as it can be drawn: the page as always,
 // unless the block beside the graph lets it be larger.
 std::optional<GraphPagePlan> bestPage(int PW, int PH, int dpiY, const GraphPageTexts& t, int minScale)
@@ -129,20 +173,41 @@ std::optional<GraphPagePlan> bestPage(int PW, int PH, int dpiY, const GraphPageT
     return under;
 }
 
-// The block on a page of its own, under the title and the label, in as many
-// columns as its lines need.
-std::vector<TextColumn> blockPage(int PW, int PH, int dpiY, const GraphPageTexts& t, int left, int top,
-                                  bool& fits)
+// The block on pages of its own, under the title and the label, in as
+// many columns as its lines need: as many side by side as the width holds
+// at 36 digits or more each, and more pages where they are not enough.
+std::vector<TextColumn> blockPages(int PW, int PH, int dpiY, const GraphPageTexts& t, int left, int top,
+                                   bool& fits, int& pages)
 {
     const int h = reportPitch(dpiY);
-    std::vector<std::string> lines = betBlockLines(t.data, t.separator, t.printedAt, PW - left, t.textWidth);
-    lines.erase(lines.begin());  // no blank line above it
+    const int gap = t.textWidth("MM");
+    const int blockMin = t.textWidth(std::string(36, '0'));
     const int perColumn = std::max(1, (PH - top - h / 4) / h);
-    std::vector<TextColumn> columns = textColumns(lines, perColumn, {left, top}, t.textWidth("MM"), t.textWidth);
-    for (TextColumn& c : columns) c.page = 1;
+    const int room = std::max(1, PW - left);
+    auto columnsAt = [&](int n) {
+        const int width = n == 1 ? room : (room - (n - 1) * gap) / n;
+        std::vector<std::string> lines = betBlockLines(t.data, t.separator, t.printedAt, width, t.textWidth);
+        lines.erase(lines.begin());  // no blank line above it
+        std::vector<TextColumn> columns = textColumns(lines, perColumn, {left, top}, gap, t.textWidth);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i].page = 1 + static_cast<int>(i) / n;
+            columns[i].x = left + static_cast<int>(i) % n * (width + gap);
+        }
+        return columns;
+    };
+    int n = 1;
+    std::vector<TextColumn> columns = columnsAt(1);
+    // More columns on a page where one page does not hold them in one.
+    while (columns.size() > static_cast<std::size_t>(n) && (room - n * gap) / (n + 1) >= blockMin) {
+        ++n;
+        columns = columnsAt(n);
+    }
     int right = 0;
-    for (const TextColumn& c : columns)
+    pages = 1;
+    for (const TextColumn& c : columns) {
+        pages = std::max(pages, c.page + 1);
         for (const std::string& line : c.lines) right = std::max(right, c.x + t.textWidth(line));
+    }
     fits = right <= PW;
     return columns;
 }
@@ -173,9 +238,15 @@ GraphPagePlan graphPagePlan(int PW, int PH, int dpiY, const GraphPageTexts& text
     const int readable = readableGraphScale(PW, dpiY);
     if (std::optional<GraphPagePlan> one = bestPage(PW, PH, dpiY, texts, readable)) return *one;
 
-    // The report stays with the graph and the block goes to a second page;
-    // on a page too short even for the report the graph is drawn smaller.
+    // The report stays with the graph and the block goes to pages of its
+    // own. On a page too short for the report under the graph (A5
+    // landscape) the report stands beside the graph, with the block under
+    // it where there is room; where even that does not hold the report,
+    // the graph is drawn smaller.
     std::optional<GraphPagePlan> first = underGraph(PW, PH, dpiY, texts, readable, false);
+    if (!first)
+        if (std::optional<GraphPagePlan> one = reportBesideLargest(PW, PH, dpiY, texts, readable, true)) return *one;
+    if (!first) first = reportBesideLargest(PW, PH, dpiY, texts, readable, false);
     if (!first) first = underGraph(PW, PH, dpiY, texts, 1, false);
     GraphPagePlan plan;
     if (first) {
@@ -189,8 +260,7 @@ GraphPagePlan graphPagePlan(int PW, int PH, int dpiY, const GraphPageTexts& text
         plan.fitsPage = false;
     }
     bool fits = true;
-    plan.block = blockPage(PW, PH, dpiY, texts, plan.layout.m, plan.layout.top, fits);
-    plan.pages = 2;
+    plan.block = blockPages(PW, PH, dpiY, texts, plan.layout.m, plan.layout.top, fits, plan.pages);
     plan.fitsPage = plan.fitsPage && fits;
     return plan;
 }

@@ -18,9 +18,11 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader)
     return h;
 }
 
-float stakeUnit(const VariantRecord& rec, long double fund)
+float stakeUnit(const VariantRecord& rec, long double fund) { return stakeUnit(rec.asidePortion, rec.lineSum, fund); }
+
+float stakeUnit(float asidePortion, float lineSum, long double fund)
 {
-    return static_cast<float>((1 - static_cast<long double>(rec.asidePortion)) * fund / rec.lineSum);
+    return static_cast<float>((1 - static_cast<long double>(asidePortion)) * fund / lineSum);
 }
 
 std::vector<GroupStake> groupStakes(const VariantRecord& rec, const EventTable& events, long double fund)

@@ -30,6 +30,7 @@ ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
 // The stake unit of a record: what every winning group returns, S = (1 -
 // asidePortion) x fund / lineSum, held as a single.
 float stakeUnit(const VariantRecord& rec, long double fund);
+float stakeUnit(float asidePortion, float lineSum, long double fund);
 
 // One group of a record's label and the amount staked on it: the stake unit
 // times the group's Line product.

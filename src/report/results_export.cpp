@@ -244,8 +244,10 @@ std::string runCommentLines(const RunInputs& run, const RunStats& counts, const 
             readText(t.minStake) + "; target " + readText(t.target),
         "# Events (Fair odds / Line odds): " + (events.empty() ? std::string("none") : events),
     };
+    // As they are, never quoted: a comment line begins with "#" whatever it
+    // holds, so that every reader that skips such lines skips it.
     std::string out;
-    for (const std::string& line : lines) appendCsvLine(out, {line});
+    for (const std::string& line : lines) out += line + "\r\n";
     return out;
 }
 

@@ -58,7 +58,15 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
 
 bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode)
 {
-    return mode != run.params.mode || !(reading(runTexts(inputs)) == reading(runTexts(run.inputs)));
+    const Reading typed = reading(runTexts(inputs));
+    if (mode != run.params.mode || !(typed == reading(runTexts(run.inputs)))) return true;
+    // A renamed event: the results, the tooltip and the pages keep the
+    // names of the run, so the inputs are no longer the run's.
+    for (std::size_t e = 0; e < typed.odds.size() / 2; ++e) {
+        const char letter = static_cast<char>('A' + e);
+        if (eventName(inputs, letter) != eventName(run.inputs, letter)) return true;
+    }
+    return false;
 }
 
 std::string readText(const std::string& text)

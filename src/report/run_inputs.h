@@ -53,8 +53,10 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
 
 // Whether a Start with these inputs and this mode would run on other inputs
 // than the run did: another value (or a text that does not read as one) in
-// an event the run reads or in a field, another set of events, or another
-// mode. Texts that read as the same values ("2,2" and "2.2") are the same.
+// an event the run reads or in a field, another set of events, another
+// mode, or another name of an event the run reads (the figures do not
+// move, but what the results name does). Texts that read as the same values
+// ("2,2" and "2.2") and names that clean to the same name are the same.
 bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode);
 
 // A number text as the run read it: normalised, without its leading blanks.

@@ -4,6 +4,8 @@
 // window frames included.
 #pragma once
 
+#include <vector>
+
 namespace bexorel {
 
 struct ScreenRect {
@@ -30,5 +32,24 @@ inline constexpr int kBesideGap = 4;
 // first of them on a tie). A window larger than the area keeps its top-left
 // corner on it.
 ScreenPoint placeBeside(const ScreenRect& main, int width, int height, const ScreenRect& available);
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
+struct WindowPlace {
+    ScreenPoint at;
+    ScreenSize size;
+};
+
+// Where a window of the wanted size opens beside the windows already open
+// (the main window first), covering none of them: in the free part of the
+// available area that holds the most of it, at the wanted size or smaller
+// but never below the smallest size; where no free part holds the smallest
+// size, at the wanted size beside the main window as placeBeside puts it.
+WindowPlace placeBesideAll(const std::vector<ScreenRect>& open, ScreenSize wanted, ScreenSize smallest,
+                           const ScreenRect& available);
 
 }  // namespace bexorel

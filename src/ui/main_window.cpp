@@ -299,6 +299,7 @@ bool TForm1::showGraphOf(const QModelIndex& cell)
     if (resultsRun_) plot.names = namedGroupsText(plot.label, resultsRun_->inputs);
     graphForm_->plotVariant(plot);
     graphSubject_ = planCheckSubject();
+    graphRun_ = resultsRun_;
     if (!graphForm_->isVisible()) placeBesideWindow(*graphForm_, *this);
     graphForm_->show();
     graphForm_->raise();
@@ -310,14 +311,14 @@ void TForm1::ResultsCheckPlan(int dataRow)
 {
     if (!Results->shownRecord(dataRow)) return;
     Results->setCurrentCell(dataRow - 1, 1);
-    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
+    if (!checkForm_->isVisible()) placeBesideWindows(*checkForm_, *this, {graphForm_});
     checkForm_->checkPlan(planCheckSubject());
 }
 
 void TForm1::GraphCheckPlan()
 {
     if (!graphSubject_) return;
-    if (!checkForm_->isVisible()) placeBesideWindow(*checkForm_, *this);
+    if (!checkForm_->isVisible()) placeBesideWindows(*checkForm_, *this, {graphForm_});
     checkForm_->checkPlan(*graphSubject_);
 }
 
@@ -343,6 +344,26 @@ PlanCheckSubject TForm1::planCheckSubject() const
     return s;
 }
 
+GraphPrintData TForm1::graphPrintData() const
+{
+    // A graph window that has shown no variant yet prints the current row.
+    if (!graphSubject_) return currentPrintData();
+    GraphPrintData d = graphSubject_->page;
+    fillPrintFields(d);
+    const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
+    d.inputsChanged = graphRun_ && inputsDifferFrom(*graphRun_, document(), mode);
+    return d;
+}
+
+void TForm1::fillPrintFields(GraphPrintData& d) const
+{
+    d.fileBoxText = FileBox->currentText().toStdString();
+    d.confText = ConfEd->text().toStdString();
+    d.fundText = FundEd->text().toStdString();
+    d.minStakeText = MinStakeEd->text().toStdString();
+    d.targetText = TargetEd->text().toStdString();
+}
+
 GraphPrintData TForm1::currentPrintData() const
 {
     GraphPrintData d;
@@ -365,11 +386,7 @@ GraphPrintData TForm1::currentPrintData() const
     d.mode = params.mode;
     d.runStopped = resultsRun_ && resultsRun_->stopped();
     d.inputsChanged = runInputsChanged();
-    d.fileBoxText = FileBox->currentText().toStdString();
-    d.confText = ConfEd->text().toStdString();
-    d.fundText = FundEd->text().toStdString();
-    d.minStakeText = MinStakeEd->text().toStdString();
-    d.targetText = TargetEd->text().toStdString();
+    fillPrintFields(d);
     return d;
 }
 

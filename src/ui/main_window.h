@@ -15,7 +15,8 @@
 //   File1, Edit1, Sort1, MenuMode, Run1, Help1  the menus
 //   Start1, Stop1, MenuRegular, MenuKelly, BexorelGuide1, About1,
 //   MenuNew, MenuOpen, MenuSave, MenuSaveCurrent, MenuPrint, MenuExit,
-//   MenuImportEvents, MenuCopyEvents, MenuPasteEvents, MenuFairFromMarket
+//   MenuImportEvents, MenuExport, MenuCheckPlan, MenuCopyEvents, MenuPasteEvents,
+//   MenuFairFromMarket
 //                                            their items
 // A handler is named for the control and the event it answers
 // (StartButtonClick, ResultsDblClick, FormCloseQuery).
@@ -94,7 +95,13 @@ public:
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
 
-    GraphPrintData currentPrintData() const override;
+    // The page of the current row of Results, as its figures and the
+    // fields stand now.
+    GraphPrintData currentPrintData() const;
+    // The page of the variant the graph window shows, whatever row is
+    // current: that of the double click, with the fields as they are now
+    // (the current row's before the window has shown any).
+    GraphPrintData graphPrintData() const override;
 
     // The inputs of the run whose results the table shows (that run's while
     // it goes); null while the table shows none. Everything that reads the
@@ -193,6 +200,8 @@ private:
     // What the plan check of the current row reads: the variant and the
     // inputs of the run that made the table.
     PlanCheckSubject planCheckSubject() const;
+    // The input texts of the graph print-out's report: the fields as they are now.
+    void fillPrintFields(GraphPrintData& d) const;
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -266,6 +275,7 @@ private:
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
+    std::optional<RunInputs> graphRun_;             // the run that made it
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;
     bool stopRequested_ = false;  // the user stopped the run going
@@ -285,7 +295,8 @@ private:
     QMenu *File1 = nullptr, *Edit1 = nullptr, *Sort1 = nullptr, *MenuMode = nullptr, *Run1 = nullptr,
           *Help1 = nullptr;
     QAction *MenuNew = nullptr, *MenuOpen = nullptr, *MenuSave = nullptr, *MenuPrint = nullptr,
-            *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr;
+            *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr, *MenuExport = nullptr,
+            *MenuCheckPlan = nullptr;
     QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr, *MenuFairFromMarket = nullptr;
     FairMethod fairMethod_ = FairMethod::Multiplicative;  // the method Fair from Market last used
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;

@@ -183,11 +183,14 @@ void TForm1::buildMenus()
     MenuSave = item(File1, "MenuSave", "&Save...", &TForm1::SaveButClick, QKeySequence("Ctrl+S"));
     MenuPrint = item(File1, "MenuPrint", "&Print Form...", &TForm1::PrintButClick,
                      QKeySequence("Ctrl+P"));
-    MenuExit = item(File1, "MenuExit", "E&xit", &TForm1::MenuExitClick, QKeySequence("Ctrl+X"));
-    File1->addSeparator();
     MenuSaveCurrent = item(File1, "MenuSaveCurrent", "Save to &Current File",
                            &TForm1::MenuSaveCurrentClick);
+    File1->addSeparator();
     MenuImportEvents = item(File1, "MenuImportEvents", "&Import Events...", &TForm1::MenuImportEventsClick);
+    // What the results' popup menu offers, where a user looks first.
+    MenuExport = item(File1, "MenuExport", "&Export Results...", [this] { Results->exportAction()->trigger(); });
+    File1->addSeparator();
+    MenuExit = item(File1, "MenuExit", "E&xit", &TForm1::MenuExitClick, QKeySequence("Ctrl+X"));
 
     // Ctrl+C and Ctrl+V stay the fields' and the cells' own: the grid's
     // Ctrl+V pastes events where no cell is being edited.
@@ -231,12 +234,21 @@ void TForm1::buildMenus()
     Start1 = item(Run1, "Start1", "Start", &TForm1::StartButtonClick, QKeySequence(Qt::Key_F9));
     Stop1 = item(Run1, "Stop1", "Stop", &TForm1::StopButClick, QKeySequence(Qt::Key_F10));
     Stop1->setEnabled(false);
+    Run1->addSeparator();
+    MenuCheckPlan = item(Run1, "MenuCheckPlan", "Check &Plan...",
+                         [this] { ResultsCheckPlan(Results->currentDataRow()); });
+    // Export and Check Plan only where there is a result to act on.
+    connect(File1, &QMenu::aboutToShow, this,
+            [this] { MenuExport->setEnabled(File1->menuAction()->isEnabled() && Results->exportAction()->isEnabled()); });
+    connect(Run1, &QMenu::aboutToShow, this, [this] {
+        MenuCheckPlan->setEnabled(!runInProgress() && Results->shownRecord(Results->currentDataRow()));
+    });
 
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");
     BexorelGuide1 = item(Help1, "BexorelGuide1", "Bexorel Guide", &TForm1::HelpButClick,
                          QKeySequence(Qt::Key_F1));
-    About1 = item(Help1, "About1", "About...", &TForm1::About1Click);
+    About1 = item(Help1, "About1", "&About...", &TForm1::About1Click);
 }
 
 }  // namespace bexorel

@@ -129,6 +129,8 @@ void TForm1::StopButClick()
     if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
         stopRequested_ = true;
+        // What is left of a stopped run is no longer to be done.
+        RunProgressPanel->freeze();
         dialogs_.warning(this, "Set of results will be incomplete");
     }
     run_->release();

@@ -226,21 +226,30 @@ QString ResultsGrid::cellToolTip(int row, int column) const
     // to the cent: the amounts to bet, where the cells keep four digits.
     const std::string sep = QLocale().decimalPoint().toStdString();
     const VariantRecord& rec = records_[static_cast<std::size_t>(r - 1)];
-    // A group's names follow its stake, so that the amounts stay in line.
+    // A group's names follow its stake, so that the amounts stay in line:
+    // one event's name a line, never broken (a tooltip as wide as the
+    // screen would otherwise break a long line inside a word).
+    const auto nameCell = [&](const std::string& name, bool first) {
+        return QString("<td style=\"white-space:nowrap\">&nbsp;&nbsp;") + (first ? "" : "&amp; ") +
+               html(name).replace(" ", "&nbsp;") + "</td>";
+    };
     const auto amountRow = [&](const QString& name, const QString& letters, long double amount,
-                               const std::string& names) {
+                               const std::vector<std::string>& names) {
         QString row = QString("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"right\">%3</td>")
                           .arg(name, letters, html(centAmount(amount, sep)));
-        // Unbroken blanks: the tooltip would wrap a long line.
-        if (!names.empty()) row += "<td>&nbsp;&nbsp;" + html(names).replace(" ", "&nbsp;") + "</td>";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            row += (i ? QString("</tr><tr><td></td><td></td><td></td>") : QString()) + nameCell(names[i], i == 0);
         return row + "</tr>";
     };
     tip += "<table cellspacing=\"0\" cellpadding=\"1\">";
     tip += amountRow("x0", "aside", asideAmount(rec, fund_), {});
     const std::vector<GroupStake> stakes = groupStakes(rec, events_, fund_);
-    for (std::size_t g = 0; g < stakes.size(); ++g)
-        tip += amountRow(QString("x%1").arg(g + 1), html(stakes[g].letters), stakes[g].stake,
-                         groupNames(stakes[g].letters, inputs_));
+    for (std::size_t g = 0; g < stakes.size(); ++g) {
+        std::vector<std::string> names;
+        for (const char letter : stakes[g].letters)
+            if (std::string name = eventName(inputs_, letter); !name.empty()) names.push_back(std::move(name));
+        tip += amountRow(QString("x%1").arg(g + 1), html(stakes[g].letters), stakes[g].stake, names);
+    }
     tip += "</table>";
     if (!toolTip().isEmpty()) tip += "<p style=\"margin-top:4px\">" + toolTip().toHtmlEscaped() + "</p>";
     return tip + "</qt>";

@@ -50,6 +50,10 @@ void RunProgressView::stop()
     hide();
 }
 
+void RunProgressView::freeze() { timer_->stop(); }
+
+bool RunProgressView::following() const { return timer_->isActive(); }
+
 QString RunProgressView::timeLeft() const { return left_->text(); }
 
 int RunProgressView::percent() const { return bar_->maximum() == 0 ? -1 : bar_->value() / 10; }

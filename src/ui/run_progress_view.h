@@ -22,6 +22,11 @@ public:
     void follow(RunController* run);
     // The run is over: the view goes.
     void stop();
+    // The run is being stopped: the bar and the time left stand still until
+    // it is over.
+    void freeze();
+    // The view reads the run's progress (not frozen, not stopped).
+    bool following() const;
 
     // The texts shown, for tests.
     QString timeLeft() const;

@@ -66,6 +66,26 @@ void centreOnScreen(QWidget& window)
     new FrameCentring(window);
 }
 
+void placeBesideWindows(QWidget& window, const QWidget& main, const std::vector<const QWidget*>& others)
+{
+    const QScreen* screen = main.screen();
+    if (!screen) return;
+    std::vector<ScreenRect> open{screenRect(main.frameGeometry())};
+    for (const QWidget* w : others)
+        if (w && w->isVisible()) open.push_back(screenRect(w->frameGeometry()));
+    QSize frame = window.frameGeometry().size() - window.size();
+    if (frame.isNull()) frame = main.frameGeometry().size() - main.size();
+    window.ensurePolished();
+    if (QLayout* layout = window.layout()) layout->activate();
+    const QSize wanted = window.size() + frame;
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize()) + frame;
+    const WindowPlace p = placeBesideAll(open, {wanted.width(), wanted.height()},
+                                         {smallest.width(), smallest.height()},
+                                         screenRect(screen->availableGeometry()));
+    window.resize(QSize(p.size.width, p.size.height) - frame);
+    window.move(p.at.x, p.at.y);  // the frame's corner
+}
+
 void placeBesideWindow(QWidget& window, const QWidget& main)
 {
     const QScreen* screen = main.screen();

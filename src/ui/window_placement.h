@@ -2,6 +2,8 @@
 // Where a window first appears on the desktop.
 #pragma once
 
+#include <vector>
+
 class QWidget;
 
 namespace bexorel {
@@ -13,5 +15,10 @@ void centreOnScreen(QWidget& window);
 // Places a window that is about to open beside the main window, inside the
 // free area of the main window's screen.
 void placeBesideWindow(QWidget& window, const QWidget& main);
+
+// The same beside the main window and the others that are visible, covering
+// none of them: at the window's size where the free area holds it, else
+// smaller (not below its smallest usable size).
+void placeBesideWindows(QWidget& window, const QWidget& main, const std::vector<const QWidget*>& others);
 
 }  // namespace bexorel

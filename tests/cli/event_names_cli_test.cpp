@@ -56,17 +56,21 @@ TEST(EventNamesCli, JsonNamesEventsAndGroupsAndAddsNothingElse)
 TEST(EventNamesCli, ExportAllHasTheNamesBesideTheGroups)
 {
     const std::string named = out("--format csv --all " + kNamed);
-    const bexorel::test::Rows rows = bexorel::test::readCsv(named);
-    ASSERT_GT(rows.size(), 5u);
-    EXPECT_NE(rows[3][0].find("A 2.2 / 2.4 (Leeds v Everton, 1); B 1.9 / 2.05; C 3.1 / 3.4 (Porto v \"Braga\" X)"),
+    // The comment lines begin with "#" whatever the names hold.
+    const std::vector<std::string> comments = bexorel::test::commentLines(named);
+    ASSERT_EQ(comments.size(), 4u);
+    EXPECT_NE(comments[3].find("A 2.2 / 2.4 (Leeds v Everton, 1); B 1.9 / 2.05; C 3.1 / 3.4 (Porto v \"Braga\" X)"),
               std::string::npos);
-    const std::vector<std::string>& header = rows[4];
+    const bexorel::test::Rows rows = bexorel::test::readCsv(bexorel::test::afterComments(named));
+    ASSERT_GT(rows.size(), 1u);
+    const std::vector<std::string>& header = rows[0];
     ASSERT_GT(header.size(), 12u);
     EXPECT_EQ(header[11], "Names 1");
     // Every field but the names is the plain file's.
-    const bexorel::test::Rows plain = bexorel::test::readCsv(out("--format csv --all " + kPlain));
+    const bexorel::test::Rows plain =
+        bexorel::test::readCsv(bexorel::test::afterComments(out("--format csv --all " + kPlain)));
     ASSERT_EQ(rows.size(), plain.size());
-    for (std::size_t r = 4; r < rows.size(); ++r) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> figures;
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             if (c < 8 || (c - 8) % 4 != 3) figures.push_back(rows[r][c]);

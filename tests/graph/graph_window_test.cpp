@@ -204,6 +204,14 @@ TEST_F(GraphWindowTest, CaptionNamesThePlottedVariant)
     in.label = "C";
     form.plotVariant(in);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 C"));
+    // With names the variant comes first: a window manager cuts a long
+    // title in its middle.
+    in.label = "C+AB";
+    in.names = "x1 C: Lyon v Nice; x2 AB: Leeds v Everton & Porto v Braga";
+    form.plotVariant(in);
+    EXPECT_EQ(form.windowTitle(),
+              QString::fromUtf8("C+AB \u2014 Macro-probability vs Static portion \u2014 x1 C: Lyon v Nice; x2 AB: "
+                                "Leeds v Everton & Porto v Braga"));
 }
 
 TEST_F(GraphWindowTest, CopyPutsThePictureOnTheClipboard)

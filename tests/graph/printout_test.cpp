@@ -34,13 +34,14 @@ using test::near;
 using test::printToPdf;
 using test::RenderedArea;
 using test::runTool;
+using test::longNamesRow;
 using test::singleGroupsRow;
 using test::threeGroupRow;
 
 class FakeSource : public GraphPrintSource {
 public:
     GraphPrintData data;
-    GraphPrintData currentPrintData() const override { return data; }
+    GraphPrintData graphPrintData() const override { return data; }
 };
 
 class PrintoutTest : public testing::Test {
@@ -231,7 +232,8 @@ TEST_F(PrintoutTest, TheGraphStaysReadableAndNoTextCoversAnotherOnEveryPaper)
               std::tuple{"Letter", QPageSize::Letter, QPageLayout::Portrait},
               std::tuple{"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
               std::tuple{"Letter landscape", QPageSize::Letter, QPageLayout::Landscape},
-              std::tuple{"A5", QPageSize::A5, QPageLayout::Portrait}})
+              std::tuple{"A5", QPageSize::A5, QPageLayout::Portrait},
+              std::tuple{"A5 landscape", QPageSize::A5, QPageLayout::Landscape}})
             cases.push_back({name, size, orientation, groups});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", " << c.groups << " groups");
@@ -287,8 +289,75 @@ TEST_F(PrintoutTest, TheGraphStaysReadableAndNoTextCoversAnotherOnEveryPaper)
         if (c.size != QPageSize::A5 && c.groups < 12) {
             EXPECT_EQ(pages, 1);
         }
-        if (c.size == QPageSize::A5 && c.groups == 12) {
+        if (c.size == QPageSize::A5 && c.orientation == QPageLayout::Portrait && c.groups == 12) {
             EXPECT_EQ(pages, 2);
+        }
+    }
+}
+
+// The papers of the world, both ways up.
+struct Paper {
+    const char* name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+};
+std::vector<Paper> everyPaper()
+{
+    std::vector<Paper> papers;
+    for (const auto& [name, size] : {std::pair{"A4", QPageSize::A4}, std::pair{"Letter", QPageSize::Letter},
+                                     std::pair{"A5", QPageSize::A5}}) {
+        papers.push_back({name, size, QPageLayout::Portrait});
+        papers.push_back({name, size, QPageLayout::Landscape});
+    }
+    return papers;
+}
+
+// The word after the last word of event `letter`'s name (the word ending
+// in "A)": a name of one word may break between its characters), which its
+// odds are.
+QString oddsAfterName(const std::vector<Word>& words, char letter)
+{
+    const QString end = QString("%1)").arg(letter);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i].text.endsWith(end)) return words[i + 1].text;
+    return {};
+}
+
+TEST_F(PrintoutTest, EveryLegsOddsStayOnThePaperWithTheLongestNames)
+{
+    answerDialog(true);
+    // Seven singles, a three-leg group, twelve groups; the names of some
+    // events one word of 60 characters.
+    struct Row {
+        const char* label;
+        const char* unbroken;
+    };
+    for (const Row row : {Row{"A+B+C+D+E+F+G", "G"}, Row{"ABC+D+E", "B"}, Row{"A+B+C+D+E+F+G+H+I+J+K+L", "KL"}}) {
+        for (const Paper& paper : everyPaper()) {
+            SCOPED_TRACE(testing::Message() << paper.name << (paper.orientation ? " landscape, " : ", ") << row.label);
+            source.data = longNamesRow(row.label, row.unbroken);
+            QFile::remove(pdf);
+            service.printer().setPageSize(QPageSize(paper.size));
+            service.printer().setPageOrientation(paper.orientation);
+            printGraph();
+            if (const char* keep = std::getenv("BEXOREL_KEEP_PAGES"))
+                QFile::copy(pdf, QString("%1/named-%2-%3-%4.pdf")
+                                     .arg(keep, paper.name)
+                                     .arg(int(paper.orientation))
+                                     .arg(QString(row.label).size()));
+            QSizeF page;
+            const std::vector<Word> words = wordsOf(pdf, &page);
+            if (words.empty()) GTEST_SKIP() << "pdftotext is not available";
+            for (const Word& w : words) {
+                EXPECT_GE(w.box.left(), 9) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), page.width() - 9) << w.text.toStdString();
+                EXPECT_LE(w.box.bottom(), page.height() - 9) << w.text.toStdString();
+            }
+            // Each leg with its odds after its whole name: event e at 1.5 + e / 4.
+            for (int e = 0; e < static_cast<int>(source.data.eventNames.size()); ++e) {
+                const QString odds = QLocale().toString(1.5 + e / 4.0);
+                EXPECT_EQ(oddsAfterName(words, static_cast<char>('A' + e)), odds) << char('A' + e);
+            }
         }
     }
 }

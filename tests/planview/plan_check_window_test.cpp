@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -28,7 +30,10 @@
 #include "graph/pdf_readback.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
+#include "report/input_model.h"
 #include "report/result_rows.h"
+#include "report/results_export.h"
+#include "report/run_inputs.h"
 #include "widgets/answered_dialogs.h"
 #include "widgets/print_service.h"
 
@@ -74,6 +79,47 @@ PlanCheckSubject demoSubject(int row = 1)
     s.page.minStakeText = "1";
     s.page.targetText = "1000";
     return s;
+}
+
+// The first row of the demo run with two groups (CE+ABD), every event
+// named with 60 characters that end in "(A)", "(B)", ...
+PlanCheckSubject longNamesSubject()
+{
+    int row = 1;
+    while (row < 40 && demoSubject(row).input.variant.groups.size() < 2) ++row;
+    PlanCheckSubject s = demoSubject(row);
+    InputDocument inputs;
+    for (char letter = 'A'; letter <= 'E'; ++letter) {
+        const std::string name = std::string("Sporting Clube de Portugal v Olympique Lyonnais, 2nd leg (") + letter + ")";
+        inputs.events.push_back({"2", "2", name});
+        s.page.eventNames.push_back(name);
+    }
+    nameCheckGroups(s.input, inputs);
+    s.page.plot.label = s.input.variant.label;
+    return s;
+}
+
+struct PageWord {
+    QString text;
+    QRectF box;  // in points
+};
+
+// The words of every page of a PDF with their boxes, and the page's size.
+std::vector<PageWord> pageWords(const QString& pdf, QSizeF& page)
+{
+    std::vector<PageWord> words;
+    QXmlStreamReader xml(test::runTool("pdftotext", {"-bbox", pdf, "-"}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page"))
+            page = {a.value("width").toDouble(), a.value("height").toDouble()};
+        else if (xml.name() == QLatin1String("word"))
+            words.push_back({xml.readElementText(),
+                             QRectF(QPointF(a.value("xMin").toDouble(), a.value("yMin").toDouble()),
+                                    QPointF(a.value("xMax").toDouble(), a.value("yMax").toDouble()))});
+    }
+    return words;
 }
 
 class PlanCheckWindowTest : public testing::Test {
@@ -134,6 +180,9 @@ TEST_F(PlanCheckWindowTest, ShowsTheFiguresOfTheCheckAndCopiesThemAsText)
 
 TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
 {
+    // The hint gives the largest number of paths that a check takes.
+    EXPECT_TRUE(field("PathsEd").toolTip().endsWith(QString(" 1 to %1").arg(kMaxCheckPaths)))
+        << field("PathsEd").toolTip().toStdString();
     ASSERT_TRUE(checkAndWait(demoSubject()));
     const CheckResults* before = window->results();
     struct Fault {
@@ -143,6 +192,7 @@ TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
     };
     const std::vector<Fault> faults = {
         {"PathsEd", "0", "paths must be at least 1"},
+        {"PathsEd", QString::number(kMaxCheckPaths + 1), "paths must be at most " + QString::number(kMaxCheckPaths)},
         {"PathsEd", "ten", "paths must be a whole number"},
         {"SeedEd", "-1", "seed must be a whole number"},
         {"UnitEd", "abc", "stake unit must be a number"},
@@ -276,6 +326,112 @@ TEST_F(PlanCheckWindowTest, PrintsOnePageWithTheVariantItsBetsTheInputsAndTheFig
     const QString simplified = text.simplified();
     for (const QString& line : window->figuresText().split('\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(simplified.contains(line.simplified())) << line.toStdString();
+}
+
+TEST_F(PlanCheckWindowTest, ThePageKeepsEveryLegsOddsAndTheFiguresSizeWithTheLongestNames)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("check.pdf");
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    // The height of the figures' words ("Sensitivity") on a page.
+    auto figureHeight = [](const std::vector<PageWord>& words) {
+        for (const PageWord& w : words)
+            if (w.text == "Sensitivity") return w.box.height();
+        return 0.0;
+    };
+    const PlanCheckSubject named = longNamesSubject();
+    PlanCheckSubject plain = named;
+    plain.page.eventNames.clear();
+    for (CheckGroup& g : plain.input.variant.groups) g.names.clear();
+    plain.input.variant.names.clear();
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::Letter, QPageSize::A5}) {
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            SCOPED_TRACE(testing::Message() << QPageSize::name(size).toStdString() << (orientation ? " landscape" : ""));
+            double plainHeight = 0;
+            for (const bool withNames : {false, true}) {
+                const PlanCheckSubject& subject = withNames ? named : plain;
+                ASSERT_TRUE(checkAndWait(subject));
+                QFile::remove(pdf);
+                test::printToPdf(printService.printer(), pdf);
+                printService.printer().setPageSize(QPageSize(size));
+                printService.printer().setPageOrientation(orientation);
+                button("PrintBut").click();
+                if (const char* keep = std::getenv("BEXOREL_KEEP_PAGES"))
+                    QFile::copy(pdf, QString("%1/check-%2-%3-%4.pdf")
+                                         .arg(keep, QPageSize::name(size))
+                                         .arg(int(orientation))
+                                         .arg(withNames ? "named" : "plain"));
+                QSizeF page;
+                const std::vector<PageWord> words = pageWords(pdf, page);
+                if (words.empty()) GTEST_SKIP() << "pdftotext is not available";
+                for (const PageWord& w : words) {
+                    EXPECT_GE(w.box.left(), 9) << w.text.toStdString();
+                    EXPECT_LE(w.box.right(), page.width() - 9) << w.text.toStdString();
+                }
+                if (!withNames) {
+                    plainHeight = figureHeight(words);
+                    continue;
+                }
+                EXPECT_NEAR(figureHeight(words), plainHeight, 0.05 * plainHeight);
+                // Each leg's odds right after its name, in the bets.
+                for (const CheckGroup& g : named.input.variant.groups) {
+                    for (const CheckEvent& e : g.events) {
+                        const QString end = QString("(%1)").arg(e.letter);
+                        const QString odds = QLocale().toString(static_cast<double>(1 / e.lineProb), 'g', 6);
+                        bool found = false;
+                        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+                            found = found || (words[i].text == end && words[i + 1].text == odds);
+                        EXPECT_TRUE(found) << e.letter << " " << odds.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PlanCheckWindowTest, TheFiguresGiveEachGroupsStakeToTheCentAndThePageSaysWhenTheInputsChanged)
+{
+    // Two groups, CE and ABD; a fund whose stakes need all their digits.
+    PlanCheckSubject subject = longNamesSubject();
+    ASSERT_EQ(subject.page.stakes.size(), 2u);
+    ASSERT_TRUE(checkAndWait(subject));
+    QApplication::clipboard()->clear();
+    button("CopyBut").click();
+    const QString copied = QApplication::clipboard()->text();
+    // The window's heading too, with the amount aside.
+    const QString heading = window->findChild<QLabel*>("VariantLabel")->text();
+    EXPECT_TRUE(heading.contains("x0 aside " + QString::fromStdString(centAmount(subject.page.aside)))) << heading.toStdString();
+    for (std::size_t g = 0; g < subject.page.stakes.size(); ++g)
+        EXPECT_TRUE(heading.contains(QString("x%1 %2 %3")
+                                         .arg(g + 1)
+                                         .arg(QString::fromStdString(subject.input.variant.groups[g].letters),
+                                              QString::fromStdString(centAmount(subject.page.stakes[g])))))
+            << heading.toStdString();
+    for (const QString& text : {window->figuresText(), copied}) {
+        const QString groups = text.split('\n').value(1);
+        for (std::size_t g = 0; g < subject.page.stakes.size(); ++g) {
+            const QString group = QString::fromStdString(subject.input.variant.groups[g].letters);
+            const QString stake = "), stake " + QString::fromStdString(centAmount(subject.page.stakes[g]));
+            EXPECT_TRUE(groups.contains(stake)) << group.toStdString() << ": " << groups.toStdString();
+            EXPECT_LT(groups.indexOf(group + " ("), groups.indexOf(stake));
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("check.pdf");
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    for (const bool changed : {false, true}) {
+        subject.page.inputsChanged = changed;
+        subject.page.fundText = changed ? "2000" : "100";
+        ASSERT_TRUE(checkAndWait(subject));
+        QFile::remove(pdf);
+        test::printToPdf(printService.printer(), pdf);
+        button("PrintBut").click();
+        const QString text = QString::fromUtf8(test::runTool("pdftotext", {"-layout", pdf, "-"})).simplified();
+        if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+        EXPECT_EQ(text.contains(kInputsChangedNote), changed) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromStdString("Fund: " + subject.page.fundText)));
+    }
 }
 
 TEST(PlanChartsTest, HoverTextsGiveTheValuesAtTheRound)

@@ -98,6 +98,30 @@ TEST(BetBlockLines, AWideGroupBreaksBetweenEventsWithinTheWidth)
         EXPECT_NE(all.find(odds), std::string::npos) << odds;
 }
 
+TEST(BetBlockLines, NamesWiderThanTheLineBreakBetweenWordsThenCharactersAndKeepEveryOdds)
+{
+    // Names of 60 characters, B's one word; 26 to 60 characters a line.
+    GraphPrintData data = test::longNamesRow("ABC+D", "B");
+    for (const int characters : {26, 40, 60}) {
+        SCOPED_TRACE(characters);
+        const int width = 10 * characters;
+        const std::vector<std::string> lines = betBlockLines(data, ",", "2026-12-25 22:41 UTC", width, tenPerCharacter);
+        std::string all;
+        for (const std::string& line : lines) {
+            EXPECT_LE(tenPerCharacter(line), width) << line;
+            all += line + "\n";
+        }
+        // Read back without blanks and line ends: the words joined again
+        // where they broke.
+        std::string joined;
+        for (const char c : all)
+            if (c != ' ' && c != '\n') joined += c;
+        for (const char* leg : {"(A)1,5\u00d7B", "Bundesliga(B)1,75\u00d7C", "(C)2=5,25,stake1,25", "(D)2,25=2,25",
+                                "Regularmode,printed2026-12-2522:41UTC"})
+            EXPECT_NE(joined.find(leg), std::string::npos) << leg << "\n" << all;
+    }
+}
+
 TEST(BetBlockPlacement, UnderTheReportOrBesideItWhereThePageIsWide)
 {
     const GraphPrintData data = demoRow();

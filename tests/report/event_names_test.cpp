@@ -107,10 +107,11 @@ TEST(EventNames, ExportHasANamesFieldPerGroupAndTheEventsLineNamesThem)
     RunInputs run;
     run.inputs = doc;
     run.events = events;
-    const test::Rows comments = test::readCsv(runCommentLines(run, {}, {0, 0}));
+    // Names with commas and quotes: the line begins with "#" all the same.
+    const std::vector<std::string> comments = test::commentLines(runCommentLines(run, {}, {0, 0}));
     ASSERT_EQ(comments.size(), 4u);
-    EXPECT_EQ(comments[3], std::vector<std::string>{"# Events (Fair odds / Line odds): A 2.2 / 2.4 (Leeds v Everton, 1); "
-                                                    "B 1.9 / 2.05; C 3.1 / 3.4 (Porto v \"Braga\")"});
+    EXPECT_EQ(comments[3], "# Events (Fair odds / Line odds): A 2.2 / 2.4 (Leeds v Everton, 1); "
+                           "B 1.9 / 2.05; C 3.1 / 3.4 (Porto v \"Braga\")");
 }
 
 TEST(EventNames, BetsBlockPutsEachNameBetweenItsLetterAndItsOdds)

@@ -85,4 +85,33 @@ inline GraphPrintData singleGroupsRow(int n)
     return data;
 }
 
+// The row of a label's groups over the events A, B, ... (event e at Line
+// odds 1.5 + e / 4, the stake on group j j + 0.25), each event named with
+// 60 characters that end in "(A)", "(B)", ...: the longest names a file
+// holds. The names of the events in `unbroken` have no blank to break at.
+inline GraphPrintData longNamesRow(const std::string& label, const std::string& unbroken = "")
+{
+    int events = 0;
+    for (const char c : label)
+        if (c != '+') events = std::max(events, c - 'A' + 1);
+    GraphPrintData data = singleGroupsRow(events);
+    data.plot.label = label;
+    int groups = 1;
+    for (const char c : label) groups += c == '+';
+    data.groupCount = groups;
+    data.stakes.resize(static_cast<std::size_t>(groups));
+    data.cells.resize(static_cast<std::size_t>(std::max(13, 8 + groups)));
+    data.cells[0] = " " + label;
+    for (std::size_t c = 8; c < data.cells.size(); ++c)
+        data.cells[c] = static_cast<int>(c) - 7 <= groups ? std::to_string(c - 7) + ",25" : "";
+    for (int e = 0; e < events; ++e) {
+        const char letter = static_cast<char>('A' + e);
+        const std::string name = unbroken.find(letter) != std::string::npos
+                                     ? "Borussia-Monchengladbach-v-Eintracht-Frankfurt-Bundesliga"
+                                     : "Sporting Clube de Portugal v Olympique Lyonnais, 2nd leg ";
+        data.eventNames.push_back(name + "(" + letter + ")");
+    }
+    return data;
+}
+
 }  // namespace bexorel::test

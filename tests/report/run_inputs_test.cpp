@@ -41,6 +41,14 @@ RunInputs begunRun(const InputTexts& texts, Engine& engine, StakingMode mode = S
     return run;
 }
 
+// An edit of the inputs and whether the run then reads other inputs.
+template <class Inputs>
+struct EditCase {
+    const char* name;
+    void (*edit)(Inputs&);
+    bool differs;
+};
+
 TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
 {
     Engine engine;
@@ -70,12 +78,7 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
 {
     Engine engine;
     const RunInputs run = begunRun(demoTexts(), engine);
-    struct Case {
-        const char* name;
-        void (*edit)(InputTexts&);
-        bool differs;
-    };
-    const Case cases[] = {
+    const EditCase<InputTexts> cases[] = {
         {"the same texts", [](InputTexts&) {}, false},
         {"a decimal comma", [](InputTexts& t) { t.fair[1] = "2,2"; }, false},
         {"the same value written otherwise", [](InputTexts& t) { t.fund = " 1e2"; }, false},
@@ -88,7 +91,7 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
         {"an event behind a gap", [](InputTexts& t) { t.fair[5] = "2"; }, false},
         {"a Line text of a column the run does not read", [](InputTexts& t) { t.line[7] = "9"; }, false},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         InputTexts t = demoTexts();
         c.edit(t);
         EXPECT_EQ(inputsDifferFrom(run, documentOf(t), StakingMode::Regular), c.differs) << c.name;
@@ -103,6 +106,29 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     tiny.minStake = "1e-8";
     EXPECT_FALSE(inputsDifferFrom(floored, documentOf(tiny), StakingMode::Regular));
     EXPECT_EQ(floored.minStake, 1e-7L);
+}
+
+TEST(RunInputs, ARenamedEventTheRunReadDiffers)
+{
+    Engine engine;
+    InputDocument named = documentOf(demoTexts());
+    named.events[0].name = "Leeds v Everton";
+    RunInputs run = begunRun(runTexts(named), engine);
+    run.inputs = named;  // as the window keeps them, names included
+    const EditCase<InputDocument> cases[] = {
+        {"the same names", [](InputDocument&) {}, false},
+        {"the same name with blanks around it", [](InputDocument& d) { d.events[0].name = " Leeds v Everton "; }, false},
+        {"a renamed event", [](InputDocument& d) { d.events[0].name = "Leeds v Chelsea"; }, true},
+        {"a name taken away", [](InputDocument& d) { d.events[0].name.clear(); }, true},
+        {"a name given", [](InputDocument& d) { d.events[2].name = "Porto v Braga"; }, true},
+        {"a name of a column the run does not read", [](InputDocument& d) { d.events.push_back({"", "", "Lyon"}); },
+         false},
+    };
+    for (const auto& c : cases) {
+        InputDocument d = named;
+        c.edit(d);
+        EXPECT_EQ(inputsDifferFrom(run, d, StakingMode::Regular), c.differs) << c.name;
+    }
 }
 
 TEST(DateText, AFourDigitYearFirstAndTheOffsetFromUtc)
@@ -162,11 +188,12 @@ TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
               storedVariantsCsv(*table, run.events, 100, "  R95"));
     EXPECT_EQ(test::exportRecords(csv).front().front(), "Results");
 
-    // A file named with a comma: its line is one quoted field.
+    // A file named with a comma and quotes: its line begins with "#" all
+    // the same, so that readers that skip comment lines skip it.
     run.inputFile = "plans, \"final\".bxr";
-    const test::Rows quoted = test::readCsv(runCommentLines(run, counts, {run.startedAt, 0}));
+    const std::vector<std::string> quoted = test::commentLines(runCommentLines(run, counts, {run.startedAt, 0}));
     ASSERT_EQ(quoted.size(), 4u);
-    EXPECT_EQ(quoted[0], std::vector<std::string>{"# Bexorel 2 results of the input file plans, \"final\".bxr"});
+    EXPECT_EQ(quoted[0], "# Bexorel 2 results of the input file plans, \"final\".bxr");
 }
 
 }  // namespace

@@ -13,6 +13,29 @@ namespace bexorel::test {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The comment lines at the start of a text, without their CR LF: each
+// begins with "#", whatever it holds, and is no CSV record.
+inline std::vector<std::string> commentLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size() && text[at] == '#';) {
+        const std::size_t end = text.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "a comment line ends in CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The text after its comment lines.
+inline std::string afterComments(const std::string& text)
+{
+    std::size_t at = 0;
+    for (const std::string& line : commentLines(text)) at += line.size() + 2;
+    return text.substr(at);
+}
+
 // An RFC 4180 reader: records end in CR LF, quoted fields may hold commas,
 // line ends and doubled quotes. Fails the test on anything else.
 inline Rows readCsv(const std::string& text)

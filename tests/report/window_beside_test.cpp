@@ -67,5 +67,42 @@ TEST(WindowBeside, AWindowLargerThanTheAreaKeepsItsCornerOnIt)
     EXPECT_EQ(p, (ScreenPoint{100, 50}));
 }
 
+TEST(WindowBeside, TheCheckOpensBesideTheMainAndGraphWindowsSmallerWhereItMust)
+{
+    const ScreenRect screen{0, 0, 1920, 1080};
+    const ScreenRect main = centred(screen);
+    const ScreenRect graph{main.right() + kBesideGap, main.y, kGraphWidth, kGraphHeight};
+    const ScreenSize wanted{1362, 842}, smallest{560, 500};
+    struct Case {
+        const char* name;
+        std::vector<ScreenRect> open;
+        ScreenRect available;
+        ScreenRect place;
+    };
+    const std::vector<Case> cases = {
+        // Left of the main window, as wide as the room there, as high as wanted.
+        {"1920 by 1080, graph open", {main, graph}, screen, {0, 238, 586, 842}},
+        {"1920 by 1080, no graph", {main}, screen, {1334, 238, 586, 842}},
+        // A screen with room for all of it on the right.
+        {"3840 by 2160", {{100, 100, kMainWidth, kMainHeight}}, {0, 0, 3840, 2160}, {844, 100, 1362, 842}},
+        // No free part large enough: at its size, beside the main window.
+        {"scale 2", {centred({0, 0, 960, 540})}, {0, 0, 960, 540}, {0, 0, 1362, 842}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowPlace p = placeBesideAll(c.open, wanted, smallest, c.available);
+        EXPECT_EQ(p.at, (ScreenPoint{c.place.x, c.place.y}));
+        EXPECT_EQ(p.size, (ScreenSize{c.place.width, c.place.height}));
+        if (c.available.width < 1000) continue;  // no room apart: it covers the main window
+        const ScreenRect placed{p.at.x, p.at.y, p.size.width, p.size.height};
+        EXPECT_TRUE(inside(p.at, p.size.width, p.size.height, c.available));
+        for (const ScreenRect& w : c.open) {
+            const bool apart = placed.right() <= w.x || w.right() <= placed.x || placed.bottom() <= w.y ||
+                               w.bottom() <= placed.y;
+            EXPECT_TRUE(apart) << "covers a window at " << w.x << ", " << w.y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bexorel

@@ -10,7 +10,9 @@
 
 #include "graph/graph_window.h"
 #include "report/table_readers.h"
+#include "report/run_inputs.h"
 #include "ui/form_fixture.h"
+#include "ui/status_bar.h"
 #include "ui/tooltip_probe.h"
 
 namespace bexorel::test {
@@ -141,6 +143,15 @@ TEST_F(EventNamesTest, TheOutputsShowTheNamesOfTheRun)
     EXPECT_TRUE(form->graphWindow().windowTitle().contains("Leeds v Everton")) << form->graphWindow().windowTitle().toStdString();
     const GraphPrintData data = form->currentPrintData();
     EXPECT_EQ(data.eventNames, (std::vector<std::string>{"Leeds v Everton", "", "Porto v Braga"}));
+    // With the sign that the inputs are no longer the run's, on the screen
+    // and on the page; named back as the run had it, none.
+    const QString changed = QString(" ") + kInputsChangedNote;
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(2), changed);
+    EXPECT_TRUE(data.inputsChanged);
+    EXPECT_TRUE(form->graphPrintData().inputsChanged);
+    events().setCellText(1, EventsGrid::kNameRow, "Leeds v Everton");
+    EXPECT_EQ(find<StatusPanels>("StatusBar1")->panelText(2), "");
+    EXPECT_FALSE(form->currentPrintData().inputsChanged);
 }
 
 }  // namespace

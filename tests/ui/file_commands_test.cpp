@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "ui/form_fixture.h"
+#include "ui/number_field.h"
 
 namespace bexorel::test {
 namespace {
@@ -141,17 +142,22 @@ TEST_F(FileCommandsTest, LoadedValuesUseTheLocalesDecimalSeparator)
     EXPECT_EQ(columns(), (Columns{{"2,5", "2,4"}}));
 }
 
+// The picture of a new field of the size of this one with the same text,
+// scrolled to its start: an input field, or a plain line edit.
+QImage startImage(QLineEdit& field, bool plain)
+{
+    std::unique_ptr<QLineEdit> start(plain ? new QLineEdit(field.text(), field.parentWidget())
+                                           : new NumberField(field.text(), field.parentWidget()));
+    start->setGeometry(field.geometry());
+    start->setFont(field.font());
+    start->setCursorPosition(0);
+    start->show();
+    return start->grab().toImage();
+}
+
 // True when the field shows the start of its text: it looks as a new field
 // of its size with the same text, scrolled to its start.
-bool showsStart(QLineEdit& field)
-{
-    QLineEdit start(field.text(), field.parentWidget());
-    start.setGeometry(field.geometry());
-    start.setFont(field.font());
-    start.setCursorPosition(0);
-    start.show();
-    return field.grab().toImage() == start.grab().toImage();
-}
+bool showsStart(QLineEdit& field) { return field.grab().toImage() == startImage(field, false); }
 
 TEST_F(FileCommandsTest, LongNumbersShowTheirStartInTheFields)
 {
@@ -165,13 +171,23 @@ TEST_F(FileCommandsTest, LongNumbersShowTheirStartInTheFields)
         ASSERT_LT(f.width(), f.fontMetrics().horizontalAdvance(f.text())) << f.text().toStdString();
         EXPECT_EQ(f.cursorPosition(), 0);
         EXPECT_TRUE(showsStart(f));
+        // Cut, with a mark: an ellipsis where a plain line edit shows the
+        // next characters, the rest as it shows them.
+        EXPECT_TRUE(static_cast<NumberField&>(f).showsCutText());
+        const QImage shown = f.grab().toImage(), plain = startImage(f, true);
+        ASSERT_EQ(shown.size(), plain.size());
+        EXPECT_NE(shown, plain);
+        EXPECT_EQ(shown.copy(0, 0, shown.width() / 2, shown.height()), plain.copy(0, 0, plain.width() / 2, plain.height()));
     }
+    // A number that fits has no mark.
+    EXPECT_FALSE(static_cast<NumberField&>(field("TargetEd")).showsCutText());
     // Typed at the end, then left for another control: the start again.
     QLineEdit& fund = field("FundEd");
     fund.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&fund, Qt::Key_End);
     QTest::keyClicks(&fund, "0000000000,25");
     EXPECT_FALSE(showsStart(fund));
+    EXPECT_FALSE(static_cast<NumberField&>(fund).showsCutText());  // being typed in
     // The menu bar leaves the cursor where the user typed.
     QTest::keyClick(&fund, Qt::Key_Alt);
     EXPECT_EQ(fund.cursorPosition(), fund.text().size());

@@ -54,7 +54,13 @@ struct StubDialogs : AnsweredDialogs {
         answers.pop_front();
         return a;
     }
-    void warning(QWidget*, const QString& text) override { calls.push_back({"warning", text, {}, {}}); }
+    // Runs while a warning is open, before it is closed.
+    std::function<void(const QString&)> onWarning;
+    void warning(QWidget*, const QString& text) override
+    {
+        calls.push_back({"warning", text, {}, {}});
+        if (onWarning) onWarning(text);
+    }
     QString openFileName(QWidget*, const QString& dir, const QString& name) override
     {
         calls.push_back({"open", name, dir, {}});

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QTemporaryDir>
+
 #include "graph/graph_window.h"
+#include "graph/pdf_readback.h"
+#include "report/run_inputs.h"
 #include "ui/form_fixture.h"
 
 namespace bexorel::test {
@@ -90,6 +94,40 @@ TEST_F(PlanCheckMenuTest, ResultsPopupChecksTheRowClicked)
     EXPECT_FALSE(checkPlanFromPopup(42));
 }
 
+TEST_F(PlanCheckMenuTest, TheRunMenuChecksTheCurrentRowAndTheFileMenuExports)
+{
+    PlanCheckWindow& check = form->planCheckWindow();
+    QAction* checkItem = find<QAction>("MenuCheckPlan");
+    EXPECT_EQ(checkItem->text(), "Check &Plan...");
+    EXPECT_TRUE(find<QMenu>("Run1")->actions().contains(checkItem));
+    results().setCurrentCell(2, 1);
+    emit find<QMenu>("Run1")->aboutToShow();
+    ASSERT_TRUE(checkItem->isEnabled());
+    checkItem->trigger();
+    EXPECT_TRUE(check.isVisible());
+    EXPECT_TRUE(check.windowTitle().endsWith(label(3))) << check.windowTitle().toStdString();
+
+    // Export Results... asks for the file as the popup's Export... does.
+    QAction* exportItem = find<QAction>("MenuExport");
+    emit find<QMenu>("File1")->aboutToShow();
+    ASSERT_TRUE(exportItem->isEnabled());
+    QSignalSpy asked(&results(), &ResultsGrid::exportRequested);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    exportItem->trigger();
+    EXPECT_EQ(asked.size(), 1);
+
+    // No results: nothing to check or export.
+    form->ClearEventsAndResults();
+    emit find<QMenu>("Run1")->aboutToShow();
+    emit find<QMenu>("File1")->aboutToShow();
+    EXPECT_FALSE(checkItem->isEnabled());
+    EXPECT_FALSE(exportItem->isEnabled());
+    // Help's About... has its access key too.
+    EXPECT_EQ(find<QAction>("About1")->text(), "&About...");
+}
+
 TEST_F(PlanCheckMenuTest, ARefusedStartChangesNothingTheCheckReads)
 {
     // The refused Start's check stores the new fund in the engine first.
@@ -104,6 +142,16 @@ TEST_F(PlanCheckMenuTest, ARefusedStartChangesNothingTheCheckReads)
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
     EXPECT_EQ(check.chartData().fund, 100);
     EXPECT_EQ(check.chartData().target, 1000);
+    // Its page gives the fields as they are and says that they are not the run's.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("check.pdf");
+    printToPdf(printService.printer(), pdf);
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    check.PrintButClick();
+    const QString page = QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    if (page.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+    EXPECT_TRUE(page.contains("Fund: 200000")) << page.toStdString();
+    EXPECT_TRUE(page.contains(kInputsChangedNote)) << page.toStdString();
 }
 
 TEST_F(PlanCheckMenuTest, GraphPopupChecksTheVariantPlotted)

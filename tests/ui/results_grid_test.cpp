@@ -13,6 +13,11 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +27,7 @@
 #include <sys/stat.h>
 
 #include "ui/form_fixture.h"
+#include "graph/pdf_readback.h"
 #include "graph/graph_window.h"
 #include "report/number_format.h"
 #include "report/sample_record.h"
@@ -357,6 +363,47 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     EXPECT_EQ(d.cells, std::vector<std::string>(13));
 }
 
+TEST_F(ResultsGridTest, TheGraphWindowPrintsTheVariantItShowsAfterAReSortOrAClickElsewhere)
+{
+    // By probability A+BC, B, C; by reliable rounds B, C, A+BC.
+    showTable({sampleRecord("A+BC", 0.6875f, 19), sampleRecord("B", 0.5f, 12), sampleRecord("C", 0.4f, 15)});
+    QTemporaryDir pdfDir;
+    const QString pdf = pdfDir.filePath("graph.pdf");
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    auto printedBets = [&] {
+        QFile::remove(pdf);
+        printToPdf(printService.printer(), pdf);
+        form->graphWindow().findChild<QAction*>("Print1")->trigger();
+        return QString::fromUtf8(runTool("pdftotext", {"-layout", pdf, "-"}));
+    };
+    doubleClick(1, 2);
+    ASSERT_TRUE(form->graphWindow().windowTitle().contains("A+BC"));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"re-sorted", [&] { form->RoundSortClick(); }},
+        {"another row clicked", [&] { results().setCurrentCell(1, 1); }},
+        {"the fund field clicked", [&] { QTest::mouseClick(&field("FundEd"), Qt::LeftButton); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_NE(form->currentPrintData().plot.label, "A+BC");
+        const QString page = printedBets();
+        if (page.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
+        // The window shows A+BC and prints it: its two groups.
+        EXPECT_TRUE(form->graphWindow().windowTitle().contains("A+BC"));
+        EXPECT_TRUE(page.contains("x1 A:")) << page.toStdString();
+        EXPECT_TRUE(page.contains("x2 BC:")) << page.toStdString();
+        EXPECT_FALSE(page.contains("x1 B:")) << page.toStdString();
+    }
+    // The page's inputs are the fields as they are now.
+    field("FundEd").setText("250");
+    EXPECT_TRUE(printedBets().contains("Fund: 250"));
+}
+
 TEST_F(ResultsGridTest, CtrlCCopiesTheSelectedRowsAsCellsWithTheHeader)
 {
     showTable({sampleRecord("A+BC", 0.6875f, 12), twelveGroups(), sampleRecord("C", 0.4f, 10000)});
@@ -439,6 +486,42 @@ TEST_F(ResultsGridTest, RowTooltipListsEveryGroupWithItsStake)
     EXPECT_TRUE(toolTipOver(results(), 0, 0).contains("<td>x2&nbsp;</td><td>BC&nbsp;</td><td align=\"right\">30.00</td>"));
     // Past the filled rows only the grid's hint shows.
     EXPECT_EQ(toolTipOver(results(), 3, 1), kResultsHint);
+}
+
+TEST_F(ResultsGridTest, TheTooltipShowsEveryNameWholeOnALineOfItsOwn)
+{
+    showTable({sampleRecord("ABD+C", 0.6875f, 12)});
+    // Names of 60 characters, two with hyphens a line could break at.
+    InputDocument inputs;
+    const std::vector<std::string> names = {
+        "Sporting Clube de Portugal v Olympique Lyonnais, 2nd leg (A)",
+        "Borussia-Monchengladbach v Eintracht-Frankfurt, leg two, (B)",
+        "Lyon v Nice, 2",
+        "Ajax Amsterdam v Paris Saint-Germain, Champions League, (D)"};
+    for (const std::string& name : names) inputs.events.push_back({"2", "2", name});
+    results().setRunInputs(inputs);
+    const QString tip = toolTipOver(results(), 0, 3);
+    ASSERT_FALSE(tip.isEmpty());
+    QLabel* label = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) label = qobject_cast<QLabel*>(w);
+    ASSERT_NE(label, nullptr);
+    // Laid out as the tooltip lays it out: each name in one line, and no
+    // line wider than the tooltip.
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setHtml(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    EXPECT_LE(doc.idealWidth(), label->contentsRect().width() + 1);
+    int found = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (const std::string& name : names) {
+            if (!block.text().contains(QString::fromStdString(name).replace(' ', QChar(0xa0)))) continue;
+            ++found;
+            EXPECT_EQ(block.layout()->lineCount(), 1) << name;
+        }
+    }
+    EXPECT_EQ(found, 4);
 }
 
 TEST_F(ResultsGridTest, ExportWritesEveryStoredVariantInTheTablesOrder)

@@ -176,6 +176,24 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
         EXPECT_LE(results().shownRecord(r - 1)->reliableRounds, results().shownRecord(r)->reliableRounds);
 }
 
+TEST_F(RunControlTest, WhileTheIncompleteWarningIsOpenTheBarAndTimeLeftStandStill)
+{
+    openActive(inputFile(kDemo));
+    auto* view = find<RunProgressView>("RunProgress");
+    setLongRunInputs();
+    form->StartButtonClick();
+    ASSERT_TRUE(form->runInProgress());
+    EXPECT_TRUE(view->following());
+    bool followedDuringWarning = true;
+    dialogs.onWarning = [&](const QString&) { followedDuringWarning = view->following(); };
+    dialogs.answers = {true};
+    form->StopButClick();
+    ASSERT_EQ(dialogs.messages("warning"), std::vector<QString>{"Set of results will be incomplete"});
+    EXPECT_FALSE(followedDuringWarning);
+    waitForEnd();
+    EXPECT_TRUE(view->isHidden());
+}
+
 // The status bar's bar of the share done and the time left: shown from
 // Start, filled once the share is known, the time left after the first
 // seconds, gone when the run ends.

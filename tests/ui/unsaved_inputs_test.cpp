@@ -363,8 +363,9 @@ TEST_F(UnsavedInputsTest, SaveToCurrentFileIsANewItemAfterTheOthers)
     QStringList names;
     for (QAction* a : find<QMenu>("File1")->actions())
         if (!a->isSeparator()) names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"MenuNew", "MenuOpen", "MenuSave", "MenuPrint", "MenuExit",
-                                  "MenuSaveCurrent", "MenuImportEvents"}));
+    // Exit last, as a user looks for it.
+    EXPECT_EQ(names, (QStringList{"MenuNew", "MenuOpen", "MenuSave", "MenuPrint", "MenuSaveCurrent",
+                                  "MenuImportEvents", "MenuExport", "MenuExit"}));
     QAction* plain = find<QAction>("MenuSaveCurrent");
     EXPECT_EQ(plain->text(), "Save to &Current File");
     EXPECT_EQ(find<QAction>("MenuSave")->shortcut(), QKeySequence("Ctrl+S"));

@@ -5,7 +5,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QAction>
+#include <QLineEdit>
+
 #include "graph/graph_window.h"
+#include "planview/plan_check_window.h"
 #include "ui/form_fixture.h"
 #include "report/window_beside.h"
 #include "ui/window_placement.h"
@@ -91,6 +95,41 @@ TEST_F(WindowPlacementTest, GraphWindowOpensBesideTheMainWindowInsideTheScreen)
     const ScreenPoint moved =
         placeBeside(screenRect(form->frameGeometry()), again.width(), again.height(), screenRect(available));
     EXPECT_EQ(again.topLeft(), QPoint(moved.x, moved.y));
+}
+
+// Also run on a screen of 1920 by 1080 at scale factors 1 and 2.
+TEST_F(WindowPlacementTest, PlanCheckOpensBesideTheMainAndGraphWindows)
+{
+    writeFile("BEXOREL.BXR", inputFile({"0.95", "100", "1", "1000", "2.2 2.4", "1.9 2.05", "3.1 3.4"}));
+    open();
+    centreOnScreen(*form);
+    showActive();
+    runToEnd();
+    const QRect cell = results().visualRect(results().model()->index(0, 1));
+    QTest::mouseDClick(results().viewport(), Qt::LeftButton, {}, cell.center());
+    TForm2& graph = form->graphWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    PlanCheckWindow& check = form->planCheckWindow();
+    check.findChild<QLineEdit*>("PathsEd")->setText("1000");
+    graph.findChild<QAction*>("CheckPlan1")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&check));
+
+    const QRect available = form->screen()->availableGeometry();
+    const QRect shown = check.frameGeometry();
+    SCOPED_TRACE(QString("screen %1x%2, check %3,%4 %5x%6")
+                     .arg(available.width()).arg(available.height())
+                     .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                     .toStdString());
+    EXPECT_TRUE(available.contains(shown.topLeft()));
+    // A screen of 1920 by 1080 has room for it left of the main window, at
+    // its smallest size or more: none of the others is covered.
+    if (available.width() >= 1900 && available.height() >= 1000) {
+        EXPECT_TRUE(available.contains(shown));
+        EXPECT_FALSE(shown.intersects(form->frameGeometry()));
+        EXPECT_FALSE(shown.intersects(graph.frameGeometry()));
+        EXPECT_GE(check.width(), check.minimumSizeHint().width());
+    }
+    check.close();
 }
 
 }  // namespace
