@@ -344,7 +344,8 @@ RoundsEstimate roundsFor(const std::vector<std::uint64_t>& reachedAt, std::uint6
 {
     RoundsEstimate r;
     std::uint64_t sum = 0;
-    for (std::size_t n = 0; n < reachedAt.size(); ++n) {
+    // No path is at the target before its first round: no bound is round 0.
+    for (std::size_t n = 1; n < reachedAt.size(); ++n) {
         sum += reachedAt[n];
         const Estimate e = proportion(sum, paths);
         const auto round = static_cast<Rounds>(n);

@@ -2,6 +2,7 @@
 #include "check/plan_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -25,6 +26,14 @@ namespace {
 
 // The factors of the sensitivity rows before the user's own.
 constexpr long double kFactors[] = {1, 0.98L, 0.95L, 0.9L};
+
+// A value of the run as a message shows it: up to 10 significant digits.
+std::string plainNumber(long double v)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return std::string(buf, res.ptr);
+}
 
 ModelRound modelRound(const CheckInput& input, long double winProb)
 {
@@ -123,15 +132,25 @@ std::optional<std::string> checkSettingsProblem(const CheckInput& input, const C
 {
     if (s.paths == 0) return "The number of paths must be at least 1.";
     if (s.paths > kMaxCheckPaths) return "The number of paths must be at most " + std::to_string(kMaxCheckPaths) + ".";
-    if (!(s.stakeUnit > 0)) return "The stake unit must be greater than 0.";
-    if (s.stakeUnit > input.run.fund) return "The stake unit must not be greater than the fund.";
-    if (!(input.run.target / s.stakeUnit < 1e15L)) return "The stake unit is too small for the target.";
+    if (const auto problem = checkRunProblem(input.run, s)) return problem;
     if (!(s.factor > 0 && s.factor <= 1)) return "The factor of the Fair probabilities must be greater than 0 and at most 1.";
     if (s.horizon < 0 || s.horizon > kMaxCheckHorizon)
         return "The horizon must be from 1 to " + std::to_string(kMaxCheckHorizon) + " rounds.";
     if (s.sensitivityPaths > kMaxCheckPaths)
         return "The paths of a sensitivity row must be at most " + std::to_string(kMaxCheckPaths) + ".";
     if (input.variant.groups.empty()) return "The variant has no groups.";
+    return std::nullopt;
+}
+
+std::optional<std::string> checkRunProblem(const CheckRun& run, const CheckSettings& s)
+{
+    if (!(s.stakeUnit > 0)) return "The stake unit must be greater than 0, such as 0.01.";
+    if (s.stakeUnit > run.fund)
+        return "The stake unit must not be greater than the fund (" + plainNumber(run.fund) +
+               "): give a unit of at most that, such as 0.01.";
+    if (!(run.target / s.stakeUnit < 1e15L))
+        return "The stake unit is too small for the target (" + plainNumber(run.target) +
+               "): give a unit of at least " + plainNumber(run.target / 1e15L) + ".";
     return std::nullopt;
 }
 

@@ -30,6 +30,11 @@ void nameCheckGroups(CheckInput& input, const InputDocument& inputs);
 // message is a sentence for the user.
 std::optional<std::string> checkSettingsProblem(const CheckInput& input, const CheckSettings& settings);
 
+// The part of checkSettingsProblem that depends on the run's values alone
+// (the fund and the target against the stake unit), so that a caller can
+// refuse such settings before the run that makes the table.
+std::optional<std::string> checkRunProblem(const CheckRun& run, const CheckSettings& settings);
+
 // The horizon a check uses: the settings' one, or (at 0) four times the
 // table's R, at least 100 and at most kMaxCheckHorizon rounds.
 int checkHorizon(const CheckInput& input, const CheckSettings& settings);

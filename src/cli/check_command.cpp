@@ -53,6 +53,19 @@ CheckProgress terminalProgress()
 
 }  // namespace
 
+std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc)
+{
+    if (options.checkRow == 0) return std::nullopt;
+    CheckRun run;
+    const auto fund = parseNumber(normaliseNumberText(doc.fund));
+    const auto target = parseNumber(normaliseNumberText(doc.target));
+    // Fields the run refuses are its own to report.
+    if (!fund || !target || !(*fund > 0) || !(*target > 0)) return std::nullopt;
+    run.fund = *fund;
+    run.target = *target;
+    return checkRunProblem(run, options.check);
+}
+
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
                                const ResultsDisplay& display, StakingMode mode)
 {

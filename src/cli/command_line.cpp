@@ -187,6 +187,10 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitUsage;
     }
     const InputDocument& doc = *read;
+    if (const auto problem = checkSettingsBeforeRun(*options, doc)) {
+        std::fprintf(stderr, "bexorel-cli: %s\n", problem->c_str());
+        return kExitUsage;
+    }
     const StakingMode mode = options->kelly ? StakingMode::Kelly : StakingMode::Regular;
 
     auto engine = std::make_unique<Engine>();

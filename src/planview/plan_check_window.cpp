@@ -192,7 +192,7 @@ void PlanCheckWindow::buildSettings(QWidget* panel)
     AtMinimumBox->addItem("stop", static_cast<int>(AtMinimum::Stop));
     AtMinimumBox->addItem("raise", static_cast<int>(AtMinimum::Raise));
     AtMinimumBox->setToolTip("When a stake would fall below the minimum stake: the path stops there, or "
-                             "every such stake is raised to the minimum while the fund allows");
+                             "every such stake is raised to the minimum stake rounded up to whole stake units, while the fund allows");
     auto* factorRow = new QFormLayout;
     factorRow->addRow("At &minimum", AtMinimumBox);
     FactorEd = settingField(factorRow, "FactorEd", "&Factor", numberText(defaults.factor),
