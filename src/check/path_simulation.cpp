@@ -163,30 +163,35 @@ struct Stepper {
     }
 
     // Rounds from + 1 .. to of a path that is alive after round from.
-    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
+    // With stopped given (and raise), the path's state as it would end under
+    // stop is copied there when a stake first falls below the minimum: up to
+    // that round both rules run the same path.
+    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window,
+                 PathState* stopped = nullptr) const
     {
         PathDraws draws = drawsFrom(path, from);
-        advance(s, draws, from, to, window);
+        advance(s, draws, from, to, window, stopped);
     }
 
     // The same with the path's draws as they stand after round from.
-    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window,
+                 PathState* stopped = nullptr) const
     {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, draws, from, to, window);
+            return advanceFor<1>(s, draws, from, to, window, stopped);
         case 2:
-            return advanceFor<2>(s, draws, from, to, window);
+            return advanceFor<2>(s, draws, from, to, window, stopped);
         case 3:
-            return advanceFor<3>(s, draws, from, to, window);
+            return advanceFor<3>(s, draws, from, to, window, stopped);
         default:
-            return advanceFor<0>(s, draws, from, to, window);
+            return advanceFor<0>(s, draws, from, to, window, stopped);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window, PathState* stopped) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
         std::int64_t units[kMaxEvents];
@@ -208,6 +213,12 @@ struct Stepper {
                 units[g] = u;
             }
             if (belowMinimum) {
+                if (stopped && !s.metMinimum) {
+                    *stopped = s;
+                    stopped->fund = fund;
+                    stopped->metMinimum = true;
+                    end(*stopped, n - 1, PathEnd::Minimum);
+                }
                 s.metMinimum = true;
                 std::int64_t total = 0;
                 for (std::size_t g = 0; g < groups; ++g) total += units[g];
@@ -880,6 +891,7 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
 struct PathPieces::Data {
     Stepper stepper;
     std::vector<PathState> states;
+    std::vector<PathState> stopped;  // with both rules: the paths as stop ends them, where it does
     int horizon = 0;
     long double confidence = 0;
 };
@@ -891,6 +903,7 @@ PathPieces::PathPieces(const RealPlan& plan, const CheckRun& run, const Simulati
     noFan.fan = false;
     data_->stepper = makeStepper(plan, run, noFan);
     data_->states = startingStates(run, setup.paths);
+    if (setup.bothRules && setup.atMinimum == AtMinimum::Raise) data_->stopped.assign(setup.paths, PathState{});
     data_->horizon = setup.horizon;
     data_->confidence = setup.confidence;
 }
@@ -908,8 +921,22 @@ void PathPieces::run(std::size_t piece)
 {
     const std::uint64_t first = static_cast<std::uint64_t>(piece) * kBlockPaths;
     const std::uint64_t last = std::min<std::uint64_t>(data_->states.size(), first + kBlockPaths);
-    for (std::uint64_t i = first; i < last; ++i) data_->stepper.advance(data_->states[i], i, 0, data_->horizon, nullptr);
+    PathState* const stopped = data_->stopped.empty() ? nullptr : data_->stopped.data();
+    for (std::uint64_t i = first; i < last; ++i)
+        data_->stepper.advance(data_->states[i], i, 0, data_->horizon, nullptr, stopped ? stopped + i : nullptr);
 }
+
+SimulationFigures PathPieces::stopFigures() const
+{
+    if (data_->stopped.empty()) return figures();
+    // A path that never met the minimum ends as under raise.
+    std::vector<PathState> states = data_->states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (data_->stopped[i].end != PathEnd::Alive) states[i] = data_->stopped[i];
+    return figuresOf(states, data_->horizon, data_->confidence);
+}
+
+Estimate shareOf(std::uint64_t count, std::uint64_t paths) { return proportion(count, paths); }
 
 SimulationFigures PathPieces::figures() const
 {

@@ -35,11 +35,6 @@ std::string plainNumber(long double v)
     return std::string(buf, res.ptr);
 }
 
-ModelRound modelRound(const CheckInput& input, long double winProb)
-{
-    return {winProb, input.variant.asidePortion, input.variant.lineSum, logl(input.run.target / input.run.fund)};
-}
-
 // ln(level / fund) of the level below which the plan's smallest stake is
 // under the minimum stake, in the model's terms: (1 - x) F minLineProb /
 // lineSum < minStake.
@@ -50,19 +45,6 @@ long double logMinimumLevel(const CheckInput& input)
     const long double level = input.run.minStake * static_cast<long double>(v.lineSum) /
                               ((1 - static_cast<long double>(v.asidePortion)) * v.minLineProb);
     return logl(level / input.run.fund);
-}
-
-SimulationSetup setupFor(const CheckInput& input, const CheckSettings& s, int horizon, unsigned threads)
-{
-    SimulationSetup setup;
-    setup.paths = s.paths;
-    setup.seed = s.seed;
-    setup.stakeUnit = s.stakeUnit;
-    setup.atMinimum = s.atMinimum;
-    setup.horizon = horizon;
-    setup.threads = threads;
-    setup.confidence = input.run.confidence;
-    return setup;
 }
 
 // Tasks that the threads which call work() take one by one, in their
@@ -97,6 +79,24 @@ private:
 };
 
 }  // namespace
+
+ModelRound checkModelRound(const CheckInput& input, long double winProb)
+{
+    return {winProb, input.variant.asidePortion, input.variant.lineSum, logl(input.run.target / input.run.fund)};
+}
+
+SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSettings& s, int horizon, unsigned threads)
+{
+    SimulationSetup setup;
+    setup.paths = s.paths;
+    setup.seed = s.seed;
+    setup.stakeUnit = s.stakeUnit;
+    setup.atMinimum = s.atMinimum;
+    setup.horizon = horizon;
+    setup.threads = threads;
+    setup.confidence = input.run.confidence;
+    return setup;
+}
 
 CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, const CheckRun& run)
 {
@@ -178,7 +178,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     std::vector<long double> factors(std::begin(kFactors), std::end(kFactors));
     factors.push_back(settings.factor);
 
-    SimulationSetup main = setupFor(input, r.settings, horizon, r.settings.threads);
+    SimulationSetup main = checkSimulationSetup(input, r.settings, horizon, r.settings.threads);
     main.fan = true;
     SimulationSetup other = main;
     other.fan = false;
@@ -206,7 +206,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
         // As typed, the model's own stored success probability.
         row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
         row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
-        rounds.push_back(modelRound(input, row.winProb));
+        rounds.push_back(checkModelRound(input, row.winProb));
     }
 
     // The work beside the main simulation, taken by its threads as the last
