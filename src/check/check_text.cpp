@@ -344,4 +344,7 @@ std::string fanText(const CheckResults& results)
     return o;
 }
 
+std::string checkNumber(long double v, int digits, bool fixed) { return num(v, digits, fixed); }
+std::string checkPercent(long double share) { return percent(share); }
+
 }  // namespace bexorel

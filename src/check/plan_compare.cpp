@@ -86,6 +86,9 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
     std::unique_ptr<RowWork[]> work(new RowWork[count]);
     for (const std::size_t r : order) {
         work[r].horizon = checkHorizon(inputs[r], settings);
+        out.rows[r].label = inputs[r].variant.label;
+        out.rows[r].tableRounds = inputs[r].variant.reliableRounds;
+        out.rows[r].horizon = work[r].horizon;
         const std::size_t before = tasks.size();
         tasks.push_back({r, Task::Exact, 0});
         for (std::uint64_t k = 0; k < piecesOf(settings.paths); ++k) tasks.push_back({r, Task::Both, k});

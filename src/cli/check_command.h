@@ -19,6 +19,10 @@ struct RowCommandOutput {
     std::string message;     // for standard error
 };
 
+// --compare: every row shown, compared by the real round at the check's settings.
+RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
+                                   const ResultsDisplay& display, StakingMode mode);
+
 // Check settings that the typed fields of the input already refuse (a stake
 // unit above the fund), so that they are refused before the run.
 std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc);

@@ -249,7 +249,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     std::string text;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
-    if (options->checkRow > 0 || options->curveRow > 0) {
+    if (options->checkRow > 0 || options->curveRow > 0 || options->compare) {
         if (stoppedBy) {
             std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
             return stoppedStatus(stoppedBy);
@@ -257,7 +257,8 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         RowCommandOutput row;
         try {
-            row = runRowCommand(*options, *engine, doc, display, mode);
+            row = options->compare ? runCompareCommand(*options, *engine, doc, display, mode)
+                                   : runRowCommand(*options, *engine, doc, display, mode);
         } catch (const std::bad_alloc&) {
             std::fputs(kOutOfMemory, stderr);
             return kExitRunFailed;
