@@ -164,7 +164,7 @@ std::string compareText(const std::vector<CheckInput>& rows, const CompareResult
     return o;
 }
 
-std::string compareCsv(const CompareResults& results, const std::vector<std::string>& comments)
+std::string compareCsv(const CompareResults& results, const std::string& commentLines)
 {
     const auto quoted = [](const std::string& v) {
         if (v.find_first_of(",\"\n") == std::string::npos) return v;
@@ -172,8 +172,7 @@ std::string compareCsv(const CompareResults& results, const std::vector<std::str
         for (const char ch : v) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
         return q + "\"";
     };
-    std::string o;
-    for (const std::string& c : comments) o += "# " + c + "\n";
+    std::string o = commentLines;
     o += "# " + compareSettingsText(results) + "\n";
     const std::vector<CompareColumn>& columns = compareColumns();
     for (std::size_t c = 0; c < columns.size(); ++c) o += (c ? "," : "") + std::string(columns[c].name);

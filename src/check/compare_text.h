@@ -33,8 +33,8 @@ std::string compareSettingsText(const CompareResults& results);
 
 std::string compareText(const std::vector<CheckInput>& rows, const CompareResults& results, CheckTextFormat format);
 
-// The comparison as csv: `comments` (each a line, "# " put before it), the
-// settings as a comment line, a header, then one line a row.
-std::string compareCsv(const CompareResults& results, const std::vector<std::string>& comments);
+// The comparison as csv: the run's comment lines as given ("# ..." lines),
+// the settings as one more, a header, then one line a row.
+std::string compareCsv(const CompareResults& results, const std::string& commentLines);
 
 }  // namespace bexorel

@@ -57,6 +57,7 @@ class StatusPanels;
 class RunProgressView;
 class TForm2;
 class TForm4;
+class CompareWindow;
 
 class TForm1 : public QMainWindow, public GraphPrintSource {
     Q_OBJECT
@@ -92,6 +93,7 @@ public:
     void show(const InputDocument& inputs);
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
+    CompareWindow& compareWindow() { return *compareForm_; }
 
     GraphPrintData currentPrintData() const override;
 
@@ -150,6 +152,9 @@ public slots:
     void ResultsCheckPlan(int dataRow);
     // "Check Plan..." of the graph's popup menu: the variant plotted.
     void GraphCheckPlan();
+    // "Compare Plans..." of the Run menu and the results' popup menu: the
+    // first rows shown (at most kCompareRows) in the comparison window.
+    void ComparePlansClick();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -182,6 +187,9 @@ private:
     // What the plan check of the current row reads: the variant and the
     // inputs of the run that made the table.
     PlanCheckSubject planCheckSubject() const;
+    // The values of the run that made the table, for a check; none before a run.
+    std::optional<CheckRun> checkRunOfResults() const;
+    void createCompareWindow();
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -241,6 +249,7 @@ private:
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
+    CompareWindow* compareForm_ = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;
@@ -264,6 +273,7 @@ private:
             *MenuExit = nullptr, *MenuSaveCurrent = nullptr, *MenuImportEvents = nullptr;
     QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr;
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
+    QAction* ComparePlans1 = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;
     QAction* sortItems_[7] = {};
 };

@@ -227,6 +227,8 @@ void TForm1::buildMenus()
     Start1 = item(Run1, "Start1", "Start", &TForm1::StartButtonClick, QKeySequence(Qt::Key_F9));
     Stop1 = item(Run1, "Stop1", "Stop", &TForm1::StopButClick, QKeySequence(Qt::Key_F10));
     Stop1->setEnabled(false);
+    Run1->addSeparator();
+    ComparePlans1 = item(Run1, "ComparePlans1", "Compare Plans...", &TForm1::ComparePlansClick);
 
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");
