@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The comparison on paper: the table as the runner's table text in a
-// fixed-width font as large as fits the page's width, then the chart drawn
-// again for the printer (vectors on a PDF).
+// fixed-width font as large as fits the page's width, on as many pages as
+// it takes, then the chart drawn again for the printer (vectors on a PDF),
+// on a page of its own when less than a third of the last one is left.
 #include <QChart>
 #include <QChartView>
 #include <QFontDatabase>
@@ -34,18 +35,23 @@ bool CompareWindow::printPage(QPrinter& printer)
         painter.setFont(font);
         metrics = QFontMetricsF(painter.font(), painter.device());
     }
-    double y = metrics.ascent();
     const double lineHeight = metrics.lineSpacing();
-    // The table takes what the chart leaves: at least a third of the page for the chart.
-    const double tableBottom = area.height() * 2 / 3;
+    double y = metrics.ascent();
     for (const QString& l : lines) {
-        if (y > tableBottom) break;
+        if (y > area.height() - metrics.descent()) {
+            if (!printer.newPage()) return false;
+            y = metrics.ascent();
+        }
         painter.drawText(QPointF(0, y), l);
         y += lineHeight;
     }
-    const QRectF chartArea(0, std::min(y, tableBottom) + lineHeight, area.width(),
-                           area.height() - std::min(y, tableBottom) - lineHeight);
-    if (chartArea.height() > 50) {
+    double top = y;
+    if (area.height() - top < area.height() / 3) {
+        if (!printer.newPage()) return false;
+        top = 0;
+    }
+    const QRectF chartArea(0, top, area.width(), std::min(area.height() - top, area.width() * 0.75));
+    {
         // The chart as the window holds it, at a size of the screen, scaled to the page.
         const QSizeF logical(900, 900 * chartArea.height() / chartArea.width());
         QChart& c = chart();

@@ -113,9 +113,10 @@ CompareWindow::CompareWindow(Dialogs& dialogs, PrintService& printService, QWidg
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->verticalHeader()->hide();
     Table->verticalHeader()->setDefaultSectionSize(21);
-    Table->horizontalHeader()->setDefaultSectionSize(70);
+    Table->horizontalHeader()->setDefaultSectionSize(62);
     Table->horizontalHeader()->resizeSection(0, 40);
-    Table->horizontalHeader()->resizeSection(1, 110);
+    Table->horizontalHeader()->resizeSection(1, 104);
+    Table->horizontalHeader()->resizeSection(11, 72);
     split->addWidget(Table);
 
     auto* chart = new QChart;
@@ -145,7 +146,7 @@ CompareWindow::CompareWindow(Dialogs& dialogs, PrintService& printService, QWidg
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setMinimumSize(380, 300);
     split->addWidget(Chart);
-    split->setSizes({820, 520});
+    split->setSizes({880, 460});
     top->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -184,12 +185,13 @@ CompareWindow::CompareWindow(Dialogs& dialogs, PrintService& printService, QWidg
     connect(runner_, &CheckRunner::progressed, this,
             [this](double fraction) { Progress->setValue(static_cast<int>(fraction * 1000)); });
     connect(runner_, &CheckRunner::finished, this, &CompareWindow::onEnded);
-    connect(Points, &QScatterSeries::hovered, this, [this](const QPointF& p, bool state) {
-        if (state)
-            QToolTip::showText(QCursor::pos(), pointName(p), Chart);
-        else
-            QToolTip::hideText();
-    });
+    for (QScatterSeries* s : {Points, BestPoint})
+        connect(s, &QScatterSeries::hovered, this, [this](const QPointF& p, bool state) {
+            if (state)
+                QToolTip::showText(QCursor::pos(), pointName(p), Chart);
+            else
+                QToolTip::hideText();
+        });
     const auto choose = [this](const QPointF& p) {
         const auto r = rowOfPoint(p);
         if (!r) return std::optional<std::size_t>();
