@@ -44,6 +44,13 @@ struct SimulationSetup {
     // stop (stopFigures), which runs each path until a stake first falls
     // below the minimum, as raise does; changes no figure of raise.
     bool bothRules = false;
+    // With bothRules: the same paths with the plan's lower probabilities
+    // (the same stakes and odds), the first lessLikelyPaths of them under
+    // lessLikelyRule, each run only from the first round where a group
+    // wins that would lose with them (lessLikelyFigures).
+    const RealPlan* lessLikely = nullptr;
+    std::uint64_t lessLikelyPaths = 0;
+    AtMinimum lessLikelyRule = AtMinimum::Stop;
 };
 
 struct SimulationOutput {
@@ -80,6 +87,9 @@ public:
     // With bothRules and raise: the figures of the same setup under stop,
     // those of simulatePaths with atMinimum Stop; otherwise figures().
     SimulationFigures stopFigures() const;
+    // With lessLikely: the figures of simulatePaths of that plan with
+    // lessLikelyPaths paths under lessLikelyRule.
+    SimulationFigures lessLikelyFigures() const;
 
 private:
     struct Data;

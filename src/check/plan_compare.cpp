@@ -34,19 +34,19 @@ Estimate reachedBy(const SimulationFigures& f, long double by)
 // needs them and dropped once the row's figures are taken.
 struct RowWork {
     std::once_flag made;
-    std::optional<PathPieces> both;  // raise, and stop from the same paths
-    std::optional<PathPieces> lessLikely;
+    // Raise, and from the same paths stop and the less likely plan.
+    std::optional<PathPieces> both;
+    RealPlan lessPlan;
     Passage free;
     std::atomic<std::size_t> left{0};
     std::atomic<bool> incomplete{false};
     int horizon = 0;
 };
 
-// What one task does: the exact passage of a row, or one piece of one of
-// its simulations.
+// What one task does: the exact passage of a row, or one piece of its paths.
 struct Task {
     std::size_t row = 0;
-    enum Kind : std::uint8_t { Exact, Both, LessLikely } kind = Exact;
+    enum Kind : std::uint8_t { Exact, Paths } kind = Exact;
     std::size_t piece = 0;
 };
 
@@ -91,8 +91,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         out.rows[r].horizon = work[r].horizon;
         const std::size_t before = tasks.size();
         tasks.push_back({r, Task::Exact, 0});
-        for (std::uint64_t k = 0; k < piecesOf(settings.paths); ++k) tasks.push_back({r, Task::Both, k});
-        for (std::uint64_t k = 0; k < piecesOf(lessPaths); ++k) tasks.push_back({r, Task::LessLikely, k});
+        for (std::uint64_t k = 0; k < piecesOf(settings.paths); ++k) tasks.push_back({r, Task::Paths, k});
         work[r].left = tasks.size() - before;
     }
 
@@ -107,12 +106,11 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         SimulationSetup setup = checkSimulationSetup(in, settings, w.horizon, 1);
         setup.atMinimum = AtMinimum::Raise;
         setup.bothRules = true;
+        w.lessPlan = realPlan(in.variant, kCompareFactor);
+        setup.lessLikely = &w.lessPlan;
+        setup.lessLikelyPaths = lessPaths;
+        setup.lessLikelyRule = settings.atMinimum;
         w.both.emplace(realPlan(in.variant), in.run, setup);
-        if (lessPaths > 0) {
-            SimulationSetup less = checkSimulationSetup(in, settings, w.horizon, 1);
-            less.paths = lessPaths;
-            w.lessLikely.emplace(realPlan(in.variant, kCompareFactor), in.run, less);
-        }
     };
     // The row's figures, once its last task has run.
     const auto finish = [&](std::size_t r) {
@@ -135,13 +133,12 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         row.stoppedAtMinimum = chosen.stoppedAtMinimum;
         row.largestFallMedian = chosen.largestFallMedian;
         row.breakEvenFactor = breakEvenFactor(in.variant);
-        if (w.lessLikely) {
-            const SimulationFigures less = w.lessLikely->figures();
+        if (lessPaths > 0) {
+            const SimulationFigures less = w.both->lessLikelyFigures();
             row.reachLessLikely = less.reachWithinHorizon;
             row.lessLikelyPaths = less.paths;
         }
         w.both.reset();
-        w.lessLikely.reset();
         w.free = Passage{};
         const std::lock_guard<std::mutex> lock(reportMutex);
         out.rows[r] = row;
@@ -164,11 +161,8 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
                                               -std::numeric_limits<long double>::infinity());
                         break;
                     }
-                    case Task::Both:
+                    case Task::Paths:
                         w.both->run(t.piece);
-                        break;
-                    case Task::LessLikely:
-                        w.lessLikely->run(t.piece);
                         break;
                     }
                 }

@@ -3,7 +3,9 @@
 // figures that its plan check gives at the same settings, computed by the
 // check's own functions, so that a row's figures are those of its check.
 // Both rules at the minimum stake come from the same paths (they run alike
-// until a stake first falls below the minimum); the rows run in pieces of
+// until a stake first falls below the minimum), and so does the plan with
+// the Fair probabilities 2 % less likely (alike until a group wins that
+// would lose with them, from where it runs on its own); the rows run in pieces of
 // paths on every thread, a row's figures are taken once its last piece has
 // run, and none depends on the threads.
 #pragma once
