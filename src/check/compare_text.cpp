@@ -94,7 +94,7 @@ std::string compareSettingsText(const CompareResults& results)
            (s.horizon > 0 ? std::to_string(s.horizon) + " rounds" : std::string("four times each row's R, at least 100"));
 }
 
-std::string compareText(const std::vector<CheckInput>& rows, const CompareResults& results, CheckTextFormat format)
+std::string compareText(const CheckRun& run, const CompareResults& results, CheckTextFormat format)
 {
     const std::vector<CompareColumn>& columns = compareColumns();
     const std::size_t n = results.rows.size();
@@ -109,7 +109,6 @@ std::string compareText(const std::vector<CheckInput>& rows, const CompareResult
         }
         return o;
     }
-    const CheckRun run = rows.empty() ? CheckRun{} : rows[0].run;
     if (format == CheckTextFormat::Json) {
         const CheckSettings& s = results.settings;
         std::string o = "{\n  \"compare\": {\"mode\": \"" + modeName(run.mode) + "\", \"fund\": " + checkNumber(run.fund, 15) +

@@ -31,7 +31,9 @@ std::string compareCell(const CompareResults& results, std::size_t r, std::size_
 // The settings line of the comparison: paths, seed, unit, rule, horizon.
 std::string compareSettingsText(const CompareResults& results);
 
-std::string compareText(const std::vector<CheckInput>& rows, const CompareResults& results, CheckTextFormat format);
+// The run's values head the table and the json: those of the run that made
+// the table, whatever rows it shows.
+std::string compareText(const CheckRun& run, const CompareResults& results, CheckTextFormat format);
 
 // The comparison as csv: the run's comment lines as given ("# ..." lines),
 // the settings as one more, a header, then one line a row.

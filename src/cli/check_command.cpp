@@ -91,7 +91,7 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
     const CheckProgress progress = terminalProgress();
     const CompareResults results = runComparison(rows, settings, {}, progress);
     if (progress) std::fputs("\r\033[K", stderr);
-    out.text = compareText(rows, results, checkFormat(options.format));
+    out.text = compareText(run, results, checkFormat(options.format));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char line[160];
     std::snprintf(line, sizeof line, "Compared %zu rows: %llu paths a row on %u threads in %.2f s", rows.size(),

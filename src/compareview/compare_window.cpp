@@ -436,7 +436,8 @@ QString CompareWindow::pointName(const QPointF& point) const
 QString CompareWindow::tableText() const
 {
     if (!subject_ || !model_->results()) return {};
-    return QString::fromStdString(compareText(subject_->rows, *model_->results(), CheckTextFormat::Table));
+    const CheckRun run = subject_->rows.empty() ? CheckRun{} : subject_->rows[0].run;
+    return QString::fromStdString(compareText(run, *model_->results(), CheckTextFormat::Table));
 }
 
 std::string CompareWindow::csvText() const
