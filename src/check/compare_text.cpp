@@ -84,14 +84,28 @@ std::string compareCell(const CompareResults& results, std::size_t r, std::size_
     }
 }
 
-std::string compareSettingsText(const CompareResults& results)
+namespace {
+
+// The settings in two parts: the paths, and the rule and horizon.
+std::string pathsText(const CheckSettings& s)
 {
-    const CheckSettings& s = results.settings;
     const std::uint64_t less = std::min(s.sensitivityPaths, s.paths);
     return std::to_string(s.paths) + " paths a row (" + std::to_string(less) + " at factor " +
            checkNumber(kCompareFactor, 4) + "), seed " + std::to_string(s.seed) + ", stake unit " +
-           checkNumber(s.stakeUnit, 10) + ", the figures beside Stop and Raise under " + ruleName(s.atMinimum) + ", horizon " +
+           checkNumber(s.stakeUnit, 10);
+}
+
+std::string ruleText(const CheckSettings& s)
+{
+    return "the figures beside Stop and Raise under " + ruleName(s.atMinimum) + ", horizon " +
            (s.horizon > 0 ? std::to_string(s.horizon) + " rounds" : std::string("four times each row's R, at least 100"));
+}
+
+}  // namespace
+
+std::string compareSettingsText(const CompareResults& results)
+{
+    return pathsText(results.settings) + ", " + ruleText(results.settings);
 }
 
 std::string compareText(const CheckRun& run, const CompareResults& results, CheckTextFormat format)
@@ -142,7 +156,8 @@ std::string compareText(const CheckRun& run, const CompareResults& results, Chec
     std::string o = "Comparison of " + std::to_string(n) + (n == 1 ? " row" : " rows") + " (" + modeName(run.mode) +
                     "): fund " + checkNumber(run.fund, 10) + ", target " + checkNumber(run.target, 10) +
                     ", minimum stake " + checkNumber(run.minStake, 10) + ", confidence " + checkNumber(run.confidence, 10) + "\n";
-    o += "Settings: " + compareSettingsText(results) + (stopped ? "; STOPPED: the figures are incomplete" : "") + "\n\n";
+    o += "Settings: " + pathsText(results.settings) + ",\n" + ruleText(results.settings) +
+         (stopped ? "; STOPPED: the figures are incomplete" : "") + "\n\n";
     const auto line = [&](const std::function<std::string(std::size_t)>& cell) {
         std::string l;
         for (std::size_t c = 0; c < columns.size(); ++c) {

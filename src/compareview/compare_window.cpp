@@ -120,7 +120,7 @@ CompareWindow::CompareWindow(Dialogs& dialogs, PrintService& printService, QWidg
     split->addWidget(Table);
 
     auto* chart = new QChart;
-    chart->setTitle("Each row: reached under the rule chosen against the break-even factor");
+    chart->setTitle("One point a row: reached against the break-even factor");
     chart->legend()->hide();
     Points = new QScatterSeries;
     Points->setName("rows");
