@@ -214,6 +214,10 @@ struct Stepper {
         // The histograms' address, read once rather than from the window at
         // every round.
         std::int32_t* const counts = window ? window->counts.get() : nullptr;
+        // Whether the round where the lower probabilities part is still to
+        // be found, held here rather than read through side every group.
+        bool watch = side && side->divergedFrom < 0 && !lessThresholds.empty();
+        const std::uint64_t* const less = lessThresholds.data();
         for (int n = from + 1; n <= to; ++n) {
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
@@ -250,10 +254,11 @@ struct Stepper {
             for (std::size_t g = 0; g < groups; ++g) {
                 const std::uint64_t word = draws.next();
                 const bool win = word < thresholds[g];
-                if (win && side && side->divergedFrom < 0 && !lessThresholds.empty() && word >= lessThresholds[g]) {
+                if (watch && win && word >= less[g]) {
                     side->diverged = s;
                     side->diverged.fund = fund;
                     side->divergedFrom = n - 1;
+                    watch = false;
                 }
                 change = change + static_cast<double>(units[g]) * (win ? netPerUnit[g] : -unit);
             }
