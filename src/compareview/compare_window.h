@@ -70,6 +70,8 @@ public:
     // could not be begun.
     bool printPage(QPrinter& printer);
     QString message() const;
+    // The settings of the comparison shown (or going), if any.
+    std::optional<CheckSettings> settings() const { return runningSettings_ ? runningSettings_ : shownSettings_; }
 
 public slots:
     void StopButClick();

@@ -2,7 +2,10 @@
 // The main window's side of the comparison window: what it compares (the
 // first rows shown, with the run that made them), and the way back from it
 // (a row chosen selects it here, a double click checks its plan).
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "compareview/compare_window.h"
 #include "report/date_text.h"
@@ -23,7 +26,21 @@ void TForm1::createCompareWindow()
     connect(compareForm_, &CompareWindow::rowChosen, this, [this](int place) {
         if (Results->shownRecord(place)) Results->setCurrentCell(place - 1, 1);
     });
-    connect(compareForm_, &CompareWindow::checkRequested, this, &TForm1::ResultsCheckPlan);
+    // The plan check of a row opens at the comparison's settings, so that it
+    // shows the row's figures as the comparison has them.
+    connect(compareForm_, &CompareWindow::checkRequested, this, [this](int place) {
+        if (const auto s = compareForm_->settings()) {
+            PlanCheckWindow& check = *checkForm_;
+            check.findChild<QLineEdit*>("PathsEd")->setText(QString::number(s->paths));
+            check.findChild<QLineEdit*>("SeedEd")->setText(QString::number(s->seed));
+            check.findChild<QLineEdit*>("UnitEd")->setText(QString::number(static_cast<double>(s->stakeUnit), 'g', 10));
+            auto* rule = check.findChild<QComboBox*>("AtMinimumBox");
+            // The box's own signal would start a check of the row shown before.
+            const QSignalBlocker quiet(rule);
+            rule->setCurrentIndex(rule->findData(static_cast<int>(s->atMinimum)));
+        }
+        ResultsCheckPlan(place);
+    });
 }
 
 void TForm1::ComparePlansClick()

@@ -54,12 +54,17 @@ TEST_F(CompareMenuTest, ComparesTheRowsShownAndLeadsBackToThem)
     }
     emit compare.rowChosen(5);
     EXPECT_EQ(results().currentRow(), 4);
-    QSignalSpy checked(&form->planCheckWindow(), &PlanCheckWindow::checkEnded);
-    form->planCheckWindow().findChild<QLineEdit*>("PathsEd")->setText("300");
+    // The row's plan check opens at the comparison's settings and shows its figures.
+    PlanCheckWindow& check = form->planCheckWindow();
+    QSignalSpy checked(&check, &PlanCheckWindow::checkEnded);
     emit compare.checkRequested(7);
-    EXPECT_TRUE(form->planCheckWindow().isVisible());
-    EXPECT_TRUE(form->planCheckWindow().windowTitle().endsWith(resultRow(7)[0].trimmed()));
+    EXPECT_TRUE(check.isVisible());
+    EXPECT_TRUE(check.windowTitle().endsWith(resultRow(7)[0].trimmed()));
     ASSERT_TRUE(!checked.isEmpty() || checked.wait(60000));
+    ASSERT_TRUE(check.results());
+    EXPECT_EQ(check.results()->settings.paths, 300u);
+    EXPECT_EQ(check.results()->simulation.reachWithinHorizon.value, r->rows[6].reachStop.value);
+    EXPECT_EQ(check.results()->exact.roundsForConfidence, r->rows[6].modelRounds);
 }
 
 }  // namespace
