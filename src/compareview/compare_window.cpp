@@ -15,10 +15,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -34,6 +36,7 @@
 #include "compareview/compare_model.h"
 #include "document/file_save.h"
 #include "engine/number_text.h"
+#include "help/help_viewer.h"
 #include "planview/check_runner.h"
 #include "planview/window_parts.h"
 #include "widgets/dialogs.h"
@@ -209,6 +212,8 @@ CompareWindow::CompareWindow(Dialogs& dialogs, PrintService& printService, QWidg
             [this](const QModelIndex& i) { emit rowChosen(sorted_->mapToSource(i).row() + 1); });
     connect(Table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { emit checkRequested(sorted_->mapToSource(i).row() + 1); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelpContext(kCompareHelpContext, this); });
     resize(1360, 760);
     updateControls();
 }
@@ -485,6 +490,15 @@ void CompareWindow::updateControls()
     StopBut->setEnabled(going);
     const bool any = model_->results() != nullptr;
     for (QPushButton* b : {CopyBut, ExportBut, PrintBut}) b->setEnabled(any);
+}
+
+void CompareWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CompareWindow::closeEvent(QCloseEvent* event)
