@@ -38,7 +38,7 @@
 #include "engine/number_text.h"
 #include "help/help_viewer.h"
 #include "planview/check_runner.h"
-#include "planview/window_parts.h"
+#include "planview/run_controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_service.h"
 

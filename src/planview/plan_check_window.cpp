@@ -29,7 +29,7 @@
 #include "help/help_viewer.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
-#include "planview/window_parts.h"
+#include "planview/run_controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_service.h"
 

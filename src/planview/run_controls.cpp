@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "planview/window_parts.h"
+#include "planview/run_controls.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>

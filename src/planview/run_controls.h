@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Parts that the windows of long computations share: a setting's field in a
+// What the windows of long computations share: a setting's field in a
 // form, and the row under the settings with the progress, Stop and the
 // message line.
 #pragma once
