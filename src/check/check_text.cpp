@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "check/real_round.h"
 #include "engine/variant_table.h"
 #include "report/result_rows.h"
 
@@ -29,7 +30,17 @@ std::string roundsJson(Rounds r) { return r < 0 ? std::string("null") : std::to_
 std::string modeName(StakingMode m) { return m == StakingMode::Kelly ? "kelly" : "regular"; }
 std::string atMinimumName(AtMinimum a) { return a == AtMinimum::Raise ? "raise" : "stop"; }
 
-std::string percent(long double share) { return num(100 * share, 2, true) + " %"; }
+// Two places after the point; a share that is not 0 but would print as
+// 0.00 keeps three significant digits, so that 1.32e-23 does not read as 0.
+std::string percent(long double share)
+{
+    if (share > 0 && 100 * share < 0.005L) return num(100 * share, 3) + " %";
+    return num(100 * share, 2, true) + " %";
+}
+
+// The confidence as a percentage with the digits it was typed with: 0.999999
+// is 99.9999, not a rounded 100.00.
+std::string confidencePercent(long double c) { return num(100 * c, 12); }
 
 std::string interval(const Estimate& e, const std::function<std::string(long double)>& f)
 {
@@ -41,9 +52,10 @@ std::string roundsInterval(const RoundsEstimate& e)
     return rounds(e.value) + " (" + rounds(e.low) + " .. " + rounds(e.high) + ")";
 }
 
+// At least one space after the text, so that columns never run together.
 std::string pad(std::string s, std::size_t width)
 {
-    if (s.size() < width) s.append(width - s.size(), ' ');
+    s.append(s.size() < width ? width - s.size() : 1, ' ');
     return s;
 }
 
@@ -92,8 +104,8 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
         o += pad(what, w1) + pad(exact, w2) + sim + "\n";
     };
     row("", "exact (model)", "simulated (real round, 95 % interval)");
-    row("table's R" + num(100 * run.confidence, 4) + " (model)", num(in.variant.reliableRounds, 6), "");
-    row("rounds to reach " + percent(run.confidence), rounds(x.roundsForConfidence),
+    row("table's R" + confidencePercent(run.confidence) + " (model)", num(in.variant.reliableRounds, 6), "");
+    row("rounds to reach " + confidencePercent(run.confidence) + " %", rounds(x.roundsForConfidence),
         roundsInterval(m.roundsForConfidence));
     row("reached within " + std::to_string(s.horizon) + " rounds", share(x.reachWithinHorizon),
         interval(m.reachWithinHorizon, share));
@@ -101,19 +113,25 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     row("reached before half the fund", share(x.reachBeforeHalf), interval(m.reachBeforeHalf, share));
     row("table's average rounds (model)",
         in.variant.averageRounds < 0 || pastRoundCap(in.variant.averageRounds) ? "-" : num(in.variant.averageRounds, 6), "");
-    row("mean rounds to the target", x.meanRounds < 0 ? "-" : plain(x.meanRounds),
-        m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain));
+    // The mean counts only the paths that reach the target: their share stands beside it.
+    row("mean rounds, of the paths reaching it", x.meanRounds < 0 ? "-" : plain(x.meanRounds) + " of " + share(x.reachWithinHorizon),
+        m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain) + " of " + share(m.reachWithinHorizon.value));
     row("5 % of the paths there by round", rounds(x.rounds5), roundsInterval(m.rounds5));
     row("50 % of the paths there by round", rounds(x.rounds50), roundsInterval(m.rounds50));
     row("95 % of the paths there by round", rounds(x.rounds95), roundsInterval(m.rounds95));
     row("stopped at the minimum stake", "", interval(m.stoppedAtMinimum, share));
     row("largest fall from a peak, median", "", interval(m.largestFallMedian, share));
     row("largest fall from a peak, 95 % point", "", interval(m.largestFall95, share));
+    o += "The rounds to a share count all paths; the falls run over all paths, each to where it ends (a path\n"
+         "stopped at the minimum stake falls no further).\n";
     o += "Minimum-stake level of the fund: " + num(r.minimumLevel, 6) + "\n";
-    o += "Expected log growth of a real round: " + num(r.realLogGrowth, 6) + "\n";
-    o += "Fair probabilities' factor where the plan stops growing: " +
+    o += "Expected log growth of a real round (unrounded stakes, no minimum stake): " + num(r.realLogGrowth, 6) + "\n";
+    o += "Fair probabilities' factor where the plan stops growing (the same terms): " +
          (r.breakEvenFactor < 0 ? std::string("none (it does not grow as typed)") : num(r.breakEvenFactor, 6)) +
          "\n\nSensitivity to the Fair odds\n";
+    // The exact columns are the model's round, without the minimum stake;
+    // the simulated share is the real round's, with it.
+    o += pad("", 9) + pad("", 10) + pad("", 13) + pad("model's round", 18) + "real round\n";
     o += pad("factor", 9) + pad("p", 10) + pad("log growth", 13) + pad("rounds", 8) + pad("reached", 10) +
          "simulated reached (95 % interval)\n";
     for (const SensitivityRow& sr : r.sensitivity) {
@@ -184,6 +202,14 @@ std::vector<Field> simulationFields(const SimulationFigures& m)
     return f;
 }
 
+// G of the row: what a success makes of the fund in the model's round,
+// x + (1 - x) / lineSum, from the stored single values.
+long double successGrowthOf(const CheckVariant& v)
+{
+    const long double x = v.asidePortion;
+    return x + (1 - x) / static_cast<long double>(v.lineSum);
+}
+
 std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
 {
     const CheckSettings& s = r.settings;
@@ -196,6 +222,7 @@ std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
             {"winProb", num(in.variant.winProb, 9)},
             {"lineSum", num(in.variant.lineSum, 9)},
             {"asidePortion", num(in.variant.asidePortion, 9)},
+            {"successGrowth", num(successGrowthOf(in.variant), 15)},
             {"reliableRounds", num(in.variant.reliableRounds, 9)},
             {"averageRounds", num(in.variant.averageRounds, 9)},
             {"paths", std::to_string(s.paths)},
@@ -260,9 +287,27 @@ std::string jsonObject(const std::vector<Field>& fields)
     return o + "}";
 }
 
+// Each group's letters, combined Line odds, Fair probability and stake at
+// the starting fund (unrounded, as the plan has it), so that the figures can
+// be checked from the json alone.
+std::string groupsJson(const CheckInput& in)
+{
+    const RealPlan plan = realPlan(in.variant);
+    std::string o = "[";
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        const RealGroup& g = plan.groups[i];
+        o += (i ? ", " : "") + jsonObject({{"letters", in.variant.groups[i].letters, true},
+                                           {"lineOdds", num(g.odds, 15)},
+                                           {"fairProb", num(g.winProb, 15)},
+                                           {"stake", num(g.share * in.run.fund, 15)}});
+    }
+    return o + "]";
+}
+
 std::string jsonText(const CheckInput& in, const CheckResults& r)
 {
     std::string o = "{\n  \"check\": " + jsonObject(headFields(in, r)) + ",\n";
+    o += "  \"groups\": " + groupsJson(in) + ",\n";
     o += "  \"exact\": " + jsonObject(exactFields(r.exact)) + ",\n";
     o += "  \"simulated\": " + jsonObject(simulationFields(r.simulation)) + ",\n";
     o += "  \"sensitivity\": [";
@@ -324,5 +369,7 @@ std::string fanJson(const CheckInput& input, const CheckResults& results)
     for (std::size_t i = 0; i < results.fan.size(); ++i) o += (i ? ",\n    " : "\n    ") + jsonObject(fanFields(results.fan[i]));
     return o + (results.fan.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
+std::string checkNumber(long double v, int digits, bool fixed) { return num(v, digits, fixed); }
+std::string checkPercent(long double share) { return percent(share); }
 
 }  // namespace bexorel

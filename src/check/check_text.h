@@ -16,6 +16,11 @@ enum class CheckTextFormat { Table, Tsv, Json };
 // by side, the simulation with its intervals, the sensitivity rows).
 std::string checkText(const CheckInput& input, const CheckResults& results, CheckTextFormat format);
 
+// A number as the check's texts write it (`digits` significant digits, or
+// that many after the point when fixed), and a share as a percentage.
+std::string checkNumber(long double v, int digits, bool fixed = false);
+std::string checkPercent(long double share);
+
 // A header line, then "round p5 p25 p50 p75 p95" per round of the fan.
 std::string fanText(const CheckResults& results);
 

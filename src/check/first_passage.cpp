@@ -10,6 +10,13 @@ namespace {
 constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
 // A probability that no figure can show: at most one per round is dropped.
 constexpr long double kNegligible = 1e-60L;
+// How far k may lie above a whole number j and j successes still count as
+// reaching the target: a fund that lands on the target, as G^j x^(n - j)
+// times the fund does exactly when the target is one of the plan's own
+// funds, gives a k that the logarithms put a few units of the last place
+// away from j. The model's figures are floats (7 digits); 1e-9 of k is far
+// below anything they can tell apart.
+constexpr long double kOnTarget = 1e-9L;
 
 // The whole-round thresholds of one round count: a path with j successes
 // has reached the target when j >= need and has fallen when j < low.
@@ -33,9 +40,9 @@ struct Thresholds {
     // The least j with j >= k(n, x); above n when the target is out of reach.
     long double need(long double n) const
     {
-        if (noAside) return n * lnRatio >= L ? n : n + 1;
+        if (noAside) return n * lnRatio >= L * (1 - kOnTarget) ? n : n + 1;
         const long double k = (L - n * lnX) / lnRatio;
-        return k > 0 ? ceill(k) : 0;
+        return k > 0 ? ceill(k - kOnTarget * (1 + k)) : 0;
     }
 
     // The least j whose fund is not below the fall level.

@@ -143,9 +143,18 @@ struct alignas(128) FanWindow {
     }
 };
 
+// What a path of one plan tells of the same path under the other rule and
+// with lower probabilities (PathPieces with bothRules and lessLikely).
+struct PathSide {
+    PathState stopped;      // as stop ends it; Alive while it has not met the minimum
+    PathState diverged;     // at the start of round divergedFrom + 1
+    int divergedFrom = -1;  // -1: no round where the lower probabilities part from it
+};
+
 // The plan prepared for the loop over rounds.
 struct Stepper {
     std::vector<std::uint64_t> thresholds;  // a group wins when its word is below
+    std::vector<std::uint64_t> lessThresholds;  // those of the lower probabilities, when followed
     std::vector<double> unitsPerFund;  // a group's stake in units for a fund of 1, before rounding down
     std::vector<double> netPerUnit;    // what a unit staked on a group wins: unit x (odds - 1)
     double unit = 0, target = 0, half = 0;
@@ -163,30 +172,38 @@ struct Stepper {
     }
 
     // Rounds from + 1 .. to of a path that is alive after round from.
-    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window) const
+    // With a side given (and raise), the path's state as it would end under
+    // stop is copied there when a stake first falls below the minimum: up to
+    // that round both rules run the same path. With lessThresholds too, its
+    // state at the start of the first round in which a group wins that would
+    // lose with the lower probabilities: up to that round the path with them
+    // is the same path.
+    void advance(PathState& s, std::uint64_t path, int from, int to, FanWindow* window,
+                 PathSide* side = nullptr) const
     {
         PathDraws draws = drawsFrom(path, from);
-        advance(s, draws, from, to, window);
+        advance(s, draws, from, to, window, side);
     }
 
     // The same with the path's draws as they stand after round from.
-    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    void advance(PathState& s, PathDraws& draws, int from, int to, FanWindow* window,
+                 PathSide* side = nullptr) const
     {
         switch (groups) {
         case 1:
-            return advanceFor<1>(s, draws, from, to, window);
+            return advanceFor<1>(s, draws, from, to, window, side);
         case 2:
-            return advanceFor<2>(s, draws, from, to, window);
+            return advanceFor<2>(s, draws, from, to, window, side);
         case 3:
-            return advanceFor<3>(s, draws, from, to, window);
+            return advanceFor<3>(s, draws, from, to, window, side);
         default:
-            return advanceFor<0>(s, draws, from, to, window);
+            return advanceFor<0>(s, draws, from, to, window, side);
         }
     }
 
     // G: the number of groups known when the code is built, 0 for any.
     template <std::size_t G>
-    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window) const
+    void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window, PathSide* side) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
         std::int64_t units[kMaxEvents];
@@ -197,6 +214,10 @@ struct Stepper {
         // The histograms' address, read once rather than from the window at
         // every round.
         std::int32_t* const counts = window ? window->counts.get() : nullptr;
+        // Whether the round where the lower probabilities part is still to
+        // be found, held here rather than read through side every group.
+        bool watch = side && side->divergedFrom < 0 && !lessThresholds.empty();
+        const std::uint64_t* const less = lessThresholds.data();
         for (int n = from + 1; n <= to; ++n) {
             bool belowMinimum = false;
             for (std::size_t g = 0; g < groups; ++g) {
@@ -208,6 +229,12 @@ struct Stepper {
                 units[g] = u;
             }
             if (belowMinimum) {
+                if (side && !s.metMinimum) {
+                    side->stopped = s;
+                    side->stopped.fund = fund;
+                    side->stopped.metMinimum = true;
+                    end(side->stopped, n - 1, PathEnd::Minimum);
+                }
                 s.metMinimum = true;
                 std::int64_t total = 0;
                 for (std::size_t g = 0; g < groups; ++g) total += units[g];
@@ -224,8 +251,17 @@ struct Stepper {
             // What the round changes: each group's stake wins its net odds
             // or is lost; the sum does not wait for the fund.
             double change = 0;
-            for (std::size_t g = 0; g < groups; ++g)
-                change = change + static_cast<double>(units[g]) * (draws.next() < thresholds[g] ? netPerUnit[g] : -unit);
+            for (std::size_t g = 0; g < groups; ++g) {
+                const std::uint64_t word = draws.next();
+                const bool win = word < thresholds[g];
+                if (watch && win && word >= less[g]) {
+                    side->diverged = s;
+                    side->diverged.fund = fund;
+                    side->divergedFrom = n - 1;
+                    watch = false;
+                }
+                change = change + static_cast<double>(units[g]) * (win ? netPerUnit[g] : -unit);
+            }
             fund = fund + change;
             if (fund > s.peak) {
                 s.peak = fund;
@@ -344,7 +380,8 @@ RoundsEstimate roundsFor(const std::vector<std::uint64_t>& reachedAt, std::uint6
 {
     RoundsEstimate r;
     std::uint64_t sum = 0;
-    for (std::size_t n = 0; n < reachedAt.size(); ++n) {
+    // No path is at the target before its first round: no bound is round 0.
+    for (std::size_t n = 1; n < reachedAt.size(); ++n) {
         sum += reachedAt[n];
         const Estimate e = proportion(sum, paths);
         const auto round = static_cast<Rounds>(n);
@@ -879,6 +916,11 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
 struct PathPieces::Data {
     Stepper stepper;
     std::vector<PathState> states;
+    std::vector<PathState> stopped;  // with both rules: the paths as stop ends them, where it does
+    // With the lower probabilities: their stepper under their rule, and the
+    // first paths as they end with them.
+    std::optional<Stepper> less;
+    std::vector<PathState> lessStates;
     int horizon = 0;
     long double confidence = 0;
 };
@@ -890,6 +932,17 @@ PathPieces::PathPieces(const RealPlan& plan, const CheckRun& run, const Simulati
     noFan.fan = false;
     data_->stepper = makeStepper(plan, run, noFan);
     data_->states = startingStates(run, setup.paths);
+    if (setup.bothRules && setup.atMinimum == AtMinimum::Raise) {
+        data_->stopped.assign(setup.paths, PathState{});
+        if (setup.lessLikely && setup.lessLikelyPaths > 0) {
+            SimulationSetup less = noFan;
+            less.atMinimum = setup.lessLikelyRule;
+            data_->less = makeStepper(*setup.lessLikely, run, less);
+            for (const RealGroup& g : setup.lessLikely->groups)
+                data_->stepper.lessThresholds.push_back(static_cast<std::uint64_t>(ldexpl(g.winProb, 64)));
+            data_->lessStates = startingStates(run, std::min(setup.lessLikelyPaths, setup.paths));
+        }
+    }
     data_->horizon = setup.horizon;
     data_->confidence = setup.confidence;
 }
@@ -907,8 +960,49 @@ void PathPieces::run(std::size_t piece)
 {
     const std::uint64_t first = static_cast<std::uint64_t>(piece) * kBlockPaths;
     const std::uint64_t last = std::min<std::uint64_t>(data_->states.size(), first + kBlockPaths);
-    for (std::uint64_t i = first; i < last; ++i) data_->stepper.advance(data_->states[i], i, 0, data_->horizon, nullptr);
+    Data& d = *data_;
+    if (d.stopped.empty()) {
+        for (std::uint64_t i = first; i < last; ++i) d.stepper.advance(d.states[i], i, 0, d.horizon, nullptr);
+        return;
+    }
+    for (std::uint64_t i = first; i < last; ++i) {
+        PathSide side;
+        d.stepper.advance(d.states[i], i, 0, d.horizon, nullptr, &side);
+        d.stopped[i] = side.stopped;
+        if (i >= d.lessStates.size()) continue;
+        // The path with the lower probabilities: the same one up to the
+        // round where they part (a stop at the minimum before it is the same
+        // stop), then run from that round's start with them.
+        const bool stop = d.less->raise == false;
+        const bool stoppedFirst = stop && side.stopped.end != PathEnd::Alive &&
+                                  (side.divergedFrom < 0 || side.stopped.endRound <= side.divergedFrom);
+        if (stoppedFirst) {
+            d.lessStates[i] = side.stopped;
+        } else if (side.divergedFrom < 0) {
+            d.lessStates[i] = d.states[i];
+        } else {
+            d.lessStates[i] = side.diverged;
+            d.less->advance(d.lessStates[i], i, side.divergedFrom, d.horizon, nullptr);
+        }
+    }
 }
+
+SimulationFigures PathPieces::lessLikelyFigures() const
+{
+    return figuresOf(data_->lessStates, data_->horizon, data_->confidence);
+}
+
+SimulationFigures PathPieces::stopFigures() const
+{
+    if (data_->stopped.empty()) return figures();
+    // A path that never met the minimum ends as under raise.
+    std::vector<PathState> states = data_->states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (data_->stopped[i].end != PathEnd::Alive) states[i] = data_->stopped[i];
+    return figuresOf(states, data_->horizon, data_->confidence);
+}
+
+Estimate shareOf(std::uint64_t count, std::uint64_t paths) { return proportion(count, paths); }
 
 SimulationFigures PathPieces::figures() const
 {

@@ -40,6 +40,17 @@ struct SimulationSetup {
     // no more paths to run: other work for the threads that the last paths
     // leave idle. It must not throw.
     std::function<void()> whenLeft;
+    // With raise, in PathPieces: also the figures the same paths give under
+    // stop (stopFigures), which runs each path until a stake first falls
+    // below the minimum, as raise does; changes no figure of raise.
+    bool bothRules = false;
+    // With bothRules: the same paths with the plan's lower probabilities
+    // (the same stakes and odds), the first lessLikelyPaths of them under
+    // lessLikelyRule, each run only from the first round where a group
+    // wins that would lose with them (lessLikelyFigures).
+    const RealPlan* lessLikely = nullptr;
+    std::uint64_t lessLikelyPaths = 0;
+    AtMinimum lessLikelyRule = AtMinimum::Stop;
 };
 
 struct SimulationOutput {
@@ -73,11 +84,20 @@ public:
     void run(std::size_t piece);
     // The paths that have not run count as neither reached nor stopped.
     SimulationFigures figures() const;
+    // With bothRules and raise: the figures of the same setup under stop,
+    // those of simulatePaths with atMinimum Stop; otherwise figures().
+    SimulationFigures stopFigures() const;
+    // With lessLikely: the figures of simulatePaths of that plan with
+    // lessLikelyPaths paths under lessLikelyRule.
+    SimulationFigures lessLikelyFigures() const;
 
 private:
     struct Data;
     std::unique_ptr<Data> data_;
 };
+
+// Wilson's 95 % interval of count out of paths, as the simulation's shares have it.
+Estimate shareOf(std::uint64_t count, std::uint64_t paths);
 
 // The tolerance of the stakes' rounding: how far the stored single aside
 // portion can move a stake, relative to it.

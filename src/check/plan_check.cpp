@@ -2,6 +2,7 @@
 #include "check/plan_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -26,9 +27,12 @@ namespace {
 // The factors of the sensitivity rows before the user's own.
 constexpr long double kFactors[] = {1, 0.98L, 0.95L, 0.9L};
 
-ModelRound modelRound(const CheckInput& input, long double winProb)
+// A value of the run as a message shows it: up to 10 significant digits.
+std::string plainNumber(long double v)
 {
-    return {winProb, input.variant.asidePortion, input.variant.lineSum, logl(input.run.target / input.run.fund)};
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return std::string(buf, res.ptr);
 }
 
 // ln(level / fund) of the level below which the plan's smallest stake is
@@ -41,19 +45,6 @@ long double logMinimumLevel(const CheckInput& input)
     const long double level = input.run.minStake * static_cast<long double>(v.lineSum) /
                               ((1 - static_cast<long double>(v.asidePortion)) * v.minLineProb);
     return logl(level / input.run.fund);
-}
-
-SimulationSetup setupFor(const CheckInput& input, const CheckSettings& s, int horizon, unsigned threads)
-{
-    SimulationSetup setup;
-    setup.paths = s.paths;
-    setup.seed = s.seed;
-    setup.stakeUnit = s.stakeUnit;
-    setup.atMinimum = s.atMinimum;
-    setup.horizon = horizon;
-    setup.threads = threads;
-    setup.confidence = input.run.confidence;
-    return setup;
 }
 
 // Tasks that the threads which call work() take one by one, in their
@@ -89,6 +80,24 @@ private:
 
 }  // namespace
 
+ModelRound checkModelRound(const CheckInput& input, long double winProb)
+{
+    return {winProb, input.variant.asidePortion, input.variant.lineSum, logl(input.run.target / input.run.fund)};
+}
+
+SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSettings& s, int horizon, unsigned threads)
+{
+    SimulationSetup setup;
+    setup.paths = s.paths;
+    setup.seed = s.seed;
+    setup.stakeUnit = s.stakeUnit;
+    setup.atMinimum = s.atMinimum;
+    setup.horizon = horizon;
+    setup.threads = threads;
+    setup.confidence = input.run.confidence;
+    return setup;
+}
+
 CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, const CheckRun& run)
 {
     CheckInput in;
@@ -123,15 +132,25 @@ std::optional<std::string> checkSettingsProblem(const CheckInput& input, const C
 {
     if (s.paths == 0) return "The number of paths must be at least 1.";
     if (s.paths > kMaxCheckPaths) return "The number of paths must be at most " + std::to_string(kMaxCheckPaths) + ".";
-    if (!(s.stakeUnit > 0)) return "The stake unit must be greater than 0.";
-    if (s.stakeUnit > input.run.fund) return "The stake unit must not be greater than the fund.";
-    if (!(input.run.target / s.stakeUnit < 1e15L)) return "The stake unit is too small for the target.";
+    if (const auto problem = checkRunProblem(input.run, s)) return problem;
     if (!(s.factor > 0 && s.factor <= 1)) return "The factor of the Fair probabilities must be greater than 0 and at most 1.";
     if (s.horizon < 0 || s.horizon > kMaxCheckHorizon)
         return "The horizon must be from 1 to " + std::to_string(kMaxCheckHorizon) + " rounds.";
     if (s.sensitivityPaths > kMaxCheckPaths)
         return "The paths of a sensitivity row must be at most " + std::to_string(kMaxCheckPaths) + ".";
     if (input.variant.groups.empty()) return "The variant has no groups.";
+    return std::nullopt;
+}
+
+std::optional<std::string> checkRunProblem(const CheckRun& run, const CheckSettings& s)
+{
+    if (!(s.stakeUnit > 0)) return "The stake unit must be greater than 0, such as 0.01.";
+    if (s.stakeUnit > run.fund)
+        return "The stake unit must not be greater than the fund (" + plainNumber(run.fund) +
+               "): give a unit of at most that, such as 0.01.";
+    if (!(run.target / s.stakeUnit < 1e15L))
+        return "The stake unit is too small for the target (" + plainNumber(run.target) +
+               "): give a unit of at least " + plainNumber(run.target / 1e15L) + ".";
     return std::nullopt;
 }
 
@@ -159,7 +178,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     std::vector<long double> factors(std::begin(kFactors), std::end(kFactors));
     factors.push_back(settings.factor);
 
-    SimulationSetup main = setupFor(input, r.settings, horizon, r.settings.threads);
+    SimulationSetup main = checkSimulationSetup(input, r.settings, horizon, r.settings.threads);
     main.fan = true;
     SimulationSetup other = main;
     other.fan = false;
@@ -187,7 +206,7 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
         // As typed, the model's own stored success probability.
         row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
         row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
-        rounds.push_back(modelRound(input, row.winProb));
+        rounds.push_back(checkModelRound(input, row.winProb));
     }
 
     // The work beside the main simulation, taken by its threads as the last

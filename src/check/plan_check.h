@@ -10,6 +10,8 @@
 #include <string>
 
 #include "check/check_types.h"
+#include "check/first_passage.h"
+#include "check/path_simulation.h"
 #include "engine/engine_state.h"
 #include "engine/variant_table.h"
 #include "report/input_model.h"
@@ -30,9 +32,21 @@ void nameCheckGroups(CheckInput& input, const InputDocument& inputs);
 // message is a sentence for the user.
 std::optional<std::string> checkSettingsProblem(const CheckInput& input, const CheckSettings& settings);
 
+// The part of checkSettingsProblem that depends on the run's values alone
+// (the fund and the target against the stake unit), so that a caller can
+// refuse such settings before the run that makes the table.
+std::optional<std::string> checkRunProblem(const CheckRun& run, const CheckSettings& settings);
+
 // The horizon a check uses: the settings' one, or (at 0) four times the
 // table's R, at least 100 and at most kMaxCheckHorizon rounds.
 int checkHorizon(const CheckInput& input, const CheckSettings& settings);
+
+// The model's round of the input at the success probability winProb, and
+// the setup of the check's simulations: what the comparison of rows shares
+// with the check, so that each figure is computed the same way in both.
+ModelRound checkModelRound(const CheckInput& input, long double winProb);
+SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSettings& settings, int horizon,
+                                     unsigned threads);
 
 // Called now and then with the work done and the work in all (in paths and
 // exact rounds), from the check's threads, never two calls at once.

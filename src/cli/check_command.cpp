@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "check/check_text.h"
+#include "check/compare_text.h"
 #include "check/plan_check.h"
 #include "cli/json_output.h"
 #include "engine/number_text.h"
@@ -63,7 +64,66 @@ CheckProgress terminalProgress()
     };
 }
 
+CheckRun checkRunOf(const Engine& engine, const InputDocument& doc, StakingMode mode)
+{
+    CheckRun run;
+    run.fund = engine.params.fund;
+    run.target = typed(doc.target);
+    run.minStake = typed(doc.minStake);
+    run.confidence = engine.params.confidence;
+    run.mode = mode;
+    return run;
+}
+
+CheckTextFormat checkFormat(OutputFormat f)
+{
+    return f == OutputFormat::Json ? CheckTextFormat::Json : f == OutputFormat::Tsv ? CheckTextFormat::Tsv : CheckTextFormat::Table;
+}
+
 }  // namespace
+
+RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
+                                   const ResultsDisplay& display, StakingMode mode)
+{
+    RowCommandOutput out;
+    const CheckRun run = checkRunOf(engine, doc, mode);
+    std::vector<CheckInput> rows;
+    for (std::size_t i = 1; i <= display.rows.size(); ++i) {
+        rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(i)], engine.events, run));
+        nameCheckGroups(rows.back(), doc);
+    }
+    CheckSettings settings = options.check;
+    settings.threads = options.threads;
+    if (const auto problem = compareSettingsProblem(rows, settings)) {
+        out.status = kExitUsage;
+        out.message = *problem;
+        return out;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const CheckProgress progress = terminalProgress();
+    const CompareResults results = runComparison(rows, settings, {}, progress);
+    if (progress) std::fputs("\r\033[K", stderr);
+    out.text = compareText(run, results, checkFormat(options.format));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "Compared %zu rows: %llu paths a row on %u threads in %.2f s", rows.size(),
+                  static_cast<unsigned long long>(results.settings.paths), results.settings.threads, seconds);
+    out.message = line;
+    return out;
+}
+
+std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc)
+{
+    if (options.checkRow == 0 && !options.compare) return std::nullopt;
+    CheckRun run;
+    const auto fund = parseNumber(normaliseNumberText(doc.fund));
+    const auto target = parseNumber(normaliseNumberText(doc.target));
+    // Fields the run refuses are its own to report.
+    if (!fund || !target || !(*fund > 0) || !(*target > 0)) return std::nullopt;
+    run.fund = *fund;
+    run.target = *target;
+    return checkRunProblem(run, options.check);
+}
 
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
                                const ResultsDisplay& display, StakingMode mode)
@@ -87,13 +147,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
         out.text = curveText(rec, engine.params, options.format == OutputFormat::Json);
         return out;
     }
-    CheckRun run;
-    run.fund = engine.params.fund;
-    run.target = typed(doc.target);
-    run.minStake = typed(doc.minStake);
-    run.confidence = engine.params.confidence;
-    run.mode = mode;
-    CheckInput input = checkInputFor(rec, engine.events, run);
+    CheckInput input = checkInputFor(rec, engine.events, checkRunOf(engine, doc, mode));
     nameCheckGroups(input, doc);
     CheckSettings settings = options.check;
     settings.threads = options.threads;
@@ -106,10 +160,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     const CheckProgress progress = terminalProgress();
     const CheckResults results = runPlanCheck(input, settings, progress);
     if (progress) std::fputs("\r\033[K", stderr);
-    const CheckTextFormat format = options.format == OutputFormat::Json  ? CheckTextFormat::Json
-                                   : options.format == OutputFormat::Tsv ? CheckTextFormat::Tsv
-                                                                         : CheckTextFormat::Table;
-    out.text = !options.fan                          ? checkText(input, results, format)
+    out.text = !options.fan                          ? checkText(input, results, checkFormat(options.format))
                : options.format == OutputFormat::Json ? fanJson(input, results)
                                                       : fanText(results);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -3,6 +3,7 @@
 // one row of the table after the run.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/cli_options.h"
@@ -17,6 +18,14 @@ struct RowCommandOutput {
     std::string text;        // for standard output
     std::string message;     // for standard error
 };
+
+// --compare: every row shown, compared by the real round at the check's settings.
+RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
+                                   const ResultsDisplay& display, StakingMode mode);
+
+// Check settings that the typed fields of the input already refuse (a stake
+// unit above the fund), so that they are refused before the run.
+std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc);
 
 // The row is the record shown at that place of the display (1 the first).
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,

@@ -65,7 +65,8 @@ const char* const kCliUsage =
     "                   a decimal comma or point, as for the fields below)\n"
     "  --at-minimum WHAT  with --check: what a path does when a stake would fall\n"
     "                   below the minimum stake: stop (default) or raise it to the\n"
-    "                   minimum while the fund allows\n"
+    "                   minimum stake rounded up to whole stake units, while the\n"
+    "                   fund allows\n"
     "  --factor F       with --check: the last sensitivity row multiplies every\n"
     "                   Fair probability by F, above 0 and at most 1 (default 0.8;\n"
     "                   a decimal comma or point)\n"
@@ -74,6 +75,14 @@ const char* const kCliUsage =
     "  --fan            with --check: print instead the fund's 5, 25, 50, 75 and\n"
     "                   95 % points after every round, as tsv, or as json with\n"
     "                   --format json\n"
+    "  --compare        compare every row shown (--top) by the real round, one line\n"
+    "                   a row in the table's order: the model's exact rounds, the\n"
+    "                   shares reaching the target under stop and under raise, the\n"
+    "                   rule's rounds, stops and falls, the break-even factor and\n"
+    "                   the share with the Fair probabilities 2 % less likely, each\n"
+    "                   the figure of that row's --check at the same settings\n"
+    "                   (it takes --paths, default 10000 here, --seed, --unit,\n"
+    "                   --at-minimum and --horizon); --format table, tsv or json\n"
     "  --curve N        print the graph's sample points of row N, one line per\n"
     "                   point: the aside portion and the probability of reaching\n"
     "                   the target, as the graph computes them; --format json\n"
@@ -261,12 +270,16 @@ const std::vector<KnownOption>& optionTable()
         {"--check", true,
          number(1, 65535, "--check takes a row number from 1 to 65535",
                 [](CliOptions& o, long long n) { o.checkRow = static_cast<int>(n); })},
+        {"--compare", false, flag(&CliOptions::compare)},
         {"--curve", true,
          number(1, 65535, "--curve takes a row number from 1 to 65535",
                 [](CliOptions& o, long long n) { o.curveRow = static_cast<int>(n); })},
         {"--paths", true,
          checkSetting(number(1, static_cast<long long>(kMaxCheckPaths), "--paths takes a number from 1 to 10000000",
-                             [](CliOptions& o, long long n) { o.check.paths = static_cast<std::uint64_t>(n); }))},
+                             [](CliOptions& o, long long n) {
+                                 o.check.paths = static_cast<std::uint64_t>(n);
+                                 o.pathsGiven = true;
+                             }))},
         {"--horizon", true,
          checkSetting(number(1, kMaxCheckHorizon, "--horizon takes a number of rounds from 1 to 10000",
                              [](CliOptions& o, long long n) { o.check.horizon = static_cast<int>(n); }))},
@@ -370,10 +383,19 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
         error = "--check and --curve cannot be given together";
         return std::nullopt;
     }
-    if (o.checkSetting && o.checkRow == 0) {
+    if (o.compare && (o.checkRow > 0 || o.curveRow > 0)) {
+        error = "--compare cannot be given with --check or --curve";
+        return std::nullopt;
+    }
+    if (o.compare && (o.fan || o.format == OutputFormat::Csv || o.all)) {
+        error = "--compare writes table, tsv or json; --fan goes with --check";
+        return std::nullopt;
+    }
+    if (o.checkSetting && o.checkRow == 0 && !o.compare) {
         error = "--paths, --seed, --unit, --at-minimum, --factor, --horizon and --fan go with --check";
         return std::nullopt;
     }
+    if (o.compare && !o.pathsGiven) o.check.paths = kDefaultComparePaths;
     if ((o.checkRow > 0 || o.curveRow > 0) && (o.format == OutputFormat::Csv || o.all)) {
         error = "--check and --curve write table, tsv or json, not csv";
         return std::nullopt;

@@ -13,6 +13,10 @@ namespace bexorel {
 
 enum class OutputFormat { Table, Tsv, Csv, Json };
 
+// The paths a row of --compare simulates unless --paths says otherwise:
+// every share within one percentage point at 95 %.
+constexpr std::uint64_t kDefaultComparePaths = 10000;
+
 struct CliOptions {
     bool kelly = false;
     std::optional<SortKey> sortKey;
@@ -25,6 +29,10 @@ struct CliOptions {
     int checkRow = 0;
     int curveRow = 0;
     CheckSettings check;
+    // The comparison of every row shown by the real round (--compare), with
+    // the check's settings; its paths default to kDefaultComparePaths.
+    bool compare = false;
+    bool pathsGiven = false;
     bool fan = false;        // with --check: the fan's points per round as tsv
     bool checkSetting = false;  // a setting of the check was given
     bool progress = false;  // the progress line also when standard error is no terminal

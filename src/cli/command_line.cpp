@@ -201,6 +201,10 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitUsage;
     }
     const InputDocument& doc = *read;
+    if (const auto problem = checkSettingsBeforeRun(*options, doc)) {
+        std::fprintf(stderr, "bexorel-cli: %s\n", problem->c_str());
+        return kExitUsage;
+    }
     const StakingMode mode = options->kelly ? StakingMode::Kelly : StakingMode::Regular;
 
     auto engine = std::make_unique<Engine>();
@@ -259,7 +263,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     std::string text;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
-    if (options->checkRow > 0 || options->curveRow > 0) {
+    if (options->checkRow > 0 || options->curveRow > 0 || options->compare) {
         if (stoppedBy) {
             std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
             return stoppedStatus(stoppedBy);
@@ -267,7 +271,8 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         RowCommandOutput row;
         try {
-            row = runRowCommand(*options, *engine, doc, display, mode);
+            row = options->compare ? runCompareCommand(*options, *engine, doc, display, mode)
+                                   : runRowCommand(*options, *engine, doc, display, mode);
         } catch (const std::bad_alloc&) {
             std::fputs(kOutOfMemory, stderr);
             return kExitRunFailed;

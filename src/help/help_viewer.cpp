@@ -20,7 +20,7 @@ struct HelpSection {
 constexpr HelpSection kSections[] = {
     {1, "inputs"}, {2, "modes"},  {3, "results"},  {4, "files"},
     {kGraphHelpContext, "graph"}, {6, "running"}, {7, "printing"},
-    {kPlanCheckHelpContext, "plancheck"},
+    {kPlanCheckHelpContext, "plancheck"}, {kCompareHelpContext, "compare"},
 };
 
 QPointer<QTextBrowser> g_window;

@@ -13,6 +13,8 @@ namespace bexorel {
 constexpr int kGraphHelpContext = 5;
 // The help context of the plan-check window's section.
 constexpr int kPlanCheckHelpContext = 8;
+// The help context of the comparison window's section.
+constexpr int kCompareHelpContext = 9;
 
 // The guide, compiled into the program's resources.
 inline constexpr const char* kGuideUrl = "qrc:/help/guide.html";

@@ -28,6 +28,7 @@
 #include "help/help_viewer.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
+#include "planview/run_controls.h"
 #include "report/result_rows.h"
 #include "widgets/dialogs.h"
 #include "widgets/picture_file.h"
@@ -37,33 +38,12 @@ namespace bexorel {
 
 namespace {
 
-// A whole number typed with digits only, blanks around it allowed.
-std::optional<std::uint64_t> wholeNumber(const QString& text)
-{
-    const std::string t = text.trimmed().toStdString();
-    std::uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return v;
-}
-
 std::optional<long double> typedNumber(const QString& text)
 {
     return parseNumber(normaliseNumberText(text.toStdString()));
 }
 
 QString numberText(long double v) { return QString::number(static_cast<double>(v), 'g', 10); }
-
-QLineEdit* settingField(QFormLayout* form, const char* name, const QString& label, const QString& text,
-                        const QString& hint)
-{
-    auto* ed = new QLineEdit(text);
-    ed->setObjectName(name);
-    ed->setToolTip(hint);
-    ed->setMaximumWidth(110);
-    form->addRow(label, ed);
-    return ed;
-}
 
 // The amounts to bet to the cent: the amount aside and each group's stake.
 QString betAmountsText(const PlanCheckSubject& subject)
@@ -103,20 +83,10 @@ PlanCheckWindow::PlanCheckWindow(Dialogs& dialogs, PrintService& printService, Q
     buildSettings(settings);
     top->addWidget(settings);
 
-    auto* runRow = new QHBoxLayout;
-    Progress = new QProgressBar;
-    Progress->setObjectName("Progress");
-    Progress->setRange(0, 1000);
-    Progress->setTextVisible(false);
-    StopBut = new QPushButton("Stop");
-    StopBut->setObjectName("StopBut");
-    MessageLabel = new QLabel;
-    MessageLabel->setObjectName("MessageLabel");
-    MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    runRow->addWidget(Progress, 1);
-    runRow->addWidget(StopBut);
-    runRow->addWidget(MessageLabel, 2);
-    top->addLayout(runRow);
+    const RunRow run = addRunRow(top);
+    Progress = run.progress;
+    StopBut = run.stop;
+    MessageLabel = run.message;
 
     auto* split = new QSplitter(Qt::Horizontal);
     Figures = new QPlainTextEdit;
@@ -194,21 +164,21 @@ void PlanCheckWindow::buildSettings(QWidget* panel)
     auto* row = new QHBoxLayout(panel);
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
-    PathsEd = settingField(left, "PathsEd", "&Paths", QString::number(defaults.paths),
-                           QStringLiteral("Paths of the simulation, 1 to %1").arg(kMaxCheckPaths));
-    SeedEd = settingField(left, "SeedEd", "S&eed", QString::number(defaults.seed),
+    PathsEd = addSettingField(left, "PathsEd", "&Paths", QString::number(defaults.paths),
+                              QStringLiteral("Paths of the simulation, 1 to %1").arg(kMaxCheckPaths));
+    SeedEd = addSettingField(left, "SeedEd", "S&eed", QString::number(defaults.seed),
                           "The seed of the simulation: the same seed gives the same figures");
-    UnitEd = settingField(right, "UnitEd", "Stake &unit", numberText(defaults.stakeUnit),
+    UnitEd = addSettingField(right, "UnitEd", "Stake &unit", numberText(defaults.stakeUnit),
                           "Every stake is rounded down to a multiple of it");
     AtMinimumBox = new QComboBox;
     AtMinimumBox->setObjectName("AtMinimumBox");
     AtMinimumBox->addItem("stop", static_cast<int>(AtMinimum::Stop));
     AtMinimumBox->addItem("raise", static_cast<int>(AtMinimum::Raise));
     AtMinimumBox->setToolTip("When a stake would fall below the minimum stake: the path stops there, or "
-                             "every such stake is raised to the minimum while the fund allows");
+                             "every such stake is raised to the minimum stake rounded up to whole stake units, while the fund allows");
     auto* factorRow = new QFormLayout;
     factorRow->addRow("At &minimum", AtMinimumBox);
-    FactorEd = settingField(factorRow, "FactorEd", "&Factor", numberText(defaults.factor),
+    FactorEd = addSettingField(factorRow, "FactorEd", "&Factor", numberText(defaults.factor),
                             "The last sensitivity row: every Fair probability times this factor, in (0, 1]");
     row->addLayout(left);
     row->addLayout(right);
@@ -222,8 +192,8 @@ void PlanCheckWindow::buildSettings(QWidget* panel)
 std::optional<CheckSettings> PlanCheckWindow::readSettings(QString& fault) const
 {
     CheckSettings s;
-    const auto paths = wholeNumber(PathsEd->text());
-    const auto seed = wholeNumber(SeedEd->text());
+    const auto paths = typedWholeNumber(PathsEd->text());
+    const auto seed = typedWholeNumber(SeedEd->text());
     const auto unit = typedNumber(UnitEd->text());
     const auto factor = typedNumber(FactorEd->text());
     if (!paths)

@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "compareview/compare_window.h"
 #include "check/plan_check.h"
 #include "engine/number_text.h"
 #include "ui/about_box.h"
@@ -117,6 +118,7 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     checkForm_->setAttribute(Qt::WA_QuitOnClose, false);
     connect(Results, &ResultsGrid::checkPlanRequested, this, &TForm1::ResultsCheckPlan);
     connect(graphForm_, &TForm2::checkPlanRequested, this, &TForm1::GraphCheckPlan);
+    createCompareWindow();
     FormCreate();
     watchRunInputs();
 }
@@ -131,6 +133,8 @@ TForm1::~TForm1()
     // Stops a check still going and waits for its threads.
     delete checkForm_;
     checkForm_ = nullptr;
+    delete compareForm_;
+    compareForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
     for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
@@ -186,6 +190,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (FormCloseQuery()) {
         graphForm_->hide();
         checkForm_->close();
+        compareForm_->close();
         event->accept();
     } else
         event->ignore();
@@ -331,7 +336,16 @@ PlanCheckSubject TForm1::planCheckSubject() const
     // The one place that gathers the run's values for the check: those of
     // the run that made the table, as the runner's check takes them from
     // its file (the minimum stake as typed).
-    if (!resultsRun_) return s;
+    const std::optional<CheckRun> run = checkRunOfResults();
+    if (!run) return s;
+    s.input = checkInputFor(*rec, resultsRun_->events, *run);
+    nameCheckGroups(s.input, resultsRun_->inputs);
+    return s;
+}
+
+std::optional<CheckRun> TForm1::checkRunOfResults() const
+{
+    if (!resultsRun_) return std::nullopt;
     const RunInputs& r = *resultsRun_;
     CheckRun run;
     run.fund = r.fund();
@@ -339,9 +353,7 @@ PlanCheckSubject TForm1::planCheckSubject() const
     run.minStake = parseNumber(normaliseNumberText(r.inputs.minStake)).value_or(0);
     run.confidence = r.params.confidence;
     run.mode = r.mode();
-    s.input = checkInputFor(*rec, r.events, run);
-    nameCheckGroups(s.input, r.inputs);
-    return s;
+    return run;
 }
 
 GraphPrintData TForm1::graphPrintData() const

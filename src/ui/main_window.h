@@ -59,6 +59,7 @@ class StatusPanels;
 class RunProgressView;
 class TForm2;
 class TForm4;
+class CompareWindow;
 
 class TForm1 : public QMainWindow, public GraphPrintSource {
     Q_OBJECT
@@ -94,6 +95,7 @@ public:
     void show(const InputDocument& inputs);
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
+    CompareWindow& compareWindow() { return *compareForm_; }
 
     // The page of the current row of Results, as its figures and the
     // fields stand now.
@@ -163,6 +165,9 @@ public slots:
     void ResultsCheckPlan(int dataRow);
     // "Check Plan..." of the graph's popup menu: the variant plotted.
     void GraphCheckPlan();
+    // "Compare Plans..." of the Run menu and the results' popup menu: the
+    // first rows shown (at most kCompareRows) in the comparison window.
+    void ComparePlansClick();
 
 signals:
     // The end of a run, after its results and messages have been shown.
@@ -202,6 +207,9 @@ private:
     PlanCheckSubject planCheckSubject() const;
     // The input texts of the graph print-out's report: the fields as they are now.
     void fillPrintFields(GraphPrintData& d) const;
+    // The values of the run that made the table, for a check; none before a run.
+    std::optional<CheckRun> checkRunOfResults() const;
+    void createCompareWindow();
     void applyResults(const ShownResults& shown);
     void clearResults();
     // The third panel of the status bar says whether runInputsChanged().
@@ -274,6 +282,7 @@ private:
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
+    CompareWindow* compareForm_ = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     std::optional<RunInputs> graphRun_;             // the run that made it
     bool exitConfirmed_ = false;
@@ -300,6 +309,7 @@ private:
     QAction *MenuCopyEvents = nullptr, *MenuPasteEvents = nullptr, *MenuFairFromMarket = nullptr;
     FairMethod fairMethod_ = FairMethod::Multiplicative;  // the method Fair from Market last used
     QAction *MenuRegular = nullptr, *MenuKelly = nullptr;
+    QAction* ComparePlans1 = nullptr;
     QAction *Start1 = nullptr, *Stop1 = nullptr, *BexorelGuide1 = nullptr, *About1 = nullptr;
     QAction* sortItems_[7] = {};
 };

@@ -243,6 +243,7 @@ void TForm1::buildMenus()
     connect(Run1, &QMenu::aboutToShow, this, [this] {
         MenuCheckPlan->setEnabled(!runInProgress() && Results->shownRecord(Results->currentDataRow()));
     });
+    ComparePlans1 = item(Run1, "ComparePlans1", "Compare Plans...", &TForm1::ComparePlansClick);
 
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");

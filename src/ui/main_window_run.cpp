@@ -181,6 +181,7 @@ void TForm1::UpdateRunControls()
     StopBut->setEnabled(running);
     Start1->setEnabled(idle);
     Stop1->setEnabled(running);
+    ComparePlans1->setEnabled(idle);
     Sort1->menuAction()->setEnabled(idle && ready);
     // A disabled menu takes its items' shortcuts with it.
     for (QMenu* menu : {File1, MenuMode}) {

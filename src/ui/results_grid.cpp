@@ -49,6 +49,9 @@ ResultsGrid::ResultsGrid(QWidget* parent) : TextGrid(kMinResultRows, kResultColu
     menu_->addSeparator();
     checkPlanAction_ = menu_->addAction("Check Plan...");
     checkPlanAction_->setObjectName("CheckPlanItem");
+    comparePlansAction_ = menu_->addAction("Compare Plans...");
+    comparePlansAction_->setObjectName("ComparePlansItem");
+    connect(comparePlansAction_, &QAction::triggered, this, &ResultsGrid::comparePlansRequested);
     connect(copyAction_, &QAction::triggered, this, &ResultsGrid::copySelectedRows);
     connect(copyAllAction_, &QAction::triggered, this, &ResultsGrid::copyAllRows);
     connect(exportAction_, &QAction::triggered, this, &ResultsGrid::exportRequested);
@@ -159,6 +162,7 @@ void ResultsGrid::updateMenuItems()
     copyAllAction_->setEnabled(filledRows() > 0);
     exportAction_->setEnabled(filledRows() > 0);
     checkPlanAction_->setEnabled(shownRecord(menuRow_) != nullptr);
+    comparePlansAction_->setEnabled(shownRecord(1) != nullptr);
 }
 
 void ResultsGrid::keyPressEvent(QKeyEvent* event)

@@ -78,6 +78,8 @@ signals:
     void exportRequested();
     // "Check Plan...": the plan check of a filled data row (1-based).
     void checkPlanRequested(int dataRow);
+    // "Compare Plans...": every row shown, side by side.
+    void comparePlansRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -97,6 +99,7 @@ private:
     QAction* copyAllAction_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* checkPlanAction_ = nullptr;
+    QAction* comparePlansAction_ = nullptr;
     int menuRow_ = 0;  // the data row the popup menu was opened for
     struct CellState {
         QPersistentModelIndex current;

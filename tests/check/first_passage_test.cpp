@@ -111,6 +111,25 @@ TEST(FirstPassage, TargetOneSuccessAway)
     EXPECT_NEAR(static_cast<double>(got.reachedBy[3]), static_cast<double>(p + q * p * p), 1e-18);
 }
 
+// A fund that lands exactly on the target reaches it: fund 100, target
+// 229.6875, x = 0.75 and o = 4 (one event at Line odds 4, the Kelly portion
+// held to the minimum stake 25), so G = 1.75 and two successes and one
+// failure give 100 * 1.75^2 * 0.75 = 229.6875. In logarithms k(3) is 2 to
+// within the last place; counted as 3, the passage would miss those paths
+// and every round after, and the rounds for 0.9 would come out at 53 and
+// those for 0.95 at 85. The rounds 50 and 82 are those of the passage
+// summed in exact fractions, the fund on the target counted as reached.
+TEST(FirstPassage, FundExactlyOnTheTarget)
+{
+    const long double p = 0.4L, q = 1 - p;
+    const ModelRound r{p, 0.75L, 0.25L, logl(229.6875L / 100)};
+    const Passage got = firstPassage(r, 200, kNoLevel);
+    EXPECT_NEAR(static_cast<double>(got.reachedBy[2]), static_cast<double>(p * p), 1e-18);
+    EXPECT_NEAR(static_cast<double>(got.reachedBy[3]), static_cast<double>(p * p + 2 * p * p * q), 1e-18);
+    EXPECT_EQ(exactFigures(r, 0.9L, kNoLevel, 200).roundsForConfidence, 50);
+    EXPECT_EQ(exactFigures(r, 0.95L, kNoLevel, 200).roundsForConfidence, 82);
+}
+
 // The figures of a passage: the confidence's rounds and the points are the
 // first rounds where reachedBy gets there, the mean weighs each round.
 TEST(ExactFigures, PointsAndMean)

@@ -78,3 +78,17 @@ TEST(CliRunEntry, TheDefaultEntryIsTheEngineRun)
     EXPECT_EQ(viaEngine.out, byDefault.out);
     EXPECT_GT(tsvRows(byDefault.out).size(), 100u);
 }
+
+// Check settings that the input's own fields refuse never start the run:
+// the entry is not called, and the message says what would do.
+TEST(CliRunEntry, CheckSettingsThatTheInputRefusesComeBeforeTheRun)
+{
+    const RunEntry began = [](Engine&, const InputTexts&, StakingMode, const ProgressFn&, unsigned,
+                              const std::function<void()>&) -> InputCheck { throw std::runtime_error("the run began"); };
+    const CliResult r = inChild({"--check", "1", "--unit", "1000.5", fixture("eight.bxr")}, began);
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_NE(r.err.find("must not be greater than the fund"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("give a unit of at most"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the run began"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}

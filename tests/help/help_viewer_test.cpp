@@ -71,7 +71,7 @@ TEST_F(HelpViewer, GraphContextScrollsToTheGraphSection)
 
 TEST_F(HelpViewer, EveryContextHasItsSectionInTheGuide)
 {
-    for (int context = 1; context <= kPlanCheckHelpContext; ++context) {
+    for (int context = 1; context <= kCompareHelpContext; ++context) {
         const QString anchor = helpAnchor(context);
         ASSERT_FALSE(anchor.isEmpty()) << context;
         showHelpContents(&owner);

@@ -453,12 +453,12 @@ TEST_F(ResultsGridTest, PopupMenuOffersCopyCopyAllExportAndCheckPlan)
         return items;
     };
     using Items = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}, {"Check Plan...", false}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", false}, {"Export...", false}, {"Check Plan...", false}, {"Compare Plans...", false}}));
 
     showTable({sampleRecord("A+BC", 0.6875f, 12), sampleRecord("B", 0.5f, 15)});
-    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", false}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}, {"Compare Plans...", true}}));
     results().setCurrentCell(1, 2);
-    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}}));
+    EXPECT_EQ(menuItems(), (Items{{"Copy", true}, {"Copy All", true}, {"Export...", true}, {"Check Plan...", true}, {"Compare Plans...", true}}));
 
     // Copy All: every filled row, none of the empty ones.
     results().copyAllAction()->trigger();
