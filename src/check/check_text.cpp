@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/variant_table.h"
+#include "report/json_text.h"
 
 namespace bexorel {
 namespace {
@@ -230,25 +231,12 @@ std::string tsvText(const CheckInput& in, const CheckResults& r)
     return o;
 }
 
-// A text of the check as a JSON string. The texts hold no control
-// characters (a name is cleaned of them): only quotes and backslashes need
-// escapes.
-std::string jsonQuoted(const std::string& text)
-{
-    std::string o = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') o += '\\';
-        o += c;
-    }
-    return o + '"';
-}
-
 std::string jsonObject(const std::vector<Field>& fields)
 {
     std::string o = "{";
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) o += ", ";
-        o += "\"" + fields[i].name + "\": " + (fields[i].text ? jsonQuoted(fields[i].value) : fields[i].value);
+        o += "\"" + fields[i].name + "\": " + (fields[i].text ? jsonString(fields[i].value) : fields[i].value);
     }
     return o + "}";
 }
