@@ -28,9 +28,12 @@ flags="-std=c++20 -O2 -g -DNDEBUG -ffp-contract=off -fno-fast-math -ftrapping-ma
 # shellcheck disable=SC2086
 build() { c++ $flags -I"$1/src" "$1"/src/engine/*.cpp "$new/bench/table_digest.cpp" -pthread -o "$2"; }
 build "$old" "$work/digest-old" &
+old_build=$!
 build "$new" "$work/digest-new" &
-wait
-[ -x "$work/digest-old" ] && [ -x "$work/digest-new" ]
+new_build=$!
+# A tree that does not build compares nothing: that is a failure, not a match.
+wait "$old_build" || { echo "compare_engines: the old tree's digest does not build" >&2; exit 2; }
+wait "$new_build" || { echo "compare_engines: the new tree's digest does not build" >&2; exit 2; }
 
 if [ -z "$runs" ]; then
     runs="$work/runs"
@@ -40,6 +43,10 @@ out=${DIGEST_OUT:-$work}
 "$work/digest-old" < "$runs" > "$out/old.out" &
 "$work/digest-new" < "$runs" > "$out/new.out" &
 wait
+if [ ! -s "$out/new.out" ]; then
+    echo "compare_engines: no run was compared" >&2
+    exit 2
+fi
 if cmp -s "$out/old.out" "$out/new.out"; then
     echo "same: $(wc -l < "$out/new.out") runs"
 else

@@ -8,6 +8,7 @@
 
 #include "check/real_round.h"
 #include "engine/variant_table.h"
+#include "report/json_text.h"
 #include "report/result_rows.h"
 
 namespace bexorel {
@@ -264,25 +265,12 @@ std::string tsvText(const CheckInput& in, const CheckResults& r)
     return o;
 }
 
-// A text of the check as a JSON string. The texts hold no control
-// characters (a name is cleaned of them): only quotes and backslashes need
-// escapes.
-std::string jsonQuoted(const std::string& text)
-{
-    std::string o = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') o += '\\';
-        o += c;
-    }
-    return o + '"';
-}
-
 std::string jsonObject(const std::vector<Field>& fields)
 {
     std::string o = "{";
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) o += ", ";
-        o += "\"" + fields[i].name + "\": " + (fields[i].text ? jsonQuoted(fields[i].value) : fields[i].value);
+        o += "\"" + fields[i].name + "\": " + (fields[i].text ? jsonString(fields[i].value) : fields[i].value);
     }
     return o + "}";
 }
@@ -364,7 +352,7 @@ std::string fanText(const CheckResults& results)
 
 std::string fanJson(const CheckInput& input, const CheckResults& results)
 {
-    std::string o = "{\n  \"label\": " + jsonQuoted(input.variant.label) +
+    std::string o = "{\n  \"label\": " + jsonString(input.variant.label) +
                     ",\n  \"completed\": " + (results.completed ? "true" : "false") + ",\n  \"fan\": [";
     for (std::size_t i = 0; i < results.fan.size(); ++i) o += (i ? ",\n    " : "\n    ") + jsonObject(fanFields(results.fan[i]));
     return o + (results.fan.empty() ? "]\n}\n" : "\n  ]\n}\n");

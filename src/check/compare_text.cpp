@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "report/json_text.h"
+
 namespace bexorel {
 namespace {
 
@@ -16,16 +18,6 @@ std::string shareCell(const Estimate& e, bool forReading)
 
 std::string modeName(StakingMode m) { return m == StakingMode::Kelly ? "kelly" : "regular"; }
 std::string ruleName(AtMinimum a) { return a == AtMinimum::Raise ? "raise" : "stop"; }
-
-std::string jsonQuoted(const std::string& text)
-{
-    std::string o = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') o += '\\';
-        o += c;
-    }
-    return o + '"';
-}
 
 }  // namespace
 
@@ -138,7 +130,7 @@ std::string compareText(const CheckRun& run, const CompareResults& results, Chec
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 std::string v = compareCell(results, r, c, false);
                 if (v.empty()) continue;  // a row left undone by a stop has only its place and label
-                if (c == 1) v = jsonQuoted(v);
+                if (c == 1) v = jsonString(v);
                 o += (any ? ", \"" : "\"") + std::string(columns[c].name) + "\": " + v;
                 any = true;
             }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/number_text.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 
@@ -261,18 +262,18 @@ const std::vector<KnownOption>& optionTable()
          number(0, 5, "--sort takes a key from 0 to 5",
                 [](CliOptions& o, long long n) { o.sortKey = static_cast<SortKey>(n); })},
         {"--top", true,
-         number(0, 65535, "--top takes a number of rows from 0 to 65535",
+         number(0, kTableCapacity, "--top takes a number of rows from 0 to 65535",
                 [](CliOptions& o, long long n) { o.top = static_cast<int>(n); })},
         {"--threads", true,
          number(1, 1024, "--threads takes a number from 1 to 1024",
                 [](CliOptions& o, long long n) { o.threads = static_cast<unsigned>(n); })},
         {"--format", true, setFormat},
         {"--check", true,
-         number(1, 65535, "--check takes a row number from 1 to 65535",
+         number(1, kTableCapacity, "--check takes a row number from 1 to 65535",
                 [](CliOptions& o, long long n) { o.checkRow = static_cast<int>(n); })},
         {"--compare", false, flag(&CliOptions::compare)},
         {"--curve", true,
-         number(1, 65535, "--curve takes a row number from 1 to 65535",
+         number(1, kTableCapacity, "--curve takes a row number from 1 to 65535",
                 [](CliOptions& o, long long n) { o.curveRow = static_cast<int>(n); })},
         {"--paths", true,
          checkSetting(number(1, static_cast<long long>(kMaxCheckPaths), "--paths takes a number from 1 to 10000000",

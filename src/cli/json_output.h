@@ -10,6 +10,7 @@
 
 #include "document/input_file.h"
 #include "engine/analysis.h"
+#include "report/json_text.h"
 #include "report/result_rows.h"
 
 namespace bexorel {
@@ -28,13 +29,5 @@ struct JsonRun {
 // Row r's numbers are read from record r of the engine's table, as the
 // display left it.
 std::string writeJsonResults(const JsonRun& run, const Engine& engine);
-
-// A single written as the shortest decimal that reads back to the same
-// single; "null" for infinities and NaNs, which JSON has no numbers for.
-std::string jsonNumber(float value);
-std::string jsonNumber(double value);
-
-// A JSON string; bytes that are not UTF-8 become U+FFFD.
-std::string jsonString(const std::string& text);
 
 }  // namespace bexorel

@@ -8,6 +8,7 @@
 #include "engine/evaluation.h"
 #include "engine/number_text.h"
 #include "engine/probability.h"
+#include "engine/round_model.h"
 #include "engine/run_session.h"
 #include "engine/table_committer.h"
 #include "engine/thread_count.h"
@@ -62,7 +63,7 @@ InputCheck Engine::checkInputs(const InputTexts& t)
 
     auto minStake = parseText(t.minStake);
     if (!minStake || *minStake < 0) return refused(InputField::MinStake, kMsgBadMinStake);
-    minStake_ = *minStake < 1e-7L ? 1e-7L : *minStake;
+    minStake_ = flooredMinStake(*minStake);
 
     auto fund = parseText(t.fund);
     if (fund) params.fund = *fund;

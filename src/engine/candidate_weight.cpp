@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/probability.h"
+#include "engine/round_model.h"
 
 namespace bexorel {
 
@@ -41,7 +42,7 @@ bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside,
     ctx.minRounds = ctx.L / std::log(ctx.reducedOdds);
     if (!(ctx.minRounds >= 1)) ctx.minRounds = 1;
     if (!(ctx.weightedRounds(maxAside) >= kRoundCap)) return false;
-    const long double kelly = (1 - p) / (1 - s);
+    const long double kelly = kellyPortion(p, s);
     const long double start = (maxAside + 2 * kelly) / 3;
     const long double probe = start + (start + 1) * 1e-5L;
     return !((1 - probe) * ctx.reducedOdds + probe > 0);
@@ -52,7 +53,8 @@ bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside,
 CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
                                    long double logTargetRatio)
 {
-    const long double maxAside = 1 - minStakeRatio * lineSum / minLineProb;
+    const long double maxAside =
+        largestAside(minStakeRatio, static_cast<long double>(lineSum), static_cast<long double>(minLineProb));
     if (maxAside < 0) return {kAtOnce, 0};
     if (winProb < kSmallWinProb && portionSearchEndsAtOnce(winProb, lineSum, maxAside, logTargetRatio))
         return {kAtOnce, 0};
@@ -65,11 +67,11 @@ bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double min
 {
     const double p = winProb;
     const double s = lineSum;
-    const double maxAside = 1 - static_cast<double>(minStakeRatio) * s / minLineProb;
+    const double maxAside = largestAside(static_cast<double>(minStakeRatio), s, static_cast<double>(minLineProb));
     if (!(maxAside > 0)) return false;
-    const double x = std::min((1 - p) / (1 - s), maxAside);
+    const double x = std::min(kellyPortion(p, s), maxAside);
     if (!(x > 0)) return false;
-    return p * std::log(x + (1 - x) / s) + (1 - p) * std::log(x) > 0;
+    return p * std::log(successGrowth(x, 1 / s)) + (1 - p) * std::log(x) > 0;
 }
 
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/probability.h"
+#include "engine/round_model.h"
 
 namespace bexorel {
 namespace {
@@ -41,7 +42,7 @@ struct Plan {
 };
 
 // x + (1 - x) o as the record stores it.
-float successGrowth(long double x, long double o) { return static_cast<float>(x + (1 - x) * o); }
+float storedSuccessGrowth(long double x, long double o) { return static_cast<float>(successGrowth(x, o)); }
 
 long double atMost(long double v, long double limit) { return v > limit ? limit : v; }
 
@@ -100,7 +101,7 @@ public:
           c_(params.confidence),
           L_(params.logTargetRatio),
           maxAside_(maxAside),
-          kelly_((1 - p_) / (1 - s_)),
+          kelly_(kellyPortion(p_, s_)),
           reach_(p_, s_, L_, /*endOnError=*/true)
     {
         ctx_.L = L_;
@@ -287,7 +288,7 @@ std::optional<CaseEnd> Evaluation::roundsSearch()
 std::optional<Plan> Evaluation::kelly(bool mayDefer)
 {
     const long double x = kellyAside();
-    const long double S = successGrowth(x, ctx_.reducedOdds);
+    const long double S = storedSuccessGrowth(x, ctx_.reducedOdds);
     const long double e = p_ * logl(S) + (1 - p_) * logl(x);
     if (!(e > 0)) return std::nullopt;
     if (mayDefer && kellyRoundsRaiseNothing(x, e)) return Plan{x, kRoundsPending};
@@ -298,7 +299,7 @@ std::optional<Plan> Evaluation::kelly(bool mayDefer)
 long double Evaluation::kellyRoundsAgain()
 {
     const long double x = kellyAside();
-    const long double S = successGrowth(x, ctx_.reducedOdds);
+    const long double S = storedSuccessGrowth(x, ctx_.reducedOdds);
     return kellyRounds(x, p_ * logl(S) + (1 - p_) * logl(x));
 }
 
@@ -387,7 +388,7 @@ void storeResults(VariantRecord& rec, const Plan& plan, long double o, long doub
 {
     rec.reliableRounds = static_cast<float>(plan.n);
     rec.asidePortion = static_cast<float>(plan.x);
-    rec.successGrowth = successGrowth(plan.x, o);
+    rec.successGrowth = storedSuccessGrowth(plan.x, o);
     const long double S = rec.successGrowth;
     rec.averageGrowth = static_cast<float>(powl(S, p) * powl(plan.x, 1 - p));
     if (rec.averageGrowth > 1)
@@ -403,7 +404,7 @@ bool evaluateVariant(VariantRecord& rec, const EvaluationParams& params)
 {
     const long double s = rec.lineSum;
     const long double minLineProb = rec.minLineProb;
-    const long double maxAside = 1 - params.minStakeRatio * s / minLineProb;
+    const long double maxAside = largestAside(params.minStakeRatio, s, minLineProb);
     if (maxAside < 0) return false;
     Evaluation e(rec, params, maxAside);
     const std::optional<Plan> plan =
@@ -417,7 +418,7 @@ void completeRounds(VariantRecord& rec, const EvaluationParams& params)
 {
     const long double s = rec.lineSum;
     const long double minLineProb = rec.minLineProb;
-    Evaluation e(rec, params, 1 - params.minStakeRatio * s / minLineProb);
+    Evaluation e(rec, params, largestAside(params.minStakeRatio, s, minLineProb));
     rec.reliableRounds = static_cast<float>(e.kellyRoundsAgain());
 }
 

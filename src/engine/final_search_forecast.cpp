@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/probability.h"
+#include "engine/round_model.h"
 #include "engine/table_committer.h"
 
 namespace bexorel {
@@ -18,10 +19,10 @@ float kellyAverageGrowth(float winProb, float lineSum, float minLineProb, long d
     // aside, the growth of a success in single, then the average.
     const long double p = winProb;
     const long double s = lineSum;
-    const long double maxAside = 1 - minStakeRatio * s / minLineProb;
-    const long double kelly = (1 - p) / (1 - s);
+    const long double maxAside = largestAside(minStakeRatio, s, static_cast<long double>(minLineProb));
+    const long double kelly = kellyPortion(p, s);
     const long double x = kelly <= maxAside ? kelly : maxAside;
-    const long double success = static_cast<float>(x + (1 - x) / s);
+    const long double success = static_cast<float>(successGrowth(x, 1 / s));
     return static_cast<float>(powl(success, p) * powl(x, 1 - p));
 }
 

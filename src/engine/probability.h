@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/engine_state.h"
+#include "engine/round_model.h"
 
 namespace bexorel {
 
@@ -327,14 +328,14 @@ struct EvaluationContext {
     {
         if (!(x > 0)) return minRounds;
         const long double o = reducedOdds;
-        long double g = (1 - x) * o + x;
+        long double g = successGrowth(x, o);
         long double r = L * o / (g * logl(g) + (o - g) * logl(x));
         return minRounds > r ? minRounds : r;
     }
 
     long double allWinRounds(long double x) const
     {
-        long double g = (1 - x) * reducedOdds + x;
+        long double g = successGrowth(x, reducedOdds);
         long double r = L / logl(g);
         return minRounds > r ? minRounds : r;
     }

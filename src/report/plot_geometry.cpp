@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "engine/round_model.h"
 #include "report/plot_probability.h"
 
 namespace bexorel {
@@ -116,7 +117,7 @@ PlotQuantities plotQuantities(const PlotInput& input)
     pq.a = input.asidePortion;
     pq.confidence = input.confidence;
     pq.logTargetRatio = input.logTargetRatio;
-    pq.maxAsidePortion = 1 - input.minStakeRatio * pq.ls / pq.q;
+    pq.maxAsidePortion = largestAside(input.minStakeRatio, pq.ls, pq.q);
     pq.allWinPortion = (1 - pq.ls * expl(pq.logTargetRatio / pq.R)) / (1 - pq.ls);
     pq.C = truncPixel(100 * pq.maxAsidePortion);
     pq.D = truncPixel(100 * pq.allWinPortion);

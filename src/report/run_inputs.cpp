@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/number_text.h"
+#include "engine/round_model.h"
 
 namespace bexorel {
 
@@ -27,8 +28,8 @@ Reading reading(const InputTexts& t)
         r.odds.push_back(valueOf(t.line[c]));
     }
     r.minStake = valueOf(t.minStake);
-    // The run treats every minimum stake below 1e-7 as 1e-7.
-    if (r.minStake && *r.minStake >= 0 && *r.minStake < 1e-7L) r.minStake = 1e-7L;
+    // The run raises a minimum stake to its floor.
+    if (r.minStake && *r.minStake >= 0) r.minStake = flooredMinStake(*r.minStake);
     r.fund = valueOf(t.fund);
     r.target = valueOf(t.target);
     r.confidence = valueOf(t.confidence);
@@ -47,7 +48,7 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
     run.events = engine.events;
     run.params = engine.params;
     const long double minStake = valueOf(texts.minStake).value_or(0);
-    run.minStake = minStake < 1e-7L ? 1e-7L : minStake;
+    run.minStake = flooredMinStake(minStake);
     run.target = valueOf(texts.target).value_or(0);
     run.sortKey = engine.state.sortKey;
     run.end = engine.state.running.load() ? RunEnd::Running : RunEnd::Completed;
