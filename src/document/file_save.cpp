@@ -73,6 +73,7 @@ private:
 // The file the save replaces or creates: a name in an open folder.
 struct Target {
     Folder folder;
+    std::string path;  // the target's path, every link resolved
     std::string name;
     bool exists = false;
     struct stat st {};
@@ -122,6 +123,7 @@ bool resolveTarget(std::string path, Target& t, std::string& error)
     for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
         const std::string folder = folderOf(path);
         t.name = baseOf(path);
+        t.path = path;
         if (t.name.empty()) return fail(error, EISDIR);
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return fail(error, errno);
@@ -262,6 +264,16 @@ bool keepAttributes(int fd, const struct stat& old)
 }
 
 }  // namespace
+
+bool writableFile(const std::string& path, std::string& resolved, std::string& error)
+{
+    Target target;
+    if (!resolveTarget(path, target, error)) return false;
+    if (!target.exists) return fail(error, ENOENT);
+    if (!mayReplace(target.st, error)) return false;
+    resolved = target.path;
+    return true;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          FileIdentity* saved)
