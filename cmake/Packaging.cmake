@@ -55,7 +55,8 @@ endfunction()
 
 # bexorel-cli: the runner, the demo input file, the runner's manual page.
 bexorel_install_program(bexorel-cli cli)
-install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR DESTINATION ${BEXOREL_DATA_DIR} COMPONENT cli)
+install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR ${PROJECT_SOURCE_DIR}/docs/example-ledger.bxl
+        DESTINATION ${BEXOREL_DATA_DIR} COMPONENT cli)
 install(FILES ${man_bexorel-cli} DESTINATION ${BEXOREL_MAN1_DIR} COMPONENT cli)
 bexorel_install_docs(cli bexorel-cli)
 

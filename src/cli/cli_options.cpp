@@ -75,6 +75,9 @@ const char* const kCliUsage =
     "  --confidence P, --fund F, --min-stake M, --target T\n"
     "                   with EVENTS.csv: the four fields, each a number (a decimal\n"
     "                   comma or point); Start's checks apply to them\n"
+    "  --ledger FILE    print the ledger FILE instead of a run: its entries, its fund\n"
+    "                   against the plan and how good the Fair odds have been;\n"
+    "                   --format table (default), tsv, csv or json; read only\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
@@ -271,6 +274,15 @@ const std::vector<KnownOption>& optionTable()
         {"--fund", true, fieldText("--fund", &CliOptions::fund)},
         {"--min-stake", true, fieldText("--min-stake", &CliOptions::minStake)},
         {"--target", true, fieldText("--target", &CliOptions::target)},
+        {"--ledger", true,
+         [](CliOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) {
+                 error = "--ledger takes a ledger file";
+                 return false;
+             }
+             o.ledger = v;
+             return true;
+         }},
     };
     return table;
 }
@@ -338,6 +350,14 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
     if ((o.checkRow > 0 || o.curveRow > 0) && (o.format == OutputFormat::Csv || o.all)) {
         error = "--check and --curve write table, tsv or json, not csv";
         return std::nullopt;
+    }
+    if (!o.ledger.empty() && !o.help && !o.version) {
+        if (haveFile || o.kelly || o.all || o.sortKey || o.checkRow || o.curveRow || o.checkSetting ||
+            o.confidence || o.fund || o.minStake || o.target) {
+            error = "--ledger reads a ledger: it takes --format only, and no input file";
+            return std::nullopt;
+        }
+        return o;
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";

@@ -2,6 +2,7 @@
 // Returns of groups and rounds, worked by hand, to the cent.
 #include <gtest/gtest.h>
 
+#include "ledger/ledger_plan.h"
 #include "ledger/settlement.h"
 
 using namespace bexorel;
@@ -81,4 +82,23 @@ TEST(Settlement, AmountsAndOddsAsTyped)
     EXPECT_EQ(oddsText(23500), "2.35");
     EXPECT_EQ(oddsText(19091), "1.9091");
     EXPECT_EQ(oddsText(30000), "3.00");
+}
+
+TEST(Settlement, FundAmongThePlansPaths)
+{
+    const std::vector<LedgerFanPoint> fan = {{0, 100, 100, 100, 100, 100}, {3, 80, 90, 100, 110, 130}};
+    const struct {
+        int round;
+        double fund;
+        std::optional<double> share;
+    } cases[] = {
+        {3, 79.99, 0.0}, {3, 80, 0.05}, {3, 85, 0.15}, {3, 100, 0.5}, {3, 120, 0.85}, {3, 130, 1.0},
+        {0, 100, 1.0}, {0, 99, 0.0}, {1, 100, std::nullopt}};
+    for (const auto& c : cases) {
+        const auto share = fanPercentile(fan, c.round, c.fund);
+        ASSERT_EQ(share.has_value(), c.share.has_value()) << c.round << " " << c.fund;
+        if (share) {
+            EXPECT_NEAR(*share, *c.share, 1e-12) << c.round << " " << c.fund;
+        }
+    }
 }
