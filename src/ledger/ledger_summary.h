@@ -45,8 +45,11 @@ TextRow entryRow(const LedgerEntry& entry);
 // "under 5 %", "57 %", "over 95 %".
 std::string percentileText(double share);
 
-// The ledger's figures as name and value, in the order shown: the start,
-// the plan, the fund, the calibration.
+// The ledger's figures as name and value, in the order shown: the start
+// and the plan, from kFundFiguresAt the fund, from kCalibrationFiguresAt
+// the calibration.
+constexpr std::size_t kFundFiguresAt = 7;
+constexpr std::size_t kCalibrationFiguresAt = 12;
 std::vector<std::pair<std::string, std::string>> summaryFigures(const LedgerStart& start, const LedgerSummary& s);
 
 // The table of entries as CSV (RFC 4180, fields quoted where needed), as

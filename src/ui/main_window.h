@@ -50,6 +50,7 @@ namespace bexorel {
 
 class Dialogs;
 class EventsGrid;
+class LedgerMenu;
 class NumberField;
 class PrintService;
 class ResultsGrid;
@@ -92,6 +93,7 @@ public:
     void show(const InputDocument& inputs);
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
+    LedgerMenu& ledgerMenu() { return *ledgerMenu_; }
 
     GraphPrintData currentPrintData() const override;
 
@@ -165,6 +167,7 @@ private:
     void buildSortChoices(QWidget* client);
     void buildStatusBar(QWidget* client);
     void buildMenus();
+    void buildLedgerMenu();
     void FormCreate();
     bool FormCloseQuery();
     void FormActivate();
@@ -241,6 +244,8 @@ private:
     TForm2* graphForm_ = nullptr;
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
+    LedgerMenu* ledgerMenu_ = nullptr;
+    QMenu* Ledger1 = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     bool exitConfirmed_ = false;
     std::optional<RunInputs> resultsRun_;

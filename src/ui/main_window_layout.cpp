@@ -228,6 +228,8 @@ void TForm1::buildMenus()
     Stop1 = item(Run1, "Stop1", "Stop", &TForm1::StopButClick, QKeySequence(Qt::Key_F10));
     Stop1->setEnabled(false);
 
+    buildLedgerMenu();
+
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");
     BexorelGuide1 = item(Help1, "BexorelGuide1", "Bexorel Guide", &TForm1::HelpButClick,

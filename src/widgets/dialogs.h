@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QPrintDialog;
 class QWidget;
 
@@ -49,6 +50,12 @@ public:
     virtual bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) = 0;
     // Folders the input files' dialogs offer beside their starting folder.
     virtual void setPlaces(const QStringList& folders) { (void)folders; }
+    // A ledger (*.bxl) to open, or to create when `create`; empty when the
+    // user cancels (as here: a dialog that answers nothing).
+    virtual QString ledgerFileName(QWidget* parent, const QString& dir, bool create);
+    // Runs a dialog of the program's own (Record Round..., Settle Round...);
+    // true when the user accepts it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 // The real boxes and dialogs.
@@ -66,6 +73,7 @@ public:
     Unsaved askUnsaved(QWidget* parent, const QString& text, const QString& detail) override;
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;
     void setPlaces(const QStringList& folders) override { places_ = folders; }
+    QString ledgerFileName(QWidget* parent, const QString& dir, bool create) override;
 
 private:
     QStringList places_;
