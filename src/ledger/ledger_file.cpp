@@ -390,8 +390,11 @@ std::unique_ptr<Ledger> Ledger::open(const std::string& path, LedgerAccess acces
 bool Ledger::entries(std::vector<LedgerEntry>& out, std::string& error) const
 {
     // One read transaction: a writer's change is seen whole or not at all.
+    // The start is read again too, for a file that was replaced meanwhile.
     if (!exec(db_, "BEGIN", error)) return false;
-    const bool ok = readEntries(db_, out, error);
+    LedgerStart start;
+    const bool ok = readStart(db_, start, error) && readEntries(db_, out, error);
+    if (ok) start_ = std::move(start);
     std::string ignored;
     exec(db_, "COMMIT", ignored);
     return ok;

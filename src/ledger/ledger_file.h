@@ -55,7 +55,8 @@ public:
 
     const std::string& path() const { return path_; }
     const LedgerStart& start() const { return start_; }
-    // The whole history as the file holds it now, other writers' entries too.
+    // The whole history as the file holds it now, other writers' entries
+    // too; the start is read again with it.
     bool entries(std::vector<LedgerEntry>& out, std::string& error) const;
 
     // The changes; each is one transaction and false with the reason when
@@ -78,7 +79,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string path_;
-    LedgerStart start_;
+    mutable LedgerStart start_;
     bool writable_ = false;
 };
 

@@ -141,7 +141,8 @@ void LedgerWindow::showLedger(const QString& path, const LedgerStart& start, con
     fillFundChart(*fundChart_, start_, summary_);
     fillCalibrationChart(*calibrationChart_, summary_.calibration);
     const auto figures = summaryFigures(start_, summary_);
-    fund_->setText(figuresText(figures, kFundFiguresAt, kCalibrationFiguresAt));
+    // The target and the plan, then the fund.
+    fund_->setText(figuresText(figures, 2, 3) + '\n' + figuresText(figures, 5, kCalibrationFiguresAt));
     calibration_->setText(figuresText(figures, kCalibrationFiguresAt, figures.size()));
 }
 
