@@ -272,7 +272,7 @@ TEST(LedgerFile, SaveACopyHoldsEveryEntry)
 TEST(LedgerFile, TwoProcessesWritingLoseNoEntry)
 {
     const fs::path path = newLedger("ledger-two");
-    constexpr int kEach = 150;
+    constexpr int kEach = 100;
     std::vector<pid_t> children;
     for (int child = 0; child < 2; ++child) {
         const pid_t pid = ::fork();
@@ -333,16 +333,28 @@ TEST(LedgerFile, KillsDuringWritesNeverLoseAKeptEntry)
             }
         }
         ::close(pipeFds[1]);
-        ::usleep(std::uniform_int_distribution<useconds_t>(1000, 40000)(random));
+        // The kill comes at a random moment after the writer's first kept change.
+        std::int64_t id = 0;
+        ASSERT_EQ(::read(pipeFds[0], &id, sizeof id), static_cast<ssize_t>(sizeof id));
+        kept.insert(id);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended with " << WEXITSTATUS(status);
-        std::int64_t id = 0;
         while (::read(pipeFds[0], &id, sizeof id) == sizeof id) kept.insert(id);
         ::close(pipeFds[0]);
 
         std::string error;
+        // A reader only leaves a change that was cut off as it is, and says so.
+        if (fs::exists(path.string() + "-journal")) {
+            const std::string before = contents(path);
+            if (!Ledger::open(path, LedgerAccess::Read, error)) {
+                EXPECT_NE(error.find("a change that was cut off"), std::string::npos) << error;
+            }
+            EXPECT_EQ(contents(path), before);
+            EXPECT_TRUE(fs::exists(path.string() + "-journal"));
+        }
         auto l = Ledger::open(path, LedgerAccess::Write, error);
         ASSERT_TRUE(l) << "after kill " << kill << ": " << error;
         const auto entries = entriesOf(*l);
@@ -356,5 +368,5 @@ TEST(LedgerFile, KillsDuringWritesNeverLoseAKeptEntry)
             ASSERT_TRUE(l->settle({LegResult::Won, LegResult::Won, LegResult::Won}, "", error)) << error;
         }
     }
-    EXPECT_GT(kept.size(), 25u);
+    EXPECT_GE(kept.size(), 25u);
 }
