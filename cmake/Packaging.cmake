@@ -80,7 +80,7 @@ if(BEXOREL_BUILD_GUI)
   install(FILES ${BEXOREL_PACKAGING}/${BEXOREL_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT gui)
   # The guide is also compiled into the program; this copy is for reading outside it.
-  install(FILES ${PROJECT_SOURCE_DIR}/src/help/help/guide.html
+  install(FILES ${PROJECT_SOURCE_DIR}/src/help/help/guide.html ${PROJECT_SOURCE_DIR}/docs/ledger-window.png
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/bexorel COMPONENT gui)
   install(FILES ${BEXOREL_PACKAGING}/debian/bexorel.doc-base
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base RENAME bexorel-guide COMPONENT gui)

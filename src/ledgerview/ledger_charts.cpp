@@ -79,12 +79,12 @@ void fillFundChart(QChart& chart, const LedgerStart& start, const LedgerSummary&
             top = std::max(top, f.p95);
         }
         auto* outer = new QAreaSeries(high95, low95);
-        outer->setName("5 to 95 % of the plan's paths");
+        outer->setName("5-95 % of the plan's paths");
         outer->setColor(QColor(70, 130, 180, 50));
         outer->setPen(Qt::NoPen);
         chart.addSeries(outer);
         auto* inner = new QAreaSeries(high50, low50);
-        inner->setName("25 to 75 %");
+        inner->setName("25-75 %");
         inner->setColor(QColor(70, 130, 180, 90));
         inner->setPen(Qt::NoPen);
         chart.addSeries(inner);
@@ -99,7 +99,7 @@ void fillFundChart(QChart& chart, const LedgerStart& start, const LedgerSummary&
     startLine->append(0, startFund);
     startLine->append(last, startFund);
     if (minimum > 0) {
-        QLineSeries* minLine = line(chart, "minimum stake reached", QColor(200, 120, 0), Qt::DashDotLine, 1.2);
+        QLineSeries* minLine = line(chart, "minimum stake", QColor(200, 120, 0), Qt::DashDotLine, 1.2);
         minLine->append(0, minimum);
         minLine->append(last, minimum);
     }
@@ -141,7 +141,7 @@ void fillCalibrationChart(QChart& chart, const Calibration& c)
     diagonal->append(0, 0);
     diagonal->append(1, 1);
     auto* points = new QScatterSeries(&chart);
-    points->setName("share won, by bin of Fair probability");
+    points->setName("share won by bin");
     points->setMarkerSize(9);
     points->setColor(QColor(180, 30, 30));
     for (const CalibrationBin& b : c.bins) {
@@ -155,7 +155,7 @@ void fillCalibrationChart(QChart& chart, const Calibration& c)
     x->setTitleText("Fair probability (predicted)");
     x->setRange(0, 1);
     auto* y = new QValueAxis;
-    y->setTitleText("share won (observed, 95 % interval)");
+    y->setTitleText("share won (95 % interval)");
     y->setRange(0, 1);
     attach(chart, x, y);
     // The intervals have no entry of their own in the legend.
