@@ -38,8 +38,10 @@ std::vector<SettledEvent> settledEvents(const std::vector<LedgerEntry>& entries)
             for (const Leg& leg : g.legs) {
                 const LegResult r = i < e.results.size() ? e.results[i] : LegResult::Void;
                 ++i;
-                if (r == LegResult::Void) continue;
-                out.push_back({probabilityOf(leg.fair), probabilityOf(leg.line), r == LegResult::Won});
+                const double fair = probabilityOf(leg.fair);
+                // Fair odds that do not read as odds above 1 say nothing of the estimate.
+                if (r == LegResult::Void || !(fair > 0 && fair < 1)) continue;
+                out.push_back({fair, probabilityOf(leg.line), r == LegResult::Won});
             }
     }
     return out;
