@@ -35,9 +35,9 @@ InputDocument weekInputs(int week)
 {
     InputDocument doc;
     doc.confidence = "0.95";
-    doc.fund = "100";
+    doc.fund = "1000";
     doc.minStake = "1";
-    doc.target = "1000";
+    doc.target = "10000";
     const char* fair[] = {"2.2", "1.9", "3.1", "1.6", "2.7"};
     const char* line[] = {"2.4", "2.05", "3.4", "1.7", "2.9"};
     for (int i = 0; i < 5; ++i) {
@@ -87,14 +87,14 @@ bool write(const std::string& path)
     const std::string label = "CE+ABD";
     const std::uint32_t first = run(engine, doc, label);
     if (first == 0 || engine.table()[first].label != label) return fail("the demo odds have no row " + label);
-    CheckRun checkRun{100, 1000, 1, 0.95L, StakingMode::Regular};
+    CheckRun checkRun{1000, 10000, 1, 0.95L, StakingMode::Regular};
     const CheckInput input = checkInputFor(engine.table()[first], engine.events, checkRun);
     CheckSettings settings;
     settings.paths = 20000;
     settings.horizon = 60;
     settings.sensitivityPaths = 0;
     const CheckResults check = runPlanCheck(input, settings);
-    LedgerStart start = ledgerStartFor(ledgerPlanFor(doc, StakingMode::Regular, engine.table()[first], engine.events, 100, &check),
+    LedgerStart start = ledgerStartFor(ledgerPlanFor(doc, StakingMode::Regular, engine.table()[first], engine.events, 1000, &check),
                                        dayOf(0, 12));
     start.note = "The demo odds, week after week";
     std::string error;
@@ -108,10 +108,10 @@ bool write(const std::string& path)
     constexpr double kTrueFactor = 0.97;  // the Fair odds are a little too optimistic
     Cents fund = start.fund;
     for (int week = 1; week <= 40; ++week) {
-        if (week == 12 && !ledger->deposit(5000, "Bonus from work", error, dayOf(week, 9))) return fail(error);
-        if (week == 31 && !ledger->withdraw(2000, "New boots", error, dayOf(week, 9))) return fail(error);
-        if (week == 12) fund += 5000;
-        if (week == 31) fund -= 2000;
+        if (week == 12 && !ledger->deposit(20000, "Bonus from work", error, dayOf(week, 9))) return fail(error);
+        if (week == 31 && !ledger->withdraw(10000, "New boots", error, dayOf(week, 9))) return fail(error);
+        if (week == 12) fund += 20000;
+        if (week == 31) fund -= 10000;
         doc = weekInputs(week);
         doc.fund = centsText(fund);
         const std::uint32_t row = run(engine, doc, label);
