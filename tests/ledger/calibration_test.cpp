@@ -118,3 +118,32 @@ TEST(Calibration, WilsonIntervalAndTheSentence)
         EXPECT_NE(s.find(c.says), std::string::npos) << s;
     }
 }
+
+TEST(Calibration, SeveralLevelsFactorIsTheLikelihoodsTop)
+{
+    // Events at four levels of Fair probability; the most likely factor has
+    // no closed form here, so the test holds it to what defines it: the
+    // log-likelihood falls on both sides, and 2 x its fall at the interval's
+    // ends is the chi-squared 95 % point.
+    std::vector<SettledEvent> events;
+    const struct {
+        double p;
+        int won, n;
+    } levels[] = {{0.2, 3, 20}, {0.35, 9, 25}, {0.5, 11, 30}, {0.7, 15, 25}};
+    for (const auto& l : levels)
+        for (int i = 0; i < l.n; ++i) events.push_back({l.p, l.p, i < l.won});
+    const auto logLikelihood = [&](double f) {
+        double sum = 0;
+        for (const SettledEvent& e : events) sum += e.won ? std::log(f * e.fairProb) : std::log1p(-f * e.fairProb);
+        return sum;
+    };
+    const Calibration c = calibrate(events);
+    EXPECT_TRUE(c.enough);
+    EXPECT_GT(logLikelihood(c.factor), logLikelihood(c.factor - 1e-4));
+    EXPECT_GT(logLikelihood(c.factor), logLikelihood(c.factor + 1e-4));
+    // Won 38 of 100 against a mean probability of 0.4375: below 1.
+    EXPECT_LT(c.factor, 1);
+    EXPECT_GT(c.factor, 0.75);
+    for (double end : {c.factorLow, c.factorHigh})
+        EXPECT_NEAR(2 * (logLikelihood(c.factor) - logLikelihood(end)), 3.841458820694124, 1e-7) << end;
+}
