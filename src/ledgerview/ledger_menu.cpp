@@ -279,8 +279,9 @@ void LedgerMenu::SettleRoundClick()
     SettleRoundDialog dialog(placed->bets, state.fund, &parent_);
     if (!dialogs_.runDialog(dialog)) return;
     std::string error;
-    if (!ledger_->settle(dialog.results(), dialog.note().toStdString(), error))
-        dialogs_.warning(&parent_, "The round was not settled: " + q(error) + ".");
+    const auto results = dialog.results();
+    if (!results || !ledger_->settle(*results, dialog.note().toStdString(), error))
+        dialogs_.warning(&parent_, "The round was not settled: " + q(results ? error : "an event has no result") + ".");
     refresh();
 }
 

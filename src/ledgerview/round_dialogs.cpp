@@ -167,9 +167,9 @@ SettleRoundDialog::SettleRoundDialog(const RoundBets& placed, Cents fundAfterPla
         for (std::size_t i = 0; i < placed.groups[g].legs.size(); ++i, ++row) {
             groupOfLeg_.push_back(static_cast<int>(g));
             table_->setItem(row, 4, fixedItem(q(oddsText(placed.groups[g].legs[i].taken))));
+            // No result until one is chosen: a round is not settled by default.
             auto* result = new QComboBox(table_);
-            result->addItems({"won", "lost", "void"});
-            result->setCurrentIndex(1);
+            result->addItems({"", "won", "lost", "void"});
             table_->setCellWidget(row, 5, result);
             connect(result, &QComboBox::currentIndexChanged, this, [this] { update(); });
             table_->setItem(row, 6, fixedItem({}));
@@ -180,21 +180,26 @@ SettleRoundDialog::SettleRoundDialog(const RoundBets& placed, Cents fundAfterPla
     layout->addWidget(outcome_);
     note_ = noteField(this);
     layout->addWidget(note_);
-    layout->addWidget(okCancel(this, "Settle"));
+    auto* buttons = okCancel(this, "Settle");
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
     update();
 }
 
-std::vector<LegResult> SettleRoundDialog::results() const
+std::optional<std::vector<LegResult>> SettleRoundDialog::results() const
 {
     std::vector<LegResult> r;
-    for (int row = 0; row < table_->rowCount(); ++row)
-        r.push_back(static_cast<LegResult>(static_cast<QComboBox*>(table_->cellWidget(row, 5))->currentIndex()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const int chosen = static_cast<QComboBox*>(table_->cellWidget(row, 5))->currentIndex();
+        if (chosen <= 0) return std::nullopt;
+        r.push_back(static_cast<LegResult>(chosen - 1));
+    }
     return r;
 }
 
 void SettleRoundDialog::setResult(int leg, LegResult result)
 {
-    static_cast<QComboBox*>(table_->cellWidget(leg, 5))->setCurrentIndex(static_cast<int>(result));
+    static_cast<QComboBox*>(table_->cellWidget(leg, 5))->setCurrentIndex(static_cast<int>(result) + 1);
 }
 
 QString SettleRoundDialog::note() const { return note_->text(); }
@@ -203,8 +208,14 @@ QString SettleRoundDialog::outcomeText() const { return outcome_->text(); }
 
 void SettleRoundDialog::update()
 {
-    const auto s = settle(placed_, results());
-    if (!s) return;
+    const auto chosen = results();
+    const auto s = chosen ? settle(placed_, *chosen) : std::nullopt;
+    ok_->setEnabled(s.has_value());
+    if (!s) {
+        for (int row = 0; row < table_->rowCount(); ++row) table_->item(row, 6)->setText({});
+        outcome_->setText("Choose won, lost or void for every event.");
+        return;
+    }
     for (int row = 0; row < table_->rowCount(); ++row) {
         const auto g = static_cast<std::size_t>(groupOfLeg_[static_cast<std::size_t>(row)]);
         const bool first = row == 0 || groupOfLeg_[static_cast<std::size_t>(row - 1)] != groupOfLeg_[static_cast<std::size_t>(row)];

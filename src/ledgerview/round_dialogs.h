@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <vector>
+
 #include "ledger/ledger_types.h"
 
 class QLabel;
@@ -48,7 +51,8 @@ public:
     // The round placed and the fund after placing it.
     SettleRoundDialog(const RoundBets& placed, Cents fundAfterPlacing, QWidget* parent = nullptr);
 
-    std::vector<LegResult> results() const;
+    // Nothing until every leg has its result.
+    std::optional<std::vector<LegResult>> results() const;
     void setResult(int leg, LegResult result);
     QString note() const;
     // "Return 12.30; fund after 120.69".
@@ -62,6 +66,7 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* outcome_ = nullptr;
     QLineEdit* note_ = nullptr;
+    QPushButton* ok_ = nullptr;
     std::vector<int> groupOfLeg_;
 };
 

@@ -90,17 +90,20 @@ TEST_F(LedgerMenuTest, RecordSettleUndoAndUseTheFund)
     EXPECT_TRUE(enabled("SettleRound1"));
     EXPECT_FALSE(enabled("RecordRound1"));
 
-    // Settle: B won, D void: 3.50 x 2.1 = 7.35, shown before it is kept.
-    QString outcome;
+    // Settle: B won, D void: 3.50 x 2.1 = 7.35, shown before it is kept;
+    // nothing is settled before every event has its result.
+    QString outcome, unchosen;
     dialogs.dialogAnswer = [&](QDialog& d) {
         auto* settle = qobject_cast<SettleRoundDialog*>(&d);
         if (!settle) return false;
         settle->setResult(0, LegResult::Won);
+        unchosen = settle->outcomeText();
         settle->setResult(1, LegResult::Void);
         outcome = settle->outcomeText();
         return true;
     };
     trigger("SettleRound1");
+    EXPECT_EQ(unchosen, "Choose won, lost or void for every event.");
     EXPECT_EQ(outcome, "Return 7.35 on stakes of 3.50; fund after 103.85");
     all = entries();
     ASSERT_EQ(all.size(), 2u);
@@ -137,8 +140,11 @@ TEST_F(LedgerMenuTest, RecordSettleUndoAndUseTheFund)
     // Settling after it takes the other window's deposit into the fund.
     dialogs.dialogAnswer = [&](QDialog& d) {
         auto* settle = qobject_cast<SettleRoundDialog*>(&d);
-        if (settle) outcome = settle->outcomeText();
-        return settle != nullptr;
+        if (!settle) return false;
+        settle->setResult(0, LegResult::Lost);
+        settle->setResult(1, LegResult::Won);
+        outcome = settle->outcomeText();
+        return true;
     };
     trigger("SettleRound1");
     EXPECT_EQ(outcome, "Return 0.00 on stakes of 3.50; fund after 106.50");
