@@ -37,7 +37,7 @@ CREATE TABLE fan(
   round INTEGER PRIMARY KEY, p5 REAL NOT NULL, p25 REAL NOT NULL, p50 REAL NOT NULL, p75 REAL NOT NULL, p95 REAL NOT NULL);
 CREATE TABLE entry(
   id INTEGER PRIMARY KEY,
-  kind TEXT NOT NULL CHECK (kind IN ('placed', 'settled', 'deposit', 'withdrawal', 'undo')),
+  kind TEXT NOT NULL CHECK (kind IN ('placed', 'settled', 'deposit', 'withdrawal', 'undo', 'note')),
   time TEXT NOT NULL,
   amount INTEGER NOT NULL,
   fund_after INTEGER NOT NULL,
@@ -128,9 +128,10 @@ char kindLetterCheck(const std::string& letter) { return letter.empty() ? 'A' : 
 
 EntryKind kindOf(const std::string& name)
 {
-    for (EntryKind k : {EntryKind::Placed, EntryKind::Settled, EntryKind::Deposit, EntryKind::Withdrawal, EntryKind::Undo})
+    for (EntryKind k : {EntryKind::Placed, EntryKind::Settled, EntryKind::Deposit, EntryKind::Withdrawal, EntryKind::Undo,
+                        EntryKind::Note})
         if (name == entryKindName(k)) return k;
-    return EntryKind::Undo;
+    return EntryKind::Note;
 }
 
 LegResult resultOf(const std::string& name)
@@ -302,7 +303,7 @@ LedgerState ledgerState(const LedgerStart& start, const std::vector<LedgerEntry>
     LedgerState s;
     s.fund = start.fund;
     for (const LedgerEntry& e : entries) {
-        if (e.kind == EntryKind::Undo || e.cancelledBy != 0) continue;
+        if (e.kind == EntryKind::Undo || e.kind == EntryKind::Note || e.cancelledBy != 0) continue;
         s.lastLive = e.id;
         switch (e.kind) {
         case EntryKind::Placed:
@@ -316,7 +317,8 @@ LedgerState ledgerState(const LedgerStart& start, const std::vector<LedgerEntry>
             break;
         case EntryKind::Deposit: s.fund += e.amount; break;
         case EntryKind::Withdrawal: s.fund -= e.amount; break;
-        case EntryKind::Undo: break;
+        case EntryKind::Undo:
+        case EntryKind::Note: break;
         }
     }
     return s;
@@ -459,6 +461,15 @@ bool Ledger::change(EntryKind kind, Cents amount, const RoundBets* bets, const s
             return rollback("the withdrawal, " + centsText(amount) + ", is more than the fund, " + centsText(state.fund));
         fundAfter = state.fund - amount;
         break;
+    case EntryKind::Note: {
+        if (note.empty()) return rollback("the note is empty");
+        bool found = false;
+        for (const LedgerEntry& e : all) found = found || e.id == amount;
+        if (!found) return rollback("there is no entry " + std::to_string(amount));
+        refers = amount;
+        amount = 0;
+        break;
+    }
     case EntryKind::Undo: {
         if (state.lastLive == 0) return rollback("there is no entry to undo");
         refers = state.lastLive;
@@ -529,6 +540,11 @@ bool Ledger::withdraw(Cents amount, const std::string& note, std::string& error,
 bool Ledger::undoLast(const std::string& note, std::string& error, const std::string& time)
 {
     return change(EntryKind::Undo, 0, nullptr, nullptr, note, time, error);
+}
+
+bool Ledger::addNote(std::int64_t entry, const std::string& note, std::string& error, const std::string& time)
+{
+    return change(EntryKind::Note, entry, nullptr, nullptr, note, time, error);
 }
 
 bool Ledger::saveCopy(const std::string& path, std::string& error) const

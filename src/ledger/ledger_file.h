@@ -67,6 +67,8 @@ public:
     bool deposit(Cents amount, const std::string& note, std::string& error, const std::string& time = {});
     bool withdraw(Cents amount, const std::string& note, std::string& error, const std::string& time = {});
     bool undoLast(const std::string& note, std::string& error, const std::string& time = {});
+    // A note on an earlier entry, kept as an entry of its own.
+    bool addNote(std::int64_t entry, const std::string& note, std::string& error, const std::string& time = {});
 
     // A copy of the ledger as it is now, through SQLite's backup, written
     // as a new ledger is.

@@ -89,6 +89,7 @@ std::string entryDetails(const LedgerEntry& e)
         return out;
     }
     case EntryKind::Undo: return "cancels entry " + std::to_string(e.refers);
+    case EntryKind::Note: return "note on entry " + std::to_string(e.refers);
     case EntryKind::Deposit:
     case EntryKind::Withdrawal: return {};
     }
@@ -103,7 +104,7 @@ TextRow entryRow(const LedgerEntry& e)
             e.time,
             entryKindName(e.kind),
             e.round > 0 ? std::to_string(e.round) : "",
-            e.kind == EntryKind::Undo ? "" : centsText(e.amount),
+            e.kind == EntryKind::Undo || e.kind == EntryKind::Note ? "" : centsText(e.amount),
             centsText(e.fundAfter),
             entryDetails(e),
             e.note,

@@ -84,7 +84,8 @@ struct RoundBets {
     std::vector<PlacedGroup> groups;
 };
 
-enum class EntryKind { Placed, Settled, Deposit, Withdrawal, Undo };
+// A Note entry adds a note to an earlier entry; it changes no figure.
+enum class EntryKind { Placed, Settled, Deposit, Withdrawal, Undo, Note };
 
 // One entry of the history. Entries are never changed or erased: an undone
 // entry stays, marked by the Undo entry that cancels it.
@@ -97,7 +98,8 @@ struct LedgerEntry {
     // the amount; Undo: 0.
     Cents amount = 0;
     Cents fundAfter = 0;
-    // Settled: the Placed entry it settles; Undo: the entry it cancels.
+    // Settled: the Placed entry it settles; Undo: the entry it cancels;
+    // Note: the entry it is a note on.
     std::int64_t refers = 0;
     std::int64_t cancelledBy = 0;  // the Undo entry that cancels it, 0: none
     RoundBets bets;                // Placed; a Settled entry holds those of its round

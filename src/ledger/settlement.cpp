@@ -144,6 +144,7 @@ const char* entryKindName(EntryKind kind)
     case EntryKind::Deposit: return "deposit";
     case EntryKind::Withdrawal: return "withdrawal";
     case EntryKind::Undo: return "undo";
+    case EntryKind::Note: return "note";
     }
     return "";
 }

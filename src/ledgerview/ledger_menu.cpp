@@ -70,6 +70,8 @@ LedgerMenu::LedgerMenu(QMenu& menu, QWidget& window, Dialogs& dialogs, PrintServ
     Deposit1 = item("Deposit1", "&Deposit...", &LedgerMenu::DepositClick);
     Withdraw1 = item("Withdraw1", "&Withdraw...", &LedgerMenu::WithdrawClick);
     UndoLast1 = item("UndoLast1", "&Undo Last Entry", &LedgerMenu::UndoLastClick);
+    AddNote1 = item("AddNote1", "Add &Note...", &LedgerMenu::AddNoteClick);
+    connect(window_, &LedgerWindow::noteRequested, this, &LedgerMenu::AddNoteClick);
     menu_.addSeparator();
     UseLedgerFund1 = item("UseLedgerFund1", "Use Ledger &Fund", &LedgerMenu::UseLedgerFundClick);
     ShowLedger1 = item("ShowLedger1", "&Show Ledger", &LedgerMenu::ShowLedgerClick);
@@ -107,6 +109,7 @@ void LedgerMenu::updateActions()
     Deposit1->setEnabled(open);
     Withdraw1->setEnabled(open && state.fund > 0);
     UndoLast1->setEnabled(open && state.lastLive != 0);
+    AddNote1->setEnabled(open && !entries_.empty());
     UseLedgerFund1->setEnabled(open);
     ShowLedger1->setEnabled(open);
     SaveLedgerCopy1->setEnabled(open);
@@ -317,6 +320,24 @@ void LedgerMenu::UndoLastClick()
         return;
     std::string error;
     if (!ledger_->undoLast("", error)) dialogs_.warning(&parent_, "Nothing was undone: " + q(error) + ".");
+    refresh();
+}
+
+void LedgerMenu::AddNoteClick()
+{
+    if (!ledger_ || !refresh()) return;
+    const std::int64_t id = window_->chosenEntry();
+    const LedgerEntry* entry = nullptr;
+    for (const LedgerEntry& e : entries_)
+        if (e.id == id) entry = &e;
+    if (!entry) return;
+    NoteDialog dialog("the " + q(entryKindName(entry->kind)) + " entry " + QString::number(id) +
+                          (entry->round ? " (round " + QString::number(entry->round) + ")" : QString()),
+                      &parent_);
+    if (!dialogs_.runDialog(dialog)) return;
+    std::string error;
+    if (!ledger_->addNote(id, dialog.note().toStdString(), error))
+        dialogs_.warning(&parent_, "The note was not kept: " + q(error) + ".");
     refresh();
 }
 

@@ -68,6 +68,8 @@ public slots:
     void DepositClick();
     void WithdrawClick();
     void UndoLastClick();
+    // A note on the ledger window's chosen entry.
+    void AddNoteClick();
     void UseLedgerFundClick();
     void SaveCopyClick();
     void ShowLedgerClick();
@@ -101,7 +103,7 @@ private:
     QStringList recent_;
     QMenu* recentMenu_ = nullptr;
     QAction *NewLedger1 = nullptr, *OpenLedger1 = nullptr, *RecordRound1 = nullptr, *SettleRound1 = nullptr,
-            *Deposit1 = nullptr, *Withdraw1 = nullptr, *UndoLast1 = nullptr, *UseLedgerFund1 = nullptr,
+            *Deposit1 = nullptr, *Withdraw1 = nullptr, *UndoLast1 = nullptr, *AddNote1 = nullptr, *UseLedgerFund1 = nullptr,
             *SaveLedgerCopy1 = nullptr, *ShowLedger1 = nullptr;
 };
 

@@ -66,12 +66,16 @@ LedgerWindow::LedgerWindow(Dialogs& dialogs, PrintService& printService, QWidget
     ExportBut->setObjectName("ExportBut");
     PrintBut = new QPushButton("&Print...", this);
     PrintBut->setObjectName("PrintBut");
-    for (QPushButton* b : {CopyBut, ExportBut, PrintBut}) buttons->addWidget(b);
+    NoteBut = new QPushButton("&Note...", this);
+    NoteBut->setObjectName("NoteBut");
+    NoteBut->setToolTip("Adds a note to the chosen entry");
+    for (QPushButton* b : {CopyBut, ExportBut, PrintBut, NoteBut}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(CopyBut, &QPushButton::clicked, this, &LedgerWindow::CopyButClick);
     connect(ExportBut, &QPushButton::clicked, this, &LedgerWindow::ExportButClick);
     connect(PrintBut, &QPushButton::clicked, this, &LedgerWindow::PrintButClick);
+    connect(NoteBut, &QPushButton::clicked, this, &LedgerWindow::noteRequested);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     table_ = new QTableWidget(0, static_cast<int>(entryHeader().size()), splitter);
@@ -147,6 +151,14 @@ void LedgerWindow::showLedger(const QString& path, const LedgerStart& start, con
 }
 
 QString LedgerWindow::fundText() const { return fund_->text(); }
+
+std::int64_t LedgerWindow::chosenEntry() const
+{
+    if (entries_.empty()) return 0;
+    const int row = table_->currentRow();
+    return row >= 0 && row < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(row)].id
+                                                                : entries_.back().id;
+}
 
 QString LedgerWindow::calibrationText() const { return calibration_->text(); }
 

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 #include "ledger/ledger_summary.h"
@@ -38,6 +39,13 @@ public:
     QString copyText() const;
     // The print-out on a printer; false when it could not be made.
     bool printOn(QPrinter& printer);
+    // The entry of the current row of the table; the last one when no row
+    // is current; 0 without entries.
+    std::int64_t chosenEntry() const;
+
+signals:
+    // Note... was clicked.
+    void noteRequested();
 
 public slots:
     void CopyButClick();
@@ -60,7 +68,7 @@ private:
     QChartView* calibrationView_ = nullptr;
     QLabel* fund_ = nullptr;
     QLabel* calibration_ = nullptr;
-    QPushButton *CopyBut = nullptr, *ExportBut = nullptr, *PrintBut = nullptr;
+    QPushButton *CopyBut = nullptr, *ExportBut = nullptr, *PrintBut = nullptr, *NoteBut = nullptr;
 };
 
 }  // namespace bexorel

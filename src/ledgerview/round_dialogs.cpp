@@ -252,4 +252,25 @@ void AmountDialog::setAmount(const QString& text) { amount_->setText(text); }
 
 QString AmountDialog::note() const { return note_->text(); }
 
+NoteDialog::NoteDialog(const QString& entry, QWidget* parent) : QDialog(parent)
+{
+    setObjectName("NoteDialog");
+    setWindowTitle("Add Note");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("A note on " + entry + ". It is kept as an entry of its own.", this));
+    note_ = noteField(this);
+    note_->setPlaceholderText({});
+    note_->setMinimumWidth(420);
+    layout->addWidget(note_);
+    auto* buttons = okCancel(this, "Add Note");
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    connect(note_, &QLineEdit::textChanged, ok, [ok](const QString& t) { ok->setEnabled(!t.trimmed().isEmpty()); });
+    layout->addWidget(buttons);
+}
+
+QString NoteDialog::note() const { return note_->text().trimmed(); }
+
+void NoteDialog::setNote(const QString& text) { note_->setText(text); }
+
 }  // namespace bexorel

@@ -85,4 +85,16 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
+class NoteDialog : public QDialog {
+    Q_OBJECT
+public:
+    // A note on the entry described.
+    NoteDialog(const QString& entry, QWidget* parent = nullptr);
+    QString note() const;
+    void setNote(const QString& text);
+
+private:
+    QLineEdit* note_ = nullptr;
+};
+
 }  // namespace bexorel

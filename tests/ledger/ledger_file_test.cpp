@@ -108,6 +108,33 @@ TEST(LedgerFile, KeepsTheStartAndEveryEntry)
     EXPECT_FALSE(l->deposit(1, "", error));
 }
 
+TEST(LedgerFile, ANoteOnAnEarlierEntryChangesNoFigure)
+{
+    const fs::path path = newLedger("ledger-note");
+    auto l = openOrFail(path);
+    std::string error;
+    ASSERT_TRUE(l->place(smallBets(), "", error)) << error;
+    ASSERT_TRUE(l->deposit(500, "", error)) << error;
+    ASSERT_TRUE(l->addNote(1, "placed at the second bookmaker", error)) << error;
+    auto entries = entriesOf(*l);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].kind, EntryKind::Note);
+    EXPECT_EQ(entries[2].refers, 1);
+    EXPECT_EQ(entries[2].note, "placed at the second bookmaker");
+    EXPECT_EQ(entries[2].fundAfter, 10000 - 450 + 500);
+    // Undo passes over the note to the deposit.
+    ASSERT_TRUE(l->undoLast("", error)) << error;
+    entries = entriesOf(*l);
+    EXPECT_EQ(entries[1].cancelledBy, entries[3].id);
+    EXPECT_EQ(entries[2].cancelledBy, 0);
+    EXPECT_EQ(ledgerState(l->start(), entries).openRound, 1);
+    EXPECT_FALSE(l->addNote(99, "on nothing", error));
+    EXPECT_EQ(error, "there is no entry 99");
+    EXPECT_FALSE(l->addNote(1, "", error));
+    EXPECT_EQ(error, "the note is empty");
+    expectFundsChain(l->start(), entries);
+}
+
 TEST(LedgerFile, UndoCancelsTheLastEntryAndKeepsIt)
 {
     const fs::path path = newLedger("ledger-undo");

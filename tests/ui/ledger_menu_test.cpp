@@ -124,6 +124,20 @@ TEST_F(LedgerMenuTest, RecordSettleUndoAndUseTheFund)
     EXPECT_TRUE(enabled("SettleRound1"));
     EXPECT_EQ(window.entriesTable().item(1, 8)->text(), "3");
 
+    // A note on the placing, chosen in the window's table.
+    window.entriesTable().setCurrentCell(0, 0);
+    dialogs.dialogAnswer = [](QDialog& d) {
+        auto* note = qobject_cast<NoteDialog*>(&d);
+        if (note) note->setNote("placed at the second bookmaker");
+        return note != nullptr;
+    };
+    window.findChild<QPushButton*>("NoteBut")->click();
+    all = entries();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].kind, EntryKind::Note);
+    EXPECT_EQ(all[3].refers, all[0].id);
+    EXPECT_EQ(window.entriesTable().item(3, 6)->text(), "note on entry 1");
+
     // The fund for the next run.
     trigger("UseLedgerFund1");
     EXPECT_EQ(field("FundEd").text().replace(',', '.'), "96.50");
@@ -135,7 +149,7 @@ TEST_F(LedgerMenuTest, RecordSettleUndoAndUseTheFund)
         ASSERT_TRUE(other) << error;
         ASSERT_TRUE(other->deposit(1000, "from the other window", error)) << error;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(window.entriesTable().rowCount(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.entriesTable().rowCount(), 5, 10000);
     EXPECT_TRUE(window.fundText().contains("Fund: 106.50")) << window.fundText().toStdString();
     // Settling after it takes the other window's deposit into the fund.
     dialogs.dialogAnswer = [&](QDialog& d) {
