@@ -35,6 +35,8 @@
 #include "ui/results_grid_export.h"
 #include "report/results_export.h"
 #include "document/settings_file.h"
+#include "ledgerview/ledger_menu.h"
+#include "ledgerview/ledger_window.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
 #include "ui/window_placement.h"
@@ -186,6 +188,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (FormCloseQuery()) {
         graphForm_->hide();
         checkForm_->close();
+        ledgerMenu_->ledgerWindow().close();
         event->accept();
     } else
         event->ignore();

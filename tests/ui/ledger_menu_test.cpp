@@ -165,7 +165,7 @@ TEST_F(LedgerMenuTest, RecordSettleUndoAndUseTheFund)
     EXPECT_EQ(entries().back().fundAfter, 10650);
 }
 
-TEST_F(LedgerMenuTest, PrintsTheLedger)
+TEST_F(LedgerMenuTest, PrintsTheLedgerAndClosesWithTheMainWindow)
 {
     newLedger();
     const QString pdf = path("ledger.pdf");
@@ -179,6 +179,10 @@ TEST_F(LedgerMenuTest, PrintsTheLedger)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+    // The ledger window goes with the main window.
+    ASSERT_TRUE(form->ledgerMenu().ledgerWindow().isVisible());
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->ledgerMenu().ledgerWindow().isVisible());
 }
 
 TEST_F(LedgerMenuTest, RefusesAFileThatIsNotALedger)
