@@ -253,6 +253,40 @@ TEST(LedgerFile, HostileFilesAreRefusedAndLeftUntouched)
     EXPECT_FALSE(Ledger::open(dir, LedgerAccess::Read, error));
 }
 
+TEST(LedgerFile, AnyByteChangedIsReadOrRefusedAndARefusedFileIsNotWritten)
+{
+    const fs::path path = newLedger("ledger-bytes");
+    {
+        auto l = openOrFail(path);
+        std::string error;
+        ASSERT_TRUE(l->place(smallBets(), "", error));
+        ASSERT_TRUE(l->settle({LegResult::Won, LegResult::Void, LegResult::Lost}, "", error));
+    }
+    const std::string good = contents(path);
+    // Every byte of the header, and a stride through the pages after it.
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < 100; ++i) offsets.push_back(i);
+    for (std::size_t i = 100; i < good.size(); i += 397) offsets.push_back(i);
+    int refused = 0;
+    for (std::size_t at : offsets) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+        std::string error;
+        for (LedgerAccess access : {LedgerAccess::Read, LedgerAccess::Write}) {
+            auto l = Ledger::open(path, access, error);
+            std::vector<LedgerEntry> entries;
+            if (l && l->entries(entries, error)) continue;
+            ++refused;
+            EXPECT_FALSE(error.empty()) << at;
+            if (!l) {
+                EXPECT_EQ(contents(path), bad) << "byte " << at << " changed, refused, and the file written";
+            }
+        }
+    }
+    EXPECT_GT(refused, 20);
+}
+
 TEST(LedgerFile, WritesOnlyThePlainFileOfTheUser)
 {
     const fs::path path = newLedger("ledger-rules");
