@@ -55,7 +55,8 @@ endfunction()
 
 # bexorel-cli: the runner, the demo input file, the runner's manual page.
 bexorel_install_program(bexorel-cli cli)
-install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR DESTINATION ${BEXOREL_DATA_DIR} COMPONENT cli)
+install(FILES ${PROJECT_SOURCE_DIR}/data/BEXOREL.BXR ${PROJECT_SOURCE_DIR}/docs/example-ledger.bxl
+        DESTINATION ${BEXOREL_DATA_DIR} COMPONENT cli)
 install(FILES ${man_bexorel-cli} DESTINATION ${BEXOREL_MAN1_DIR} COMPONENT cli)
 bexorel_install_docs(cli bexorel-cli)
 
@@ -79,7 +80,7 @@ if(BEXOREL_BUILD_GUI)
   install(FILES ${BEXOREL_PACKAGING}/${BEXOREL_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT gui)
   # The guide is also compiled into the program; this copy is for reading outside it.
-  install(FILES ${PROJECT_SOURCE_DIR}/src/help/help/guide.html
+  install(FILES ${PROJECT_SOURCE_DIR}/src/help/help/guide.html ${PROJECT_SOURCE_DIR}/docs/ledger-window.png
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/bexorel COMPONENT gui)
   install(FILES ${BEXOREL_PACKAGING}/debian/bexorel.doc-base
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base RENAME bexorel-guide COMPONENT gui)

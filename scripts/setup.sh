@@ -5,7 +5,7 @@
 set -eu
 
 packages="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libboost-math-dev librandom123-dev qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation2 poppler-utils
+libboost-math-dev librandom123-dev libsqlite3-dev qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation2 poppler-utils
 clang libclang-rt-14-dev appstream desktop-file-utils dpkg-dev file locales
 lintian libxml2-utils shared-mime-info man-db libglib2.0-bin python3"
 

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "ui/app_setup.h"
 #include "widgets/dialogs.h"
+#include "ledgerview/ledger_menu.h"
 #include "ui/main_window.h"
 #include "widgets/print_service.h"
 #include "ui/program_dir.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     TForm1 form(folders, dialogs, printService);
     centreOnScreen(form);
     form.show();
-    if (!startFile.isEmpty()) form.openInputFile(startFile);
+    // A ledger (*.bxl) named there opens in the ledger window instead.
+    if (startFile.endsWith(".bxl", Qt::CaseInsensitive)) form.ledgerMenu().openLedger(startFile);
+    else if (!startFile.isEmpty()) form.openInputFile(startFile);
     return app.exec();
 }

@@ -98,6 +98,9 @@ const char* const kCliUsage =
     "                   is multiplicative, additive, power, shin or odds-ratio;\n"
     "                   --format table (default), tsv or json; a market that is\n"
     "                   refused (prices below a book of 1, ...) ends with status 1\n"
+    "  --ledger FILE    print the ledger FILE instead of a run: its entries, its fund\n"
+    "                   against the plan and how good the Fair odds have been;\n"
+    "                   --format table (default), tsv, csv or json; read only\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "  --               end of the options: the next argument is the file\n"
@@ -305,6 +308,15 @@ const std::vector<KnownOption>& optionTable()
              o.fairMethod = v;
              return true;
          }},
+        {"--ledger", true,
+         [](CliOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) {
+                 error = "--ledger takes a ledger file";
+                 return false;
+             }
+             o.ledger = v;
+             return true;
+         }},
     };
     return table;
 }
@@ -400,6 +412,14 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
     if ((o.checkRow > 0 || o.curveRow > 0) && (o.format == OutputFormat::Csv || o.all)) {
         error = "--check and --curve write table, tsv or json, not csv";
         return std::nullopt;
+    }
+    if (!o.ledger.empty() && !o.help && !o.version) {
+        if (haveFile || o.kelly || o.all || o.sortKey || o.checkRow || o.curveRow || o.checkSetting ||
+            o.confidence || o.fund || o.minStake || o.target) {
+            error = "--ledger reads a ledger: it takes --format only, and no input file";
+            return std::nullopt;
+        }
+        return o;
     }
     if (!haveFile && !o.help && !o.version) {
         error = "no input file given";

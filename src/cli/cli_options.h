@@ -39,6 +39,7 @@ struct CliOptions {
     bool help = false;
     bool version = false;
     std::string file;  // "-": standard input
+    std::string ledger;  // --ledger FILE: print the ledger instead of a run
     // The four fields of a file of events (--confidence, --fund, --min-stake,
     // --target), as texts typed in the window's fields.
     std::optional<std::string> confidence, fund, minStake, target;

@@ -27,6 +27,7 @@
 #include "cli/input_source.h"
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
+#include "cli/ledger_command.h"
 #include "cli/output_writer.h"
 #include "cli/result_output.h"
 #include "document/events_text.h"
@@ -186,6 +187,11 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
             return fair.status;
         }
         return writeOrFail(fair.text, kExitDone);
+    }
+    if (!options->ledger.empty()) {
+        const LedgerCommandOutput ledger = runLedgerCommand(*options);
+        if (!ledger.message.empty()) std::fprintf(stderr, "%s\n", ledger.message.c_str());
+        return ledger.status == kExitDone ? writeOrFail(ledger.text, kExitDone) : ledger.status;
     }
 
     std::string bytes;

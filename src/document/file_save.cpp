@@ -61,6 +61,7 @@ private:
 // The file the save replaces or creates: a name in an open folder.
 struct Target {
     Folder folder;
+    std::string path;  // the target's path, every link resolved
     std::string name;
     bool exists = false;
     struct stat st {};
@@ -158,6 +159,8 @@ bool resolveTarget(const std::string& path, Target& t, std::string& error)
     Folder at;
     at.reset(openForLookup(AT_FDCWD, path.front() == '/' ? "/" : "."));
     if (at.fd() < 0) return fail(error, errno);
+    // The path of the folder `at`, every link resolved, for t.path.
+    std::string where = path.front() == '/' ? "" : ".";
     int links = 0;
     bool lastFromLink = false;  // the last name is that of a link's text
     for (;;) {
@@ -167,6 +170,7 @@ bool resolveTarget(const std::string& path, Target& t, std::string& error)
         struct stat st {};
         if (last) {
             t.name = name;
+            t.path = where + "/" + name;
             t.folder.reset(::openat(at.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (t.folder.fd() < 0) return fail(error, errno);
             if (::fstatat(t.folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -186,6 +190,7 @@ bool resolveTarget(const std::string& path, Target& t, std::string& error)
             const int next = openForLookup(at.fd(), name.c_str());
             if (next >= 0) {
                 at.reset(next);
+                where += "/" + name;
                 continue;
             }
             // Not a folder: a link to follow, or a fault of the path.
@@ -199,6 +204,7 @@ bool resolveTarget(const std::string& path, Target& t, std::string& error)
         if (text.front() == '/') {
             at.reset(openForLookup(AT_FDCWD, "/"));
             if (at.fd() < 0) return fail(error, errno);
+            where.clear();
         }
         pushNames(rest, text);
         if (last) {
@@ -352,6 +358,16 @@ bool finalMode(int fd, const Target& target)
 }
 
 }  // namespace
+
+bool writableFile(const std::string& path, std::string& resolved, std::string& error)
+{
+    Target target;
+    if (!resolveTarget(path, target, error)) return false;
+    if (!target.exists) return fail(error, ENOENT);
+    if (!mayReplace(target.st, error)) return false;
+    resolved = target.path;
+    return true;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          FileIdentity* saved)

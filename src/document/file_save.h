@@ -33,4 +33,9 @@ namespace bexorel {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          FileIdentity* saved = nullptr);
 
+// For a file that is changed in place (a ledger): the file that path names
+// under the same rules, which must exist and be a plain file of the user's.
+// `resolved` is its path with every link resolved; false with the reason.
+bool writableFile(const std::string& path, std::string& resolved, std::string& error);
+
 }  // namespace bexorel

@@ -36,6 +36,8 @@
 #include "ui/results_grid_export.h"
 #include "report/results_export.h"
 #include "document/settings_file.h"
+#include "ledgerview/ledger_menu.h"
+#include "ledgerview/ledger_window.h"
 #include "ui/sort_choices.h"
 #include "ui/status_bar.h"
 #include "ui/window_placement.h"
@@ -191,6 +193,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         graphForm_->hide();
         checkForm_->close();
         compareForm_->close();
+        ledgerMenu_->ledgerWindow().close();
         event->accept();
     } else
         event->ignore();

@@ -52,6 +52,7 @@ namespace bexorel {
 
 class Dialogs;
 class EventsGrid;
+class LedgerMenu;
 class NumberField;
 class PrintService;
 class ResultsGrid;
@@ -96,6 +97,7 @@ public:
     using QMainWindow::show;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
     CompareWindow& compareWindow() { return *compareForm_; }
+    LedgerMenu& ledgerMenu() { return *ledgerMenu_; }
 
     // The page of the current row of Results, as its figures and the
     // fields stand now.
@@ -183,6 +185,7 @@ private:
     void buildSortChoices(QWidget* client);
     void buildStatusBar(QWidget* client);
     void buildMenus();
+    void buildLedgerMenu();
     void FormCreate();
     bool FormCloseQuery();
     void FormActivate();
@@ -283,6 +286,8 @@ private:
     TForm4* aboutForm_ = nullptr;
     PlanCheckWindow* checkForm_ = nullptr;
     CompareWindow* compareForm_ = nullptr;
+    LedgerMenu* ledgerMenu_ = nullptr;
+    QMenu* Ledger1 = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
     std::optional<RunInputs> graphRun_;             // the run that made it
     bool exitConfirmed_ = false;

@@ -245,6 +245,8 @@ void TForm1::buildMenus()
     });
     ComparePlans1 = item(Run1, "ComparePlans1", "Compare Plans...", &TForm1::ComparePlansClick);
 
+    buildLedgerMenu();
+
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");
     BexorelGuide1 = item(Help1, "BexorelGuide1", "Bexorel Guide", &TForm1::HelpButClick,

@@ -4,6 +4,7 @@
 #include "widgets/fair_market_dialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,6 +123,18 @@ QString QtDialogs::openEventsFileName(QWidget* parent, const QString& dir)
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
+
+QString Dialogs::ledgerFileName(QWidget*, const QString&, bool) { return {}; }
+
+bool Dialogs::runDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+QString QtDialogs::ledgerFileName(QWidget* parent, const QString& dir, bool create)
+{
+    const FileKind ledgers{{"Bexorel Ledgers (*.bxl *.BXL)", "All files (*)"}, "bxl"};
+    return runFileDialog(parent, create ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
+                         create ? "NewLedgerDialog" : "OpenLedgerDialog", dir, {}, places_, ledgers,
+                         create ? "New Ledger" : "Open Ledger");
+}
 
 Dialogs::Unsaved QtDialogs::askUnsaved(QWidget* parent, const QString& text, const QString& detail)
 {

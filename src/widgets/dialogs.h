@@ -12,6 +12,7 @@
 
 #include "report/fair_odds.h"
 
+class QDialog;
 class QPrintDialog;
 class QWidget;
 
@@ -62,6 +63,12 @@ public:
     virtual std::optional<FairChoice> fairFromMarket(QWidget* parent, QChar event, FairMethod method) = 0;
     // Folders the input files' dialogs offer beside their starting folder.
     virtual void setPlaces(const QStringList& folders) { (void)folders; }
+    // A ledger (*.bxl) to open, or to create when `create`; empty when the
+    // user cancels (as here: a dialog that answers nothing).
+    virtual QString ledgerFileName(QWidget* parent, const QString& dir, bool create);
+    // Runs a dialog of the program's own (Record Round..., Settle Round...);
+    // true when the user accepts it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 // The real boxes and dialogs.
@@ -80,6 +87,7 @@ public:
     bool askOverwrite(QWidget* parent, const QString& text, const QString& detail) override;
     std::optional<FairChoice> fairFromMarket(QWidget* parent, QChar event, FairMethod method) override;
     void setPlaces(const QStringList& folders) override { places_ = folders; }
+    QString ledgerFileName(QWidget* parent, const QString& dir, bool create) override;
 
 private:
     QStringList places_;

@@ -101,6 +101,15 @@ struct StubDialogs : AnsweredDialogs {
     }
     QStringList places;
     void setPlaces(const QStringList& folders) override { places = folders; }
+    QString ledgerResult;  // the ledger the New and Open Ledger dialogs give
+    QString ledgerFileName(QWidget*, const QString& dir, bool create) override
+    {
+        calls.push_back({create ? "new ledger" : "open ledger", {}, dir, {}});
+        return ledgerResult;
+    }
+    // Fills in and answers a dialog of the program's own; cancels it when empty.
+    std::function<bool(QDialog&)> dialogAnswer;
+    bool runDialog(QDialog& dialog) override { return dialogAnswer && dialogAnswer(dialog); }
 
     std::vector<QString> messages(const std::string& kind) const
     {
