@@ -125,10 +125,13 @@ std::optional<std::string> oddsFault(const std::string& text, const char* side)
 {
     const std::string odds = std::string("its ") + side + " odds ";
     if (text.empty()) return odds + "are empty";
-    if (const char* refusal = oddsTextRefusal(text))
+    if (const char* refusal = oddsTextRefusal(text)) {
+        // By the text, not the address: a literal may have one in each file.
+        const bool signedOdds = std::string_view(refusal) == kMsgSignedOdds;
         return odds + quoted(text) +
-               (refusal == kMsgSignedOdds ? " have a sign but are not American odds (a whole number of at least 100)"
-                                          : " are not a number above 1");
+               (signedOdds ? " have a sign but are not American odds (a whole number of at least 100)"
+                           : " are not a number above 1");
+    }
     if (*parseNumber(normaliseNumberText(text)) > DBL_MAX)
         return odds + quoted(text) + " are a number out of range (beyond 1.79e308)";
     return std::nullopt;
