@@ -243,7 +243,7 @@ void TForm1::buildMenus()
     connect(Run1, &QMenu::aboutToShow, this, [this] {
         MenuCheckPlan->setEnabled(!runInProgress() && Results->shownRecord(Results->currentDataRow()));
     });
-    ComparePlans1 = item(Run1, "ComparePlans1", "Compare Plans...", &TForm1::ComparePlansClick);
+    ComparePlans1 = item(Run1, "ComparePlans1", "&Compare Plans...", &TForm1::ComparePlansClick);
 
     buildLedgerMenu();
 
