@@ -331,8 +331,11 @@ void CompareWindow::start(const CheckSettings& settings)
             *out = runComparison(
                 rows, settings,
                 [this, next](std::size_t r, const CompareRow& figures) {
-                    QMetaObject::invokeMethod(this, [this, next, r, figures] { rowIn(next, r, figures); },
-                                              Qt::QueuedConnection);
+                    {
+                        const std::lock_guard lock(postsMutex_);
+                        posts_.push_back({next, r, figures});
+                    }
+                    QMetaObject::invokeMethod(this, "takeRows", Qt::QueuedConnection);
                 },
                 [&progress](std::uint64_t done, std::uint64_t total) {
                     progress(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0);
@@ -340,6 +343,16 @@ void CompareWindow::start(const CheckSettings& settings)
                 &stop, first);
         });
     updateControls();
+}
+
+void CompareWindow::takeRows()
+{
+    std::vector<RowPost> posts;
+    {
+        const std::lock_guard lock(postsMutex_);
+        posts.swap(posts_);
+    }
+    for (const RowPost& p : posts) rowIn(p.comparison, p.row, p.figures);
 }
 
 void CompareWindow::rowIn(int comparison, std::size_t row, const CompareRow& figures)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,7 +92,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+private slots:
+    // On the window's thread: the rows the comparison's threads have posted.
+    void takeRows();
+
 private:
+    // A row as a comparison's thread posts it, with the comparison's
+    // generation.
+    struct RowPost {
+        int comparison;
+        std::size_t row;
+        CompareRow figures;
+    };
+
     std::optional<CheckSettings> readSettings(QString& fault) const;
     void start(const CheckSettings& settings);
     void rowIn(int comparison, std::size_t row, const CompareRow& figures);
@@ -106,6 +119,9 @@ private:
     std::shared_ptr<CompareResults> pending_;
     int pendingComparison_ = 0;  // the runner's number of the latest comparison
     int generation_ = 0;         // the latest comparison's, as its rows carry it
+    // Rows posted by the comparison's threads, handed over under the lock.
+    std::mutex postsMutex_;
+    std::vector<RowPost> posts_;
     CheckRunner* runner_ = nullptr;
     CompareModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
