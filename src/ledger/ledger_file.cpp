@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -356,6 +357,16 @@ std::unique_ptr<Ledger> Ledger::open(const std::string& path, LedgerAccess acces
     }
     std::string target = path;
     if (access == LedgerAccess::Write && !writableFile(path, target, error)) return nullptr;
+    // A writer copies a journal beside the ledger back into it. In a folder
+    // that others can write, another user may have put one there, with any
+    // pages: only a plain file of the user's is taken as the journal.
+    const std::string journal = target + "-journal";
+    if (::lstat(journal.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        error = "the journal beside it (" + journal + ") is " +
+                (S_ISREG(st.st_mode) ? "another user's" : "not a plain file") +
+                ": it is not used; remove it if the ledger's last change is not needed";
+        return nullptr;
+    }
 
     std::unique_ptr<Ledger> ledger(new Ledger);
     ledger->path_ = path;
