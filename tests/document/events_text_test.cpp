@@ -155,6 +155,22 @@ TEST(EventsText, AnEmptyCellInsideTheFilesWidthIsAnEmptyCell)
         EXPECT_EQ(std::get<EventsTextError>(got), (EventsTextError{line, "is not an event: its Line odds are empty"}))
             << text;
     }
+    // Three fields with the last empty and no wider line: a numbered name,
+    // Fair odds and an empty Line, never Fair and Line odds.
+    const std::vector<std::pair<std::string, int>> threeFields = {
+        {"3,3.1,\n4,2.5,\n", 1},
+        {"2\t2.5\t\r\n", 1},
+        {"2.2;2.4\n5;1,9;\n", 2},
+    };
+    for (const auto& [text, line] : threeFields) {
+        const auto got = readEventsText(text);
+        ASSERT_TRUE(std::holds_alternative<EventsTextError>(got)) << text;
+        EXPECT_EQ(std::get<EventsTextError>(got),
+                  (EventsTextError{line, "is not an event: its Line odds are empty (its three fields are a name, "
+                                         "Fair and Line odds; Fair and Line odds alone have no separator after "
+                                         "them)"}))
+            << text;
+    }
     // Where no line has a third field, an empty one at the end is padding;
     // a line of two fields beside named ones is Fair and Line.
     const auto mixed = readEventsText("Leeds,2,3\n2.2,2.4\n");
