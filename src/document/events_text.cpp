@@ -317,11 +317,22 @@ std::variant<std::vector<EventTexts>, EventsTextError> readEventsText(std::strin
     std::size_t width = header ? placement.width : 0;
     for (std::size_t i = header ? 1 : 0; i < records.size(); ++i) width = std::max(width, records[i].used);
     width = std::min<std::size_t>(width, 3);
+    // Empty cells at the end are padding where a line shows it (more fields
+    // than name, Fair and Line). Without that, a line of three fields whose
+    // last is empty is a name, Fair odds and an empty Line: a numbered name
+    // must not be read as Fair odds and the Fair odds as Line odds.
+    std::size_t widest = 0;
+    for (std::size_t i = header ? 1 : 0; i < records.size(); ++i) widest = std::max(widest, records[i].fields.size());
+    const bool padded = widest > 3;
 
     std::vector<EventTexts> events;
     for (std::size_t i = header ? 1 : 0; i < records.size(); ++i) {
         Record& rec = records[i];
         std::vector<std::string>& f = rec.fields;
+        if (!header && !padded && width < 3 && f.size() == 3 && isNumberText(f[0]))
+            return EventsTextError{rec.line, "is not an event: its Line odds are empty (its three fields are a name, "
+                                             "Fair and Line odds; Fair and Line odds alone have no separator after "
+                                             "them)"};
         f.resize(std::max(rec.used, std::min(width, f.size())));
         if (!placement.byPosition) {
             if (f.size() > placement.width)

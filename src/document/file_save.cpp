@@ -369,6 +369,13 @@ bool writableFile(const std::string& path, std::string& resolved, std::string& e
     return true;
 }
 
+bool mayWriteFile(const std::string& path, std::string& error)
+{
+    Target target;
+    if (!resolveTarget(path, target, error)) return false;
+    return !target.exists || mayReplace(target.st, error);
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          FileIdentity* saved)
 {

@@ -33,6 +33,12 @@ namespace bexorel {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
                          FileIdentity* saved = nullptr);
 
+// Whether writeFileAtomically would write path: its folders and links pass
+// the same rules, and a file already there is a plain file of the user's.
+// For a file another library writes by its name (a PDF print-out); false
+// with the reason.
+bool mayWriteFile(const std::string& path, std::string& error);
+
 // For a file that is changed in place (a ledger): the file that path names
 // under the same rules, which must exist and be a plain file of the user's.
 // `resolved` is its path with every link resolved; false with the reason.

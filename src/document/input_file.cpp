@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "report/number_format.h"
+#include "engine/analysis.h"
 #include "engine/number_text.h"
 
 namespace bexorel {
@@ -52,12 +53,22 @@ const char* faultText(ValueFault fault)
 
 const char* notOneValue(std::string_view text) { return faultText(valueFault(text)); }
 
+// The file holds decimal odds: a signed text that Start refuses as not
+// American odds ("+99", "+150.0") would load back as the decimal odds it
+// spells, a bet the window never took.
+const char* notTheOddsRead(const std::string& text)
+{
+    return oddsTextRefusal(text) == kMsgSignedOdds ? "has a sign but is not American odds" : nullptr;
+}
+
 }  // namespace
 
 std::optional<UnwritableCell> unwritableCell(const EventTexts& event)
 {
     if (const char* state = notOneValue(normaliseNumberText(event.fair))) return UnwritableCell{"Fair", state};
     if (const char* state = notOneValue(normaliseNumberText(event.line))) return UnwritableCell{"Line", state};
+    if (const char* state = notTheOddsRead(event.fair)) return UnwritableCell{"Fair", state};
+    if (const char* state = notTheOddsRead(event.line)) return UnwritableCell{"Line", state};
     return std::nullopt;
 }
 

@@ -30,7 +30,8 @@ std::string writeInputFile(const InputDocument& doc);
 // first of its two cells (Fair, then Line) that is not one value, and what
 // is wrong with it. A text is one value when, after normaliseNumberText, it
 // holds exactly one run of bytes above 32, of at most 64 bytes, and no line
-// end or code 26 (blanks around it are crossed by the reader).
+// end or code 26 (blanks around it are crossed by the reader), and not a
+// signed text that Start refuses (the file would give its decimal value).
 struct UnwritableCell {
     const char* cell = "";   // "Fair" or "Line"
     const char* state = "";  // "is empty", "holds only blanks", ...

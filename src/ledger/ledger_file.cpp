@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -338,6 +339,25 @@ bool Ledger::create(const std::string& path, const LedgerStart& start, std::stri
     return ok;
 }
 
+namespace {
+
+// A writer copies a journal beside the ledger back into it, at its opening
+// and at the start of any transaction. In a folder that others can write,
+// another user may put one there, with any pages: only a plain file of the
+// user's is taken as the journal.
+bool foreignJournal(const std::string& ledgerFile, std::string& error)
+{
+    const std::string journal = ledgerFile + "-journal";
+    struct stat st {};
+    if (::lstat(journal.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) return false;
+    error = "the journal beside it (" + journal + ") is " +
+            (S_ISREG(st.st_mode) ? "another user's" : "not a plain file") +
+            ": it is not used; remove it if the ledger's last change is not needed";
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Ledger> Ledger::open(const std::string& path, LedgerAccess access, std::string& error)
 {
     // Only a regular file: SQLite would wait on a FIFO and act on a device.
@@ -356,6 +376,7 @@ std::unique_ptr<Ledger> Ledger::open(const std::string& path, LedgerAccess acces
     }
     std::string target = path;
     if (access == LedgerAccess::Write && !writableFile(path, target, error)) return nullptr;
+    if (foreignJournal(target, error)) return nullptr;
 
     std::unique_ptr<Ledger> ledger(new Ledger);
     ledger->path_ = path;
@@ -393,6 +414,7 @@ bool Ledger::entries(std::vector<LedgerEntry>& out, std::string& error) const
 {
     // One read transaction: a writer's change is seen whole or not at all.
     // The start is read again too, for a file that was replaced meanwhile.
+    if (writable_ && foreignJournal(sqlite3_db_filename(db_, "main"), error)) return false;
     if (!exec(db_, "BEGIN", error)) return false;
     LedgerStart start;
     const bool ok = readStart(db_, start, error) && readEntries(db_, out, error);
@@ -409,6 +431,7 @@ bool Ledger::change(EntryKind kind, Cents amount, const RoundBets* bets, const s
         error = "the ledger is open for reading only";
         return false;
     }
+    if (foreignJournal(sqlite3_db_filename(db_, "main"), error)) return false;
     if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
     const auto rollback = [&](const std::string& why) {
         std::string ignored;

@@ -307,7 +307,8 @@ int TForm1::saveTo(const QString& path)
     if (written < doc.events.size())
         dialogs_.warning(this, eventsNotSaved(true) +
                                    "\n\nEach Fair and Line cell is saved as one value: a cell that is empty, "
-                                   "holds only blanks or holds two values would load back as other odds, and "
+                                   "holds only blanks, holds two values or has a sign but is not American odds "
+                                   "would load back as other odds, and "
                                    "an empty one would take the next event's Fair odds as its Line odds.");
     return static_cast<int>(written);
 }

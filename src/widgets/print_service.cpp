@@ -2,11 +2,14 @@
 #include "widgets/print_service.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include "document/file_save.h"
 #include "report/print_resolution.h"
 #include "widgets/dialogs.h"
 
@@ -67,8 +70,24 @@ bool PrintService::exec(QWidget* parent)
     dialog_->setParent(owner, dialog_->windowFlags());
     const bool accepted = dialogs_.runPrintDialog(*dialog_);
     dialog_->setParent(nullptr, dialog_->windowFlags());
-    if (accepted) useUsualResolution(*printer_);
-    return accepted;
+    if (!accepted) return false;
+    // Qt writes a PDF file by its name: the name is held to the rules of a
+    // save first, so that no link another user planted on the way leads
+    // the print-out over a file of the user's.
+    // (A folder that does not exist makes no print-out either: the window
+    // says so once painting fails.)
+    const QString file = printer_->outputFileName();
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !file.isEmpty() && QFileInfo(file).dir().exists()) {
+        std::string error;
+        if (!mayWriteFile(QFile::encodeName(file).toStdString(), error)) {
+            dialogs_.warning(owner, QStringLiteral("The print-out cannot be written to %1: %2")
+                                        .arg(QDir::toNativeSeparators(file),
+                                             QString::fromStdString(error)));
+            return false;
+        }
+    }
+    useUsualResolution(*printer_);
+    return true;
 }
 
 }  // namespace bexorel

@@ -31,7 +31,8 @@ public:
     explicit PrintService(Dialogs& dialogs);
     ~PrintService();
     QPrinter& printer();
-    // Shows the dialog; false when the user cancels. With no printer
+    // Shows the dialog; false when the user cancels, or when the PDF file it
+    // names may not be written (mayWriteFile: a box says why). With no printer
     // installed the printer prints to a PDF file, which the dialog names.
     // An accepted dialog sets the resolution (useUsualResolution).
     bool exec(QWidget* parent);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -142,18 +143,25 @@ TEST(EventsText, RefusesALineThatIsNotAnEventWithItsNumber)
 // last cell is an empty Line, never a name read as Fair odds.
 TEST(EventsText, AnEmptyCellInsideTheFilesWidthIsAnEmptyCell)
 {
-    const std::vector<std::pair<std::string, int>> refused = {
-        {"1,2.2,2.4\n2,2.5,\n3,3.1,3.4\n", 2},
-        {"1;2,2;2,4\r\n4;1,9;\r\n", 2},
-        {"1\t2.2\t2.4\n4\t1.9\t\t\n", 2},
-        {"Name,Fair,Line\n2,2.5,\n", 2},
-        {"Leeds,2,3\n\n2.2,2.4,\n", 3},
+    const std::string empty = "is not an event: its Line odds are empty";
+    // Three fields with the last empty and no wider line: a numbered name,
+    // Fair odds and an empty Line, never Fair and Line odds.
+    const std::string threeFields = empty + " (its three fields are a name, Fair and Line odds; Fair and Line "
+                                            "odds alone have no separator after them)";
+    const std::vector<std::tuple<std::string, int, std::string>> refused = {
+        {"1,2.2,2.4\n2,2.5,\n3,3.1,3.4\n", 2, empty},
+        {"1;2,2;2,4\r\n4;1,9;\r\n", 2, empty},
+        {"1\t2.2\t2.4\n4\t1.9\t\t\n", 2, empty},
+        {"Name,Fair,Line\n2,2.5,\n", 2, empty},
+        {"Leeds,2,3\n\n2.2,2.4,\n", 3, empty},
+        {"3,3.1,\n4,2.5,\n", 1, threeFields},
+        {"2\t2.5\t\r\n", 1, threeFields},
+        {"2.2;2.4\n5;1,9;\n", 2, threeFields},
     };
-    for (const auto& [text, line] : refused) {
+    for (const auto& [text, line, reason] : refused) {
         const auto got = readEventsText(text);
         ASSERT_TRUE(std::holds_alternative<EventsTextError>(got)) << text;
-        EXPECT_EQ(std::get<EventsTextError>(got), (EventsTextError{line, "is not an event: its Line odds are empty"}))
-            << text;
+        EXPECT_EQ(std::get<EventsTextError>(got), (EventsTextError{line, reason})) << text;
     }
     // Where no line has a third field, an empty one at the end is padding;
     // a line of two fields beside named ones is Fair and Line.

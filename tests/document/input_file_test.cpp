@@ -60,7 +60,12 @@ TEST(InputFileWriter, WritesTheEventsUpToOneWhoseLineWouldNotReadBack)
         {"two values, a decimal comma", {"3,1 5", "3.4", ""}, "Fair", "holds a blank between two values"},
         {"a line end", {"3.1", "3.4\n", ""}, "Line", "holds a line end"},
         {"code 26", {"3.1\x1a", "3.4", ""}, "Fair", "holds a control character"},
+        // The file holds decimal odds: a sign that Start refuses would load
+        // back as the decimal odds 99 or 150.
+        {"a sign below 100", {"3.1", "+99", ""}, "Line", "has a sign but is not American odds"},
+        {"a sign and a fraction", {" +150.0", "3.4", ""}, "Fair", "has a sign but is not American odds"},
         {"blanks around one value", {" 3.1", "3.4  ", "Porto"}, "", ""},
+        {"a sign with an exponent", {"+1.5e1", "+3.4E0", ""}, "", ""},
         {"not a number, one word", {"abc", "3.4", ""}, "", ""},
     };
     for (const Case& c : cases) {

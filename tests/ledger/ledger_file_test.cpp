@@ -313,6 +313,62 @@ TEST(LedgerFile, WritesOnlyThePlainFileOfTheUser)
     EXPECT_FALSE(fs::exists(dir / "nowhere.bxl"));
 }
 
+// A change cut off by a kill leaves a journal that the next writer copies
+// back into the ledger. In a folder that others can write, another user
+// may put such a journal beside the user's ledger, with whatever pages
+// they choose: only a journal that is a plain file of the user's is used.
+TEST(LedgerFile, AJournalThatIsNotTheUsersIsNotCopiedIntoTheLedger)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    constexpr uid_t kNobody = 65534;
+    const fs::path path = newLedger("ledger-journal");
+    const fs::path dir = path.parent_path();
+    fs::permissions(dir, fs::perms::all);
+    const fs::path journal = path.string() + "-journal";
+    // A writer killed in the middle of a change that spilled pages to the
+    // file, its journal then given to another user.
+    const auto plantJournal = [&] {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) ::_exit(1);
+            sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; CREATE TABLE spill(a); "
+                             "INSERT INTO spill VALUES (randomblob(100000))",
+                         nullptr, nullptr, nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(fs::exists(journal));
+        ASSERT_EQ(::chown(journal.c_str(), kNobody, kNobody), 0);
+    };
+    std::string error;
+    // Put there while the ledger is open: its next change and its next read
+    // do not take it either.
+    auto open = openOrFail(path);
+    plantJournal();
+    const std::string ledgerBefore = contents(path), journalBefore = contents(journal);
+    EXPECT_FALSE(open->deposit(100, "", error));
+    EXPECT_NE(error.find("journal"), std::string::npos) << error;
+    std::vector<LedgerEntry> read;
+    EXPECT_FALSE(open->entries(read, error));
+    EXPECT_NE(error.find("journal"), std::string::npos) << error;
+    EXPECT_TRUE(contents(path) == ledgerBefore);
+    open.reset();
+    EXPECT_FALSE(Ledger::open(path, LedgerAccess::Write, error));
+    EXPECT_NE(error.find("journal"), std::string::npos) << error;
+    EXPECT_TRUE(contents(path) == ledgerBefore);
+    EXPECT_TRUE(contents(journal) == journalBefore);
+    // Nor is a link of that name followed; the user's own journal is used.
+    fs::remove(journal);
+    fs::create_symlink(dir / "elsewhere", journal);
+    EXPECT_FALSE(Ledger::open(path, LedgerAccess::Write, error));
+    EXPECT_NE(error.find("journal"), std::string::npos) << error;
+    fs::remove(journal);
+    EXPECT_TRUE(Ledger::open(path, LedgerAccess::Write, error)) << error;
+}
+
 TEST(LedgerFile, SaveACopyHoldsEveryEntry)
 {
     const fs::path path = newLedger("ledger-copy");

@@ -9,6 +9,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "graph/pdf_readback.h"
 #include "widgets/answered_dialogs.h"
 #include "widgets/print_service.h"
@@ -115,6 +118,34 @@ TEST_F(WindowPrintFailureTest, APrintThatCannotStartIsReportedInABox)
     form->PrintButClick();
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_TRUE(QFile::exists(path("printout.pdf")));
+}
+
+// A PDF file is written as a save is: through another user's link to a
+// folder, planted in a folder that everyone writes, it is not written, and
+// the box says why.
+TEST_F(WindowPrintFailureTest, APrintToAFileThroughAPlantedFolderLinkIsRefused)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    open();
+    QDir(dir.path()).mkdir("mine");
+    writeFile("mine/thesis.pdf", "the user's own file\n");
+    for (const mode_t mode : {mode_t(01777), mode_t(0777)}) {
+        SCOPED_TRACE(mode);
+        const QString folder = QString("shared%1").arg(mode, 0, 8);
+        QDir(dir.path()).mkdir(folder);
+        ::chmod(QFile::encodeName(path(folder)).constData(), mode);
+        ASSERT_TRUE(QFile::link(path("mine"), path(folder + "/planted")));
+        ASSERT_EQ(::lchown(QFile::encodeName(path(folder + "/planted")).constData(), 65534, 65534), 0);
+        const QString pdf = path(folder + "/planted/thesis.pdf");
+        dialogs.calls.clear();
+        printToPdf(printService.printer(), pdf);
+        dialogs.printAnswer = [](QPrintDialog&) { return true; };
+        form->PrintButClick();
+        EXPECT_EQ(dialogs.messages("warning"),
+                  std::vector<QString>{"The print-out cannot be written to " + QDir::toNativeSeparators(pdf) +
+                                       ": Permission denied"});
+        EXPECT_EQ(readFile("mine/thesis.pdf"), "the user's own file\n");
+    }
 }
 
 }  // namespace
