@@ -8,9 +8,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
-
 #include "widgets/dialogs.h"
 #include "document/file_save.h"
 #include "ui/events_grid.h"

@@ -7,8 +7,6 @@
 #include <QDateTime>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -28,15 +26,12 @@
 #include "ui/number_field.h"
 #include "graph/graph_window.h"
 #include "help/help_viewer.h"
-#include "document/file_save.h"
 #include "document/input_file.h"
-#include "document/regular_file.h"
 #include "widgets/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
 #include "ui/results_grid_export.h"
 #include "report/results_export.h"
-#include "document/settings_file.h"
 #include "ledgerview/ledger_menu.h"
 #include "ledgerview/ledger_window.h"
 #include "ui/sort_choices.h"

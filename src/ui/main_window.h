@@ -28,7 +28,6 @@
 #include <optional>
 #include <string>
 
-#include "document/regular_file.h"
 #include "graph/graph_print_source.h"
 #include "planview/plan_check_window.h"
 #include "report/fair_odds.h"
