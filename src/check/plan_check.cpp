@@ -5,18 +5,15 @@
 #include <charconv>
 #include <atomic>
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "check/first_passage.h"
 #include "check/path_simulation.h"
 #include "check/real_round.h"
+#include "check/task_queue.h"
 #include "engine/thread_count.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
@@ -46,37 +43,6 @@ long double logMinimumLevel(const CheckInput& input)
                               ((1 - static_cast<long double>(v.asidePortion)) * v.minLineProb);
     return logl(level / input.run.fund);
 }
-
-// Tasks that the threads which call work() take one by one, in their
-// order, each once. The first error of a task (memory) is kept for the
-// caller; the others go on.
-class TaskQueue {
-public:
-    void add(std::function<void()> task) { tasks_.push_back(std::move(task)); }
-
-    void work() noexcept
-    {
-        for (std::size_t i = next_.fetch_add(1); i < tasks_.size(); i = next_.fetch_add(1)) {
-            try {
-                tasks_[i]();
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failedMutex_);
-                if (!failed_) failed_ = std::current_exception();
-            }
-        }
-    }
-
-    void rethrow() const
-    {
-        if (failed_) std::rethrow_exception(failed_);
-    }
-
-private:
-    std::vector<std::function<void()>> tasks_;
-    std::atomic<std::size_t> next_{0};
-    std::mutex failedMutex_;
-    std::exception_ptr failed_;
-};
 
 }  // namespace
 
@@ -162,6 +128,134 @@ int checkHorizon(const CheckInput& input, const CheckSettings& settings)
     return r > kMaxCheckHorizon ? kMaxCheckHorizon : static_cast<int>(r);
 }
 
+namespace {
+
+const long double kNoLevel = -std::numeric_limits<long double>::infinity();
+
+// The work done and in all, reported as each piece of it ends.
+class CheckCount {
+public:
+    CheckCount(std::uint64_t total, const CheckProgress& progress) : total_(total), progress_(progress) {}
+    void add(std::uint64_t units)
+    {
+        const std::lock_guard<std::mutex> lock(m_);
+        done_ += units;
+        if (progress_) progress_(done_, total_);
+    }
+
+private:
+    const std::uint64_t total_;
+    const CheckProgress& progress_;
+    std::uint64_t done_ = 0;
+    std::mutex m_;
+};
+
+// The factors of the sensitivity rows, the model's round of each, and what
+// every task beside the main simulation computes: each value by one task
+// alone.
+struct RowWork {
+    std::vector<long double> factors;
+    std::vector<ModelRound> rounds;
+    std::vector<Passage> free;  // the passages without a level
+    std::vector<long double> beforeMinimum, beforeHalf;
+    // The rows' simulations but the first; a row is incomplete when a stop
+    // left one of its pieces out.
+    std::vector<PathPieces> pieces;
+    std::unique_ptr<std::atomic<bool>[]> incomplete;
+    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft;
+    std::vector<SimulationFigures> figures;
+};
+
+// The rows' factors (the defaults, then the user's), success
+// probabilities, real growths and model rounds.
+RowWork sensitivityRows(const CheckInput& input, long double userFactor, std::vector<SensitivityRow>& rows)
+{
+    RowWork w;
+    w.factors.assign(std::begin(kFactors), std::end(kFactors));
+    w.factors.push_back(userFactor);
+    rows.resize(w.factors.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SensitivityRow& row = rows[i];
+        row.factor = w.factors[i];
+        // As typed, the model's own stored success probability.
+        row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
+        row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
+        w.rounds.push_back(checkModelRound(input, row.winProb));
+    }
+    return w;
+}
+
+// The exact passages of every row, without a level, to the minimum-stake
+// level and to half the fund, the longest first (without a level, at the
+// lowest factors).
+void addPassageTasks(TaskQueue& tasks, RowWork& w, int horizon, long double logLevel)
+{
+    const std::size_t rows = w.factors.size();
+    w.free.resize(rows);
+    w.beforeMinimum.resize(rows);
+    w.beforeHalf.resize(rows);
+    std::vector<std::size_t> longestFirst(rows);
+    for (std::size_t i = 0; i < rows; ++i) longestFirst[i] = i;
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [&w](std::size_t a, std::size_t b) { return w.factors[a] < w.factors[b]; });
+    for (const std::size_t i : longestFirst)
+        tasks.add([&w, i, horizon] { w.free[i] = firstPassage(w.rounds[i], horizon, kNoLevel); });
+    for (const std::size_t i : longestFirst) {
+        if (logLevel != kNoLevel)
+            tasks.add([&w, i, horizon, logLevel] {
+                w.beforeMinimum[i] = firstPassage(w.rounds[i], horizon, logLevel).reachedBy.back();
+            });
+        tasks.add([&w, i, horizon] { w.beforeHalf[i] = firstPassage(w.rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
+    }
+}
+
+// The simulations of the rows after the first, in pieces of paths; the
+// task that ends a row's last piece takes its figures.
+void addRowSimulationTasks(TaskQueue& tasks, RowWork& w, const CheckInput& input, const SimulationSetup& setup,
+                           CheckCount& count, const std::atomic<bool>* stop)
+{
+    const std::size_t others = setup.paths > 0 ? w.factors.size() - 1 : 0;
+    w.pieces.reserve(others);
+    w.incomplete.reset(new std::atomic<bool>[others + 1]);
+    w.piecesLeft.reset(new std::atomic<std::size_t>[others + 1]);
+    w.figures.resize(others);
+    for (std::size_t i = 0; i < others; ++i) {
+        w.incomplete[i] = false;
+        w.pieces.emplace_back(realPlan(input.variant, w.factors[i + 1]), input.run, setup);
+        w.piecesLeft[i] = w.pieces[i].count();
+        for (std::size_t k = 0; k < w.pieces[i].count(); ++k) {
+            tasks.add([&w, &count, stop, i, k] {
+                if (stop && stop->load()) {
+                    w.incomplete[i] = true;
+                } else {
+                    w.pieces[i].run(k);
+                    count.add(1);
+                }
+                if (w.piecesLeft[i].fetch_sub(1) == 1) w.figures[i] = w.pieces[i].figures();
+            });
+        }
+    }
+}
+
+// The main simulation with the tasks beside it, taken by its threads as the
+// last paths leave them idle (with one thread, after it). The longest
+// passages would end last if they waited for the main simulation's last
+// paths: on many threads, one in six starts with the work beside, which
+// holds more than enough to keep it busy meanwhile.
+SimulationOutput simulateWithTasks(const RealPlan& plan, const CheckRun& run, SimulationSetup main, TaskQueue& tasks,
+                                   CheckCount& count, const std::atomic<bool>* stop)
+{
+    main.whenLeft = [&tasks] { tasks.work(); };
+    EarlyWorkers early(tasks, main.threads / 6);
+    main.threads -= early.count();
+    SimulationOutput sim = simulatePaths(plan, run, main, [&count](std::uint64_t units) { count.add(units); }, stop);
+    early.join();
+    tasks.rethrow();
+    return sim;
+}
+
+}  // namespace
+
 CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
                           const std::atomic<bool>* stop)
 {
@@ -170,13 +264,12 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     r.settings.horizon = checkHorizon(input, settings);
     r.settings.threads = settings.threads > 0 ? settings.threads : availableProcessors();
     const int horizon = r.settings.horizon;
-    const long double c = input.run.confidence;
     const long double logLevel = logMinimumLevel(input);
-    r.minimumLevel = logLevel == -std::numeric_limits<long double>::infinity() ? 0 : input.run.fund * expl(logLevel);
-
-    // The factors of the rows: the defaults, then the user's.
-    std::vector<long double> factors(std::begin(kFactors), std::end(kFactors));
-    factors.push_back(settings.factor);
+    r.minimumLevel = logLevel == kNoLevel ? 0 : input.run.fund * expl(logLevel);
+    const RealPlan plan = realPlan(input.variant);
+    r.realLogGrowth = realLogGrowth(plan);
+    r.breakEvenFactor = breakEvenFactor(input.variant);
+    RowWork w = sensitivityRows(input, settings.factor, r.sensitivity);
 
     SimulationSetup main = checkSimulationSetup(input, r.settings, horizon, r.settings.threads);
     main.fan = true;
@@ -184,103 +277,18 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     other.fan = false;
     other.paths = std::min(settings.sensitivityPaths, settings.paths);
     std::uint64_t total = simulationWork(main);
-    if (other.paths > 0) total += (factors.size() - 1) * simulationWork(other);
-    std::uint64_t doneSoFar = 0;
-    std::mutex doneMutex;
-    const auto done = [&](std::uint64_t units) {
-        const std::lock_guard<std::mutex> lock(doneMutex);
-        doneSoFar += units;
-        if (progress) progress(doneSoFar, total);
-    };
+    if (other.paths > 0) total += (w.factors.size() - 1) * simulationWork(other);
+    CheckCount count(total, progress);
 
-    const RealPlan plan = realPlan(input.variant);
-    r.realLogGrowth = realLogGrowth(plan);
-    r.breakEvenFactor = breakEvenFactor(input.variant);
-
-    r.sensitivity.resize(factors.size());
-    const std::size_t rows = factors.size();
-    std::vector<ModelRound> rounds;
-    for (std::size_t i = 0; i < rows; ++i) {
-        SensitivityRow& row = r.sensitivity[i];
-        row.factor = factors[i];
-        // As typed, the model's own stored success probability.
-        row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
-        row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
-        rounds.push_back(checkModelRound(input, row.winProb));
-    }
-
-    // The work beside the main simulation, taken by its threads as the last
-    // paths leave them idle (with one thread, after it): the exact passages
-    // of every row (without a level, to the minimum-stake level, to half the
-    // fund), the longest first (without a level, at the lowest factors),
-    // then the rows' simulations in pieces of paths. Every value is computed
-    // by one task alone.
     TaskQueue beside;
-    std::vector<Passage> free(rows);
-    std::vector<long double> beforeMinimum(rows), beforeHalf(rows);
-    const long double noLevel = -std::numeric_limits<long double>::infinity();
-    std::vector<std::size_t> longestFirst(rows);
-    for (std::size_t i = 0; i < rows; ++i) longestFirst[i] = i;
-    std::stable_sort(longestFirst.begin(), longestFirst.end(),
-                     [&factors](std::size_t a, std::size_t b) { return factors[a] < factors[b]; });
-    for (const std::size_t i : longestFirst) beside.add([&, i] { free[i] = firstPassage(rounds[i], horizon, noLevel); });
-    for (const std::size_t i : longestFirst) {
-        if (logLevel != noLevel)
-            beside.add([&, i] { beforeMinimum[i] = firstPassage(rounds[i], horizon, logLevel).reachedBy.back(); });
-        beside.add([&, i] { beforeHalf[i] = firstPassage(rounds[i], horizon, logl(0.5L)).reachedBy.back(); });
-    }
-    const std::size_t others = other.paths > 0 ? rows - 1 : 0;
-    std::vector<PathPieces> pieces;
-    pieces.reserve(others);
-    // A row is incomplete when a stop left one of its pieces out; the task
-    // that ends a row's last piece takes its figures.
-    std::unique_ptr<std::atomic<bool>[]> incomplete(new std::atomic<bool>[others + 1]);
-    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft(new std::atomic<std::size_t>[others + 1]);
-    std::vector<SimulationFigures> rowFigures(others);
-    for (std::size_t i = 0; i < others; ++i) {
-        incomplete[i] = false;
-        pieces.emplace_back(realPlan(input.variant, factors[i + 1]), input.run, other);
-        piecesLeft[i] = pieces[i].count();
-        for (std::size_t k = 0; k < pieces[i].count(); ++k) {
-            beside.add([&, i, k] {
-                if (stop && stop->load()) {
-                    incomplete[i] = true;
-                } else {
-                    pieces[i].run(k);
-                    done(1);
-                }
-                if (piecesLeft[i].fetch_sub(1) == 1) rowFigures[i] = pieces[i].figures();
-            });
-        }
-    }
-    main.whenLeft = [&beside] { beside.work(); };
-    // The longest passages would end last if they waited for the main
-    // simulation's last paths: on many threads, one in six starts with the
-    // work beside, which holds more than enough to keep it busy meanwhile.
-    std::vector<std::thread> early;
-    struct Joiner {
-        std::vector<std::thread>& threads;
-        ~Joiner()
-        {
-            for (std::thread& t : threads) t.join();
-        }
-    } joiner{early};
-    for (unsigned i = 0; i < r.settings.threads / 6; ++i) {
-        try {
-            early.emplace_back([&beside] { beside.work(); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    main.threads = r.settings.threads - static_cast<unsigned>(early.size());
+    addPassageTasks(beside, w, horizon, logLevel);
+    addRowSimulationTasks(beside, w, input, other, count, stop);
+    SimulationOutput sim = simulateWithTasks(plan, input.run, main, beside, count, stop);
 
-    SimulationOutput sim = simulatePaths(plan, input.run, main, done, stop);
-    for (std::thread& t : early) t.join();
-    early.clear();
-    beside.rethrow();
-    for (std::size_t i = 0; i < rows; ++i)
-        r.sensitivity[i].exact = exactFiguresOf(free[i], c, logLevel == noLevel ? free[i].reachedBy.back() : beforeMinimum[i],
-                                                beforeHalf[i]);
+    for (std::size_t i = 0; i < w.factors.size(); ++i)
+        r.sensitivity[i].exact = exactFiguresOf(w.free[i], input.run.confidence,
+                                                logLevel == kNoLevel ? w.free[i].reachedBy.back() : w.beforeMinimum[i],
+                                                w.beforeHalf[i]);
     r.exact = r.sensitivity[0].exact;
     r.simulation = sim.figures;
     r.sensitivity[0].simulation = r.simulation;
@@ -288,9 +296,9 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     bool completed = sim.completed;
     // As when the rows ran one after the other, after the main simulation:
     // none after a stopped one.
-    for (std::size_t i = 0; i < others && completed; ++i) {
-        r.sensitivity[i + 1].simulation = std::move(rowFigures[i]);
-        completed = !incomplete[i];
+    for (std::size_t i = 0; i < w.figures.size() && completed; ++i) {
+        r.sensitivity[i + 1].simulation = std::move(w.figures[i]);
+        completed = !w.incomplete[i];
     }
     r.completed = completed;
     return r;

@@ -2,17 +2,15 @@
 #include "check/plan_compare.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "check/first_passage.h"
 #include "check/path_simulation.h"
 #include "check/real_round.h"
+#include "check/task_queue.h"
 #include "engine/thread_count.h"
 
 namespace bexorel {
@@ -97,8 +95,6 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
 
     std::mutex reportMutex;
     std::uint64_t doneTasks = 0;
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failed;
 
     const auto make = [&](std::size_t r) {
         RowWork& w = work[r];
@@ -145,51 +141,47 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         out.done[r] = true;
         if (rowDone) rowDone(r, out.rows[r]);
     };
-    const auto runTasks = [&]() noexcept {
-        for (std::size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) {
-            const Task& t = tasks[i];
-            RowWork& w = work[t.row];
-            try {
-                if (stop && stop->load()) {
-                    w.incomplete = true;
-                } else {
-                    std::call_once(w.made, make, t.row);
-                    switch (t.kind) {
-                    case Task::Exact: {
-                        const CheckInput& in = inputs[t.row];
-                        w.free = firstPassage(checkModelRound(in, in.variant.winProb), w.horizon,
-                                              -std::numeric_limits<long double>::infinity());
-                        break;
-                    }
-                    case Task::Paths:
-                        w.both->run(t.piece);
-                        break;
-                    }
-                }
-                if (w.left.fetch_sub(1) == 1 && !w.incomplete) finish(t.row);
-            } catch (...) {
+    const auto report = [&] {
+        if (!progress) return;
+        const std::lock_guard<std::mutex> lock(reportMutex);
+        progress(++doneTasks, tasks.size());
+    };
+    const auto runTask = [&](const Task& t) {
+        RowWork& w = work[t.row];
+        try {
+            if (stop && stop->load()) {
                 w.incomplete = true;
-                const std::lock_guard<std::mutex> lock(reportMutex);
-                if (!failed) failed = std::current_exception();
+            } else {
+                std::call_once(w.made, make, t.row);
+                switch (t.kind) {
+                case Task::Exact: {
+                    const CheckInput& in = inputs[t.row];
+                    w.free = firstPassage(checkModelRound(in, in.variant.winProb), w.horizon,
+                                          -std::numeric_limits<long double>::infinity());
+                    break;
+                }
+                case Task::Paths:
+                    w.both->run(t.piece);
+                    break;
+                }
             }
-            if (progress) {
-                const std::lock_guard<std::mutex> lock(reportMutex);
-                progress(++doneTasks, tasks.size());
-            }
+            if (w.left.fetch_sub(1) == 1 && !w.incomplete) finish(t.row);
+        } catch (...) {
+            w.incomplete = true;
+            report();
+            throw;  // the queue keeps the first error for the caller
         }
+        report();
     };
 
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < out.settings.threads; ++t) {
-        try {
-            pool.emplace_back(runTasks);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the same figures
-        }
+    // On the calling thread and the others, as many as start: the same figures.
+    TaskQueue queue;
+    for (const Task& t : tasks) queue.add([&runTask, t] { runTask(t); });
+    {
+        EarlyWorkers pool(queue, out.settings.threads - 1);
+        queue.work();
     }
-    runTasks();
-    for (std::thread& t : pool) t.join();
-    if (failed) std::rethrow_exception(failed);
+    queue.rethrow();
     out.completed = std::all_of(out.done.begin(), out.done.end(), [](bool d) { return d; });
     return out;
 }

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
@@ -13,12 +10,9 @@
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <variant>
 
 #include "cli/check_command.h"
@@ -28,13 +22,11 @@
 #include "cli/interrupt.h"
 #include "cli/json_output.h"
 #include "cli/ledger_command.h"
+#include "cli/live_progress.h"
 #include "cli/output_writer.h"
 #include "cli/result_output.h"
 #include "document/events_text.h"
 #include "document/input_file.h"
-#include "engine/run_progress.h"
-#include "engine/thread_count.h"
-#include "cli/progress_line.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
 
@@ -86,73 +78,6 @@ std::optional<InputDocument> runnerDocument(const CliOptions& options, const std
 
 const char* const kOutOfMemory = "bexorel-cli: out of memory\n";
 
-// The live progress line on standard error: the count, a bar of the share
-// done and the time left, rewritten in place four times a second by a
-// thread of its own, on a terminal or when --progress asks for it.
-class LiveProgress {
-public:
-    explicit LiveProgress(bool asked) : terminal_(::isatty(STDERR_FILENO) != 0), shown_(asked || terminal_) {}
-    ~LiveProgress() { clear(); }
-
-    // Once the run has begun.
-    void begin(const Engine& engine, unsigned threads)
-    {
-        if (!shown_) return;
-        engine_ = &engine;
-        progress_.begin(engine, threads == 0 ? availableProcessors() : threads);
-        try {
-            ticker_ = std::thread([this] { tick(); });
-        } catch (const std::system_error&) {
-            // No line then; the run goes on.
-        }
-    }
-    void show(std::uint32_t tried)
-    {
-        if (engine_) progress_.atProgressPoint(tried);
-    }
-    // Ends the line: cleared on a terminal, closed by a line end elsewhere.
-    void clear()
-    {
-        if (ticker_.joinable()) {
-            {
-                std::lock_guard lock(m_);
-                over_ = true;
-            }
-            changed_.notify_all();
-            ticker_.join();
-        }
-        progress_.end();
-        engine_ = nullptr;
-        if (written_ == 0) return;
-        std::fputs(terminal_ ? "\r\033[K" : "\n", stderr);
-        written_ = 0;
-    }
-
-private:
-    void tick()
-    {
-        std::unique_lock lock(m_);
-        while (!changed_.wait_for(lock, std::chrono::milliseconds(250), [this] { return over_; })) {
-            const std::string line = progressLine(progress_.tried(), progress_.read());
-            const int length = static_cast<int>(line.size());
-            // Blanks over the rest of a longer line before.
-            std::fprintf(stderr, "\r%s%*s", line.c_str(), written_ > length ? written_ - length : 0, "");
-            std::fflush(stderr);
-            if (length > written_) written_ = length;
-        }
-    }
-
-    const bool terminal_;
-    const bool shown_;
-    const Engine* engine_ = nullptr;
-    RunProgress progress_;
-    std::thread ticker_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    bool over_ = false;
-    int written_ = 0;  // the longest line written
-};
-
 int writeOrFail(const std::string& text, int status)
 {
     std::string reason;
@@ -165,74 +90,82 @@ int writeOrFail(const std::string& text, int status)
 int stoppedStatus(int signal) { return 128 + signal; }
 static_assert(kExitHangUp == 128 + SIGHUP && kExitStopped == 128 + SIGINT && kExitTerminated == 128 + SIGTERM);
 
-int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
+int usageError(const std::string& message)
 {
-    std::string error;
-    auto options = parseCliOptions(args, error);
-    if (!options) {
-        std::fprintf(stderr, "bexorel-cli: %s\nTry 'bexorel-cli --help'.\n", error.c_str());
-        return kExitUsage;
-    }
-    if (options->help) return writeOrFail(kCliUsage, kExitDone);
-    if (options->version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
-    if (options->fairMethod) {
+    std::fprintf(stderr, "bexorel-cli: %s\nTry 'bexorel-cli --help'.\n", message.c_str());
+    return kExitUsage;
+}
+
+// --help, --version, --fair and --ledger, which make no run: their exit
+// status, or nothing when the options ask for a run.
+std::optional<int> runOtherCommand(const CliOptions& options)
+{
+    if (options.help) return writeOrFail(kCliUsage, kExitDone);
+    if (options.version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
+    if (options.fairMethod) {
         const char* localeSep = std::localeconv()->decimal_point;
-        const FairCommandOutput fair = runFairCommand(*options, localeSep && *localeSep ? localeSep : ".");
-        if (fair.status == kExitUsage) {
-            std::fprintf(stderr, "bexorel-cli: %s\nTry 'bexorel-cli --help'.\n", fair.message.c_str());
-            return kExitUsage;
-        }
+        const FairCommandOutput fair = runFairCommand(options, localeSep && *localeSep ? localeSep : ".");
+        if (fair.status == kExitUsage) return usageError(fair.message);
         if (fair.status != kExitDone) {
             std::fprintf(stderr, "bexorel-cli: %s\n", fair.message.c_str());
             return fair.status;
         }
         return writeOrFail(fair.text, kExitDone);
     }
-    if (!options->ledger.empty()) {
-        const LedgerCommandOutput ledger = runLedgerCommand(*options);
+    if (!options.ledger.empty()) {
+        const LedgerCommandOutput ledger = runLedgerCommand(options);
         if (!ledger.message.empty()) std::fprintf(stderr, "%s\n", ledger.message.c_str());
         return ledger.status == kExitDone ? writeOrFail(ledger.text, kExitDone) : ledger.status;
     }
+    return std::nullopt;
+}
 
-    std::string bytes;
-    if (!readRunnerInput(options->file, bytes, error)) {
-        std::fprintf(stderr, "bexorel-cli: cannot read %s: %s\n", inputName(options->file).c_str(),
-                     error.c_str());
-        return kExitUsage;
-    }
-    const std::optional<InputDocument> read = runnerDocument(*options, bytes, error);
+// The inputs of the run; nothing, with the reason on standard error, when
+// the file cannot be read or the check settings already refuse its fields.
+std::optional<InputDocument> readRun(const CliOptions& options)
+{
+    std::string bytes, error;
+    std::optional<InputDocument> read;
+    if (readRunnerInput(options.file, bytes, error)) read = runnerDocument(options, bytes, error);
     if (!read) {
-        std::fprintf(stderr, "bexorel-cli: cannot read %s: %s\n", inputName(options->file).c_str(),
-                     error.c_str());
-        return kExitUsage;
+        std::fprintf(stderr, "bexorel-cli: cannot read %s: %s\n", inputName(options.file).c_str(), error.c_str());
+        return std::nullopt;
     }
-    const InputDocument& doc = *read;
-    if (const auto problem = checkSettingsBeforeRun(*options, doc)) {
+    if (const auto problem = checkSettingsBeforeRun(options, *read)) {
         std::fprintf(stderr, "bexorel-cli: %s\n", problem->c_str());
-        return kExitUsage;
+        return std::nullopt;
     }
-    const StakingMode mode = options->kelly ? StakingMode::Kelly : StakingMode::Regular;
+    return read;
+}
 
-    auto engine = std::make_unique<Engine>();
-    LiveProgress live(options->progress);
+// A run and how it went, for the steps that write its results.
+struct FinishedRun {
+    InputDocument doc;
+    StakingMode mode = StakingMode::Regular;
+    Engine& engine;
+    InputCheck check;
+    Clock::time_point started;
+    std::int64_t startedAt = 0;
+    int stoppedBy = 0;  // the signal that stopped the run; 0 when none did
+};
+
+// Runs the engine on the inputs with the live progress line; the exit
+// status when the run failed or refused the inputs, else nothing.
+std::optional<int> runEngine(const CliOptions& options, const RunEntry& entry, FinishedRun& run)
+{
+    Engine& engine = run.engine;
+    LiveProgress live(options.progress);
     const ProgressFn progress = [&](std::uint32_t tried) { live.show(tried); };
     // A signal that came before the run had begun stops it here.
     const auto begun = [&] {
-        if (interrupted()) engine->stop();
-        live.begin(*engine, options->threads);
+        if (interrupted()) engine.stop();
+        live.begin(engine, options.threads);
     };
-    const auto started = Clock::now();
-    const std::int64_t startedAt = runStartTime();
-    InputCheck check;
-    // Watched until the results are written: a signal after the run cuts
-    // the output at the end of a row.
-    watchInterrupts(*engine);
-    struct Unwatch {
-        ~Unwatch() { stopWatchingInterrupts(); }
-    } unwatch;
+    run.started = Clock::now();
+    run.startedAt = runStartTime();
     try {
-        check = (run ? run : RunEntry(engineRun))(*engine, runTexts(doc), mode, progress, options->threads,
-                                                  begun);
+        run.check = (entry ? entry : RunEntry(engineRun))(engine, runTexts(run.doc), run.mode, progress,
+                                                          options.threads, begun);
     } catch (const std::bad_alloc&) {
         live.clear();
         std::fputs(kOutOfMemory, stderr);
@@ -247,77 +180,112 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitRunFailed;
     }
     live.clear();
-    const int stoppedBy = interruptSignal();
-    if (check.outcome == CheckOutcome::Refused) {
-        std::fprintf(stderr, "%s\n", check.message.c_str());
+    run.stoppedBy = interruptSignal();
+    if (run.check.outcome == CheckOutcome::Refused) {
+        std::fprintf(stderr, "%s\n", run.check.message.c_str());
         return kExitRefused;
     }
+    return std::nullopt;
+}
 
+// What a run writes: the text for standard output, the counts and the
+// message of a row command for standard error.
+struct RunOutput {
+    std::string text;
+    RunStats counts;
+    std::string rowMessage;
+    std::optional<double> runSeconds;  // with a row command: the run's time without it
+};
+
+// --check, --curve or --compare on the rows shown; the exit status when it
+// cannot be made, else nothing.
+std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run, const ResultsDisplay& display,
+                              RunOutput& out)
+{
+    if (run.stoppedBy) {
+        std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(run.stoppedBy));
+        return stoppedStatus(run.stoppedBy);
+    }
+    out.runSeconds = std::chrono::duration<double>(Clock::now() - run.started).count();
+    RowCommandOutput row;
+    try {
+        row = options.compare ? runCompareCommand(options, run.engine, run.doc, display, run.mode)
+                              : runRowCommand(options, run.engine, run.doc, display, run.mode);
+    } catch (const std::bad_alloc&) {
+        std::fputs(kOutOfMemory, stderr);
+        return kExitRunFailed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bexorel-cli: the check ended with an error: %s\n", e.what());
+        return kExitRunFailed;
+    }
+    if (row.status != kExitDone) {
+        std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
+        return row.status;
+    }
+    out.text = std::move(row.text);
+    out.rowMessage = std::move(row.message);
+    return std::nullopt;
+}
+
+// The results in the format asked for: json, every stored variant (--all)
+// or the rows shown.
+std::string resultsText(const CliOptions& options, const FinishedRun& run, const ResultsDisplay& display,
+                        const std::string& rHeader, const RunStats& counts)
+{
+    if (options.format == OutputFormat::Json) {
+        JsonRun json;
+        json.file = options.file;
+        json.inputs = &run.doc;
+        json.mode = run.mode;
+        json.sortKey = options.sortKey.value_or(defaultSortKey(run.mode));
+        json.completed = run.stoppedBy == 0;
+        json.counts = counts;
+        json.header = resultsHeader(rHeader);
+        json.rows = &display.rows;
+        return writeJsonResults(json, run.engine);
+    }
+    if (options.all) {
+        RunInputs inputs = runInputsOf(run.engine, run.doc, options.file, run.startedAt);
+        inputs.params.mode = run.mode;  // also where no events left the run unbegun
+        inputs.sortKey = options.sortKey.value_or(defaultSortKey(run.mode));
+        inputs.end = run.stoppedBy ? RunEnd::Stopped : RunEnd::Completed;
+        inputs.reliableRoundsHeader = rHeader;
+        return exportCsv(run.engine.table(), inputs, counts, localTime(run.startedAt));
+    }
+    return writeResults(options.format, resultsHeader(rHeader), display.rows);
+}
+
+// Sorts the table as the options ask and makes what the run writes; the
+// exit status when a row command cannot be made, else nothing.
+std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run, RunOutput& out)
+{
+    Engine& engine = run.engine;
     const std::string rHeader =
-        check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader() : std::string("  R95");
+        run.check.outcome == CheckOutcome::Accepted ? engine.reliableRoundsHeader() : std::string("  R95");
     std::string sep = ".";
-    if (options->format == OutputFormat::Table) {
+    if (options.format == OutputFormat::Table) {
         const char* localeSep = std::localeconv()->decimal_point;
         if (localeSep && *localeSep) sep = localeSep;
     }
     // The run's own order first, as the window ends a run, then the one asked for.
-    engine->sortResults(engine->state.sortKey);
-    if (options->sortKey) engine->sortResults(*options->sortKey);
-    const ResultsDisplay display = showResults(*engine, sep, options->top);
+    engine.sortResults(engine.state.sortKey);
+    if (options.sortKey) engine.sortResults(*options.sortKey);
+    const ResultsDisplay display = showResults(engine, sep, options.top);
+    out.counts = engine.stats();
+    if (options.checkRow > 0 || options.curveRow > 0 || options.compare) return rowCommand(options, run, display, out);
+    out.text = resultsText(options, run, display, rHeader, out.counts);
+    return std::nullopt;
+}
 
-    const RunStats s = engine->stats();
-    std::string text;
-    std::string rowMessage;
-    std::optional<double> runSeconds;  // with --check: the run's time without the check
-    if (options->checkRow > 0 || options->curveRow > 0 || options->compare) {
-        if (stoppedBy) {
-            std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
-            return stoppedStatus(stoppedBy);
-        }
-        runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-        RowCommandOutput row;
-        try {
-            row = options->compare ? runCompareCommand(*options, *engine, doc, display, mode)
-                                   : runRowCommand(*options, *engine, doc, display, mode);
-        } catch (const std::bad_alloc&) {
-            std::fputs(kOutOfMemory, stderr);
-            return kExitRunFailed;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "bexorel-cli: the check ended with an error: %s\n", e.what());
-            return kExitRunFailed;
-        }
-        if (row.status != kExitDone) {
-            std::fprintf(stderr, "bexorel-cli: %s\n", row.message.c_str());
-            return row.status;
-        }
-        text = std::move(row.text);
-        rowMessage = std::move(row.message);
-    } else if (options->format == OutputFormat::Json) {
-        JsonRun json;
-        json.file = options->file;
-        json.inputs = &doc;
-        json.mode = mode;
-        json.sortKey = options->sortKey.value_or(defaultSortKey(mode));
-        json.completed = stoppedBy == 0;
-        json.counts = s;
-        json.header = resultsHeader(rHeader);
-        json.rows = &display.rows;
-        text = writeJsonResults(json, *engine);
-    } else if (options->all) {
-        RunInputs run = runInputsOf(*engine, doc, options->file, startedAt);
-        run.params.mode = mode;  // also where no events left the run unbegun
-        run.sortKey = options->sortKey.value_or(defaultSortKey(mode));
-        run.end = stoppedBy ? RunEnd::Stopped : RunEnd::Completed;
-        run.reliableRoundsHeader = rHeader;
-        text = exportCsv(engine->table(), run, s, localTime(startedAt));
-    } else {
-        text = writeResults(options->format, resultsHeader(rHeader), display.rows);
-    }
+// Writes the output, then the summary line; the exit status of the run.
+int writeRun(const CliOptions& options, const FinishedRun& run, const RunOutput& out)
+{
     // After a stop the signals end the program again; one that comes after
     // a complete run cuts the output.
+    const int stoppedBy = run.stoppedBy;
     std::string reason;
     const WriteOutcome written =
-        writeStandardOutput(text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
+        writeStandardOutput(out.text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
     const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
     stopWatchingInterrupts();
     if (written == WriteOutcome::Failed) {
@@ -327,20 +295,45 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
 
     // Nothing from here on allocates: the output is out, memory cannot fail
     // it now. The warning is written once the time is taken: the time is the run's.
-    const double seconds = runSeconds.value_or(std::chrono::duration<double>(Clock::now() - started).count());
-    if (check.outcome == CheckOutcome::NoEvents)
+    const double seconds = out.runSeconds.value_or(std::chrono::duration<double>(Clock::now() - run.started).count());
+    if (run.check.outcome == CheckOutcome::NoEvents)
         std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n",
-                     options->file == "-" ? "standard input" : options->file.c_str());
+                     options.file == "-" ? "standard input" : options.file.c_str());
+    const RunStats& s = out.counts;
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
                  stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
                  stoppedBy ? ": the set of results is incomplete" : "");
-    if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
+    if (!out.rowMessage.empty()) std::fprintf(stderr, "%s\n", out.rowMessage.c_str());
     if (cutBy) {
         std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
         return stoppedStatus(cutBy);
     }
     return stoppedBy ? stoppedStatus(stoppedBy) : kExitDone;
+}
+
+// Read, run, write.
+int runUnguarded(const std::vector<std::string>& args, const RunEntry& entry)
+{
+    std::string error;
+    const auto options = parseCliOptions(args, error);
+    if (!options) return usageError(error);
+    if (const auto status = runOtherCommand(*options)) return *status;
+    std::optional<InputDocument> doc = readRun(*options);
+    if (!doc) return kExitUsage;
+
+    auto engine = std::make_unique<Engine>();
+    FinishedRun run{std::move(*doc), options->kelly ? StakingMode::Kelly : StakingMode::Regular, *engine, {}, {}, 0, 0};
+    // Watched until the results are written: a signal after the run cuts
+    // the output at the end of a row.
+    watchInterrupts(*engine);
+    struct Unwatch {
+        ~Unwatch() { stopWatchingInterrupts(); }
+    } unwatch;
+    if (const auto status = runEngine(*options, entry, run)) return *status;
+    RunOutput out;
+    if (const auto status = makeOutput(*options, run, out)) return *status;
+    return writeRun(*options, run, out);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <QDateTime>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -22,20 +20,18 @@
 #include "check/plan_check.h"
 #include "engine/number_text.h"
 #include "ui/about_box.h"
+#include "ui/input_files.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"
 #include "graph/graph_window.h"
 #include "help/help_viewer.h"
-#include "document/file_save.h"
 #include "document/input_file.h"
-#include "document/regular_file.h"
 #include "widgets/print_service.h"
 #include "ui/program_dir.h"
 #include "ui/results_grid.h"
 #include "ui/results_grid_export.h"
 #include "report/results_export.h"
-#include "document/settings_file.h"
 #include "ledgerview/ledger_menu.h"
 #include "ledgerview/ledger_window.h"
 #include "ui/sort_choices.h"
@@ -73,7 +69,6 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
                               Qt::WindowCloseButtonHint),
       programDir_(QDir(folders.programDir).absolutePath()),
       saveDir_(QDir(folders.saveDir).absolutePath()),
-      defaultInputName_(kDefaultInputName),
       dialogs_(dialogs),
       printService_(printService),
       threads_(threads),
@@ -91,6 +86,8 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
     buildSortChoices(client);
     buildStatusBar(client);
     buildMenus();
+    files_ = new InputFiles(*this, {{ConfEd, FundEd, MinStakeEd, TargetEd}, Events, FileBox},
+                            FileFolders{programDir_, saveDir_}, dialogs_);
     new MenuShortcutGuard(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -146,23 +143,8 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     QDir::setCurrent(programDir_);
-    QString remembered;
-    // The settings file of the last exit, else the one beside the program.
-    // Read without waiting, and only when it is a regular file: a FIFO of
-    // that name must not keep the window from appearing.
-    const QString ini = resolveInputFile(kSettingsFileName);
-    std::string bytes, reason;
-    if (!ini.isEmpty() && readRegularFile(QFile::encodeName(ini).toStdString(), 1024, bytes, reason))
-        remembered = QString::fromStdString(settingsLine(bytes));
-    // A file opened from another folder is remembered with its whole path;
-    // no item of the list is that name, so the default input file is loaded.
-    const bool bareName = QFileInfo(remembered).fileName() == remembered;
-    if (bareName && !resolveInputFile(remembered).isEmpty())
-        defaultInputName_ = QString::fromStdString(upperAscii(remembered.toStdString()));
     Results->clearCellSelection();
-    FillFileList();
-    LoadInputFile();
-    watchInputs();
+    files_->start();
 }
 
 std::string TForm1::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
@@ -172,11 +154,9 @@ bool TForm1::FormCloseQuery()
     if (exitConfirmed_) return !run_->isActive();
     const bool running = run_->isActive();
     if (running) run_->hold();
-    const bool yes = hasUnsavedInputs() ? confirmDiscard() : dialogs_.question(this, "Exit Bexorel?");
+    const bool yes = files_->hasUnsavedInputs() ? files_->confirmDiscard() : dialogs_.question(this, "Exit Bexorel?");
     if (yes) {
-        std::string error;
-        writeFileAtomically(QFile::encodeName(QDir(saveDir_).filePath(kSettingsFileName)).toStdString(),
-                            settingsBytes(FileBox->currentText().toStdString()), error);
+        files_->rememberFileBox();
         exitConfirmed_ = true;
         // Nothing is gained by waiting for the run: it ends, then the window closes.
         if (run_->isActive()) engine_->stop();

@@ -28,7 +28,6 @@
 #include <optional>
 #include <string>
 
-#include "document/regular_file.h"
 #include "graph/graph_print_source.h"
 #include "planview/plan_check_window.h"
 #include "report/fair_odds.h"
@@ -52,6 +51,7 @@ namespace bexorel {
 
 class Dialogs;
 class EventsGrid;
+class InputFiles;
 class LedgerMenu;
 class NumberField;
 class PrintService;
@@ -76,9 +76,9 @@ public:
     Engine& engine() { return *engine_; }
     bool runInProgress() const { return run_->isActive(); }
     QString programDir() const { return programDir_; }
-    QString defaultInputName() const { return defaultInputName_; }
+    QString defaultInputName() const;
     // The file the inputs were last loaded from or saved to; empty after New.
-    QString currentFile() const { return currentFile_; }
+    QString currentFile() const;
     // True when the events or fields differ from what was last loaded or saved.
     bool inputsModified() const;
     // Loads a file as Open loads the one chosen: the file box shows its list
@@ -95,6 +95,8 @@ public:
     // loaded file is shown in a cleared grid.
     void show(const InputDocument& inputs);
     using QMainWindow::show;
+    // The locale's decimal separator, as the fields and cells are typed with it.
+    std::string decimalSeparator() const;
     PlanCheckWindow& planCheckWindow() { return *checkForm_; }
     CompareWindow& compareWindow() { return *compareForm_; }
     LedgerMenu& ledgerMenu() { return *ledgerMenu_; }
@@ -219,64 +221,18 @@ private:
     void watchRunInputs();
     void showRunInputsMark();
     void onRunFinished(const QString& error);
-    void selectFileBoxItem(const QString& name);
-    // Unsaved inputs.
-    void watchInputs();
-    void markClean(int savedColumns = -1);
-    void showModified();
-    bool hasUnsavedInputs();
-    // Asks before unsaved inputs are dropped; false when the user keeps them.
-    bool confirmDiscard();
-    bool saveWithDialog();
-    bool saveCurrent();
-    // The count of events written, -1 when the file could not be written.
-    int saveTo(const QString& path);
-    // Asks before the current file is written over when it has changed since
-    // it was loaded or saved; false when the user cancels.
-    bool mayOverwriteCurrent();
-    // What the unsaved-inputs question (`saved` false) or a save's warning
-    // (true) says of the events a save does not write: those behind an empty
-    // Fair cell, or from an event whose line would not read back as its two
-    // odds (unwritableCell) on; empty when a save writes every event.
-    QString eventsNotSaved(bool saved = false) const;
-    // Why the inputs cannot be saved at all: a field whose line would move
-    // every value behind it (unwritableField); empty when they can.
-    QString fieldNotSaved() const;
     // Puts the events of a text into the grid in place of those it holds,
     // the fields as they are; a text that is not events changes nothing and
     // is reported as coming from `source`. False when refused.
     bool takeEventsText(const std::string& text, const QString& source, const QString& refused);
-    // Files.
-    QString resolveInputFile(const QString& name) const;
-    bool isListedFolder(const QString& dir) const;
-    void addFileBoxItem(const QString& name);
-    // Loads the file into the fields and the grid; why it could not be read
-    // (readFailure), empty when it was.
-    QString loadFile(const QString& path);
-    // Why a file could not be read, as the window says it after "Cannot read X: ".
-    static QString readFailure(const std::string& reason);
-    void forgetCurrentFile();
-    struct BoxState {
-        QString text;
-        bool item = false;
-        int cursor = 0;
-    };
-    BoxState fileBoxState() const;
-    void restoreFileBox(const BoxState& state);
-    std::string decimalSeparator() const;
-
     struct OddsNote {
         int column = 0, row = 0;
         QString text, note;
     } oddsNote_;
     QString programDir_;
     QString saveDir_;
-    QString defaultInputName_;
-    QString currentFile_;
     QString importDir_;  // where the last file of events came from
-    FileIdentity currentIdentity_;  // of currentFile_ as last loaded or saved
-    InputDocument clean_;  // the inputs as last loaded or saved
-    BoxState cleanBox_;
+    InputFiles* files_ = nullptr;  // the file commands and the unsaved state
     Dialogs& dialogs_;
     PrintService& printService_;
     unsigned threads_;

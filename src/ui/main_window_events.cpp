@@ -17,6 +17,7 @@
 #include "report/market_text.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
+#include "ui/input_files.h"
 #include "ui/main_window.h"
 
 namespace bexorel {
@@ -90,7 +91,7 @@ void TForm1::MenuImportEventsClick()
         return;
     }
     if (bytes.size() > kMaxInputBytes) {
-        dialogs_.warning(this, QString("Cannot read %1: %2.").arg(shown, readFailure(kInputTooLarge)));
+        dialogs_.warning(this, QString("Cannot read %1: %2.").arg(shown, InputFiles::readFailure(kInputTooLarge)));
         return;
     }
     takeEventsText(bytes, QFileInfo(path).fileName(), "Nothing was imported.");
