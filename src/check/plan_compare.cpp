@@ -149,9 +149,12 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         for (std::size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) {
             const Task& t = tasks[i];
             RowWork& w = work[t.row];
+            // A task skipped after a stop is not work done: the progress stays where the stop left it.
+            bool skipped = false;
             try {
                 if (stop && stop->load()) {
                     w.incomplete = true;
+                    skipped = true;
                 } else {
                     std::call_once(w.made, make, t.row);
                     switch (t.kind) {
@@ -172,7 +175,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
                 const std::lock_guard<std::mutex> lock(reportMutex);
                 if (!failed) failed = std::current_exception();
             }
-            if (progress) {
+            if (progress && !skipped) {
                 const std::lock_guard<std::mutex> lock(reportMutex);
                 progress(++doneTasks, tasks.size());
             }
