@@ -12,6 +12,7 @@
 #include "check/check_text.h"
 #include "check/compare_text.h"
 #include "check/plan_check.h"
+#include "cli/interrupt.h"
 #include "cli/json_output.h"
 #include "engine/number_text.h"
 #include "report/plot_geometry.h"
@@ -101,7 +102,7 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CompareResults results = runComparison(rows, settings, {}, progress);
+    const CompareResults results = runComparison(rows, settings, {}, progress, &interruptStop());
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = compareText(run, results, checkFormat(options.format));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -158,7 +159,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CheckResults results = runPlanCheck(input, settings, progress);
+    const CheckResults results = runPlanCheck(input, settings, progress, &interruptStop());
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = !options.fan                          ? checkText(input, results, checkFormat(options.format))
                : options.format == OutputFormat::Json ? fanJson(input, results)

@@ -269,6 +269,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     std::string text;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
+    int rowStoppedBy = 0;              // a signal during the check or the comparison, which it stopped
     if (options->checkRow > 0 || options->curveRow > 0 || options->compare) {
         if (stoppedBy) {
             std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
@@ -292,6 +293,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         }
         text = std::move(row.text);
         rowMessage = std::move(row.message);
+        rowStoppedBy = interruptSignal();
     } else if (options->format == OutputFormat::Json) {
         JsonRun json;
         json.file = options->file;
@@ -317,7 +319,9 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     // a complete run cuts the output.
     std::string reason;
     const WriteOutcome written =
-        writeStandardOutput(text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
+        writeStandardOutput(text, reason, [stoppedBy, rowStoppedBy] {
+            return stoppedBy == 0 && rowStoppedBy == 0 && interrupted();
+        });
     const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
     stopWatchingInterrupts();
     if (written == WriteOutcome::Failed) {
@@ -336,6 +340,10 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
                  stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
                  stoppedBy ? ": the set of results is incomplete" : "");
     if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
+    if (rowStoppedBy) {
+        std::fprintf(stderr, "bexorel-cli: stopped by %s: the figures are incomplete\n", interruptName(rowStoppedBy));
+        return stoppedStatus(rowStoppedBy);
+    }
     if (cutBy) {
         std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
         return stoppedStatus(cutBy);
