@@ -68,10 +68,13 @@ CheckProgress terminalProgress()
 CheckRun checkRunOf(const Engine& engine, const InputDocument& doc, StakingMode mode)
 {
     CheckRun run;
-    run.fund = engine.params.fund;
+    // Without events the run checks no field and leaves the engine's unset:
+    // the fields are then those of the file.
+    const bool checked = engine.events.eventCount > 0;
+    run.fund = checked ? engine.params.fund : typed(doc.fund);
     run.target = typed(doc.target);
     run.minStake = typed(doc.minStake);
-    run.confidence = engine.params.confidence;
+    run.confidence = checked ? engine.params.confidence : typed(doc.confidence);
     run.mode = mode;
     return run;
 }

@@ -106,3 +106,20 @@ TEST(CompareRunner, EachRowIsItsCheck)
         EXPECT_EQ(json.status, 0) << json.err;
     }
 }
+
+// A file without events compares no rows, and its heading still says the
+// fields the file holds, as --check and the run's json do.
+TEST(CompareRunner, NoEventsKeepTheFieldsOfTheFile)
+{
+    const CliResult json = runCli("--compare --format json " + fixture("no-events.bxr"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"fund\": 100, \"target\": 1000, \"minStake\": 1, \"confidence\": 0.95,"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"rows\": [\n  ]"), std::string::npos) << json.out;
+    const CliResult table = runCli("--compare " + fixture("no-events.bxr"));
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("Comparison of 0 rows (regular): fund 100, target 1000, minimum stake 1, confidence 0.95\n", 0),
+              0u)
+        << table.out;
+}
