@@ -400,8 +400,12 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
         error = "--compare cannot be given with --check or --curve";
         return std::nullopt;
     }
-    if (o.compare && (o.fan || o.format == OutputFormat::Csv || o.all)) {
-        error = "--compare writes table, tsv or json; --fan goes with --check";
+    if (o.compare && o.fan) {
+        error = "--fan goes with --check";
+        return std::nullopt;
+    }
+    if (o.compare && (o.format == OutputFormat::Csv || o.all)) {
+        error = "--compare writes table, tsv or json";
         return std::nullopt;
     }
     if (o.checkSetting && o.checkRow == 0 && !o.compare) {

@@ -57,6 +57,21 @@ TEST(CompareOptions, DefaultsAndRefusals)
     }
 }
 
+// Each refusal names what is wrong with the options given.
+TEST(CompareOptions, RefusalsSayWhatIsWrong)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--compare", "--format", "csv", "f.bxr"}, "--compare writes table, tsv or json"},
+        {{"--compare", "--all", "--format", "csv", "f.bxr"}, "--compare writes table, tsv or json"},
+        {{"--compare", "--fan", "f.bxr"}, "--fan goes with --check"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseCliOptions(args, error)) << args[1];
+        EXPECT_EQ(error, message) << args[1];
+    }
+}
+
 // Every row of the comparison holds the figures of that row's --check at the
 // same settings, under both rules; and the same bytes on 1, 2 and 7 threads.
 TEST(CompareRunner, EachRowIsItsCheck)
