@@ -148,9 +148,13 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
     };
     const auto runTask = [&](const Task& t) {
         RowWork& w = work[t.row];
+        // A task skipped after a stop is not work done: the progress stays
+        // where the stop left it.
+        bool skipped = false;
         try {
             if (stop && stop->load()) {
                 w.incomplete = true;
+                skipped = true;
             } else {
                 std::call_once(w.made, make, t.row);
                 switch (t.kind) {
@@ -171,7 +175,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
             report();
             throw;  // the queue keeps the first error for the caller
         }
-        report();
+        if (!skipped) report();
     };
 
     // On the calling thread and the others, as many as start: the same figures.

@@ -12,6 +12,7 @@
 #include "check/check_text.h"
 #include "check/compare_text.h"
 #include "check/plan_check.h"
+#include "cli/interrupt.h"
 #include "cli/json_output.h"
 #include "engine/number_text.h"
 #include "report/plot_geometry.h"
@@ -67,10 +68,13 @@ CheckProgress terminalProgress()
 CheckRun checkRunOf(const Engine& engine, const InputDocument& doc, StakingMode mode)
 {
     CheckRun run;
-    run.fund = engine.params.fund;
+    // Without events the run checks no field and leaves the engine's unset:
+    // the fields are then those of the file.
+    const bool checked = engine.events.eventCount > 0;
+    run.fund = checked ? engine.params.fund : typed(doc.fund);
     run.target = typed(doc.target);
     run.minStake = typed(doc.minStake);
-    run.confidence = engine.params.confidence;
+    run.confidence = checked ? engine.params.confidence : typed(doc.confidence);
     run.mode = mode;
     return run;
 }
@@ -101,7 +105,7 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CompareResults results = runComparison(rows, settings, {}, progress);
+    const CompareResults results = runComparison(rows, settings, {}, progress, &interruptStop());
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = compareText(run, results, checkFormat(options.format));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -158,7 +162,7 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CheckResults results = runPlanCheck(input, settings, progress);
+    const CheckResults results = runPlanCheck(input, settings, progress, &interruptStop());
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = !options.fan                          ? checkText(input, results, checkFormat(options.format))
                : options.format == OutputFormat::Json ? fanJson(input, results)

@@ -115,10 +115,11 @@ const char* const kCliUsage =
     "Ctrl-C (SIGINT), SIGTERM and SIGHUP stop the\n"
     "run like the Stop button: the rows stored so far are printed, the line on\n"
     "standard error says that the run was stopped and the json output has\n"
-    "\"completed\": false. One of them while the results are written ends the\n"
-    "writing at the end of a row and says that the output was cut. A second\n"
-    "signal ends the program at once; a signal ignored when the program started\n"
-    "stays ignored. A closed pipe ends it quietly.\n"
+    "\"completed\": false; during --check or --compare one of them stops that\n"
+    "in the same way, with its figures so far. One of them while the results are\n"
+    "written ends the writing at the end of a row and says that the output was\n"
+    "cut. A second signal ends the program at once; a signal ignored when the\n"
+    "program started stays ignored. A closed pipe ends it quietly.\n"
     "\n"
     "Exit status:\n"
     "  0    the run was made (also with no events, which computes nothing)\n"
@@ -400,8 +401,12 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
         error = "--compare cannot be given with --check or --curve";
         return std::nullopt;
     }
-    if (o.compare && (o.fan || o.format == OutputFormat::Csv || o.all)) {
-        error = "--compare writes table, tsv or json; --fan goes with --check";
+    if (o.compare && o.fan) {
+        error = "--fan goes with --check";
+        return std::nullopt;
+    }
+    if (o.compare && (o.format == OutputFormat::Csv || o.all)) {
+        error = "--compare writes table, tsv or json";
         return std::nullopt;
     }
     if (o.checkSetting && o.checkRow == 0 && !o.compare) {

@@ -195,6 +195,7 @@ struct RunOutput {
     RunStats counts;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with a row command: the run's time without it
+    int rowStoppedBy = 0;              // a signal during the check or the comparison, which it stopped
 };
 
 // --check, --curve or --compare on the rows shown; the exit status when it
@@ -224,6 +225,7 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
     }
     out.text = std::move(row.text);
     out.rowMessage = std::move(row.message);
+    out.rowStoppedBy = interruptSignal();
     return std::nullopt;
 }
 
@@ -283,9 +285,11 @@ int writeRun(const CliOptions& options, const FinishedRun& run, const RunOutput&
     // After a stop the signals end the program again; one that comes after
     // a complete run cuts the output.
     const int stoppedBy = run.stoppedBy;
+    const int rowStoppedBy = out.rowStoppedBy;
     std::string reason;
-    const WriteOutcome written =
-        writeStandardOutput(out.text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
+    const WriteOutcome written = writeStandardOutput(out.text, reason, [stoppedBy, rowStoppedBy] {
+        return stoppedBy == 0 && rowStoppedBy == 0 && interrupted();
+    });
     const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
     stopWatchingInterrupts();
     if (written == WriteOutcome::Failed) {
@@ -305,6 +309,10 @@ int writeRun(const CliOptions& options, const FinishedRun& run, const RunOutput&
                  stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
                  stoppedBy ? ": the set of results is incomplete" : "");
     if (!out.rowMessage.empty()) std::fprintf(stderr, "%s\n", out.rowMessage.c_str());
+    if (rowStoppedBy) {
+        std::fprintf(stderr, "bexorel-cli: stopped by %s: the figures are incomplete\n", interruptName(rowStoppedBy));
+        return stoppedStatus(rowStoppedBy);
+    }
     if (cutBy) {
         std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
         return stoppedStatus(cutBy);

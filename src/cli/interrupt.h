@@ -5,6 +5,8 @@
 // stays ignored.
 #pragma once
 
+#include <atomic>
+
 #include "engine/analysis.h"
 
 namespace bexorel {
@@ -17,6 +19,9 @@ void watchInterrupts(Engine& engine);
 // The first of the signals that came since watchInterrupts; 0 when none did.
 int interruptSignal();
 bool interrupted();
+// Set by the first of the signals: the stop of a check or a comparison that
+// runs after the engine's run, as its Stop button is in the window.
+const std::atomic<bool>& interruptStop();
 
 // The signals take their action from before watchInterrupts again (the
 // run and its output are over).

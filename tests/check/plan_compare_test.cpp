@@ -134,6 +134,26 @@ TEST(PlanCompare, RowsAsDoneAndStop)
     EXPECT_TRUE(all.completed);
 }
 
+// The progress counts the work done: a stop after the first piece leaves
+// it short of the whole, so that a stopped window does not show a full bar.
+TEST(PlanCompare, ProgressAfterAStopIsShortOfTheWhole)
+{
+    const std::vector<CheckInput> rows = smallTable();
+    std::atomic<bool> stop{false};
+    std::uint64_t lastDone = 0, lastTotal = 0;
+    const CompareResults cut = runComparison(
+        rows, smallSettings(AtMinimum::Stop, 1), {},
+        [&](std::uint64_t done, std::uint64_t total) {
+            lastDone = done;
+            lastTotal = total;
+            stop = true;
+        },
+        &stop);
+    EXPECT_FALSE(cut.completed);
+    EXPECT_EQ(lastDone, 1u);
+    EXPECT_GT(lastTotal, 1u);
+}
+
 // Raise stakes the minimum rounded up to whole units: with a minimum of
 // 0.01 and a unit of 1 the plan's 0.5 becomes 1. A near-certain win at odds
 // 2 then reaches 100.5 in the first round, which 0.01 would not; stop ends

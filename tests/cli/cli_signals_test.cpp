@@ -90,6 +90,54 @@ TEST(CliSignals, CtrlCSigtermAndSighupPrintTheRowsStoredSoFarAndEndWithTheirStat
     }
 }
 
+// A signal during a check or a comparison stops it as the window's Stop
+// does: the figures so far are printed whole, marked incomplete, and the
+// status is the signal's. The run before it takes a fraction of a second;
+// a signal that lands in it instead is tried again a little later.
+TEST(CliSignals, ASignalDuringACheckOrAComparisonStopsIt)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* incomplete;  // what the stopped output says
+    };
+    const Case cases[] = {
+        {{"--compare", "--paths", "1000000", "--top", "2", "--format", "json"}, "\"completed\": false"},
+        {{"--check", "1", "--paths", "10000000", "--format", "json"}, "\"completed\": false"},
+    };
+    for (const Case& c : cases) {
+        for (const StopSignal& stop : kStopSignals) {
+            SCOPED_TRACE(c.args[0] + " " + stop.name);
+            const std::string out = scratchPath("row-stopped.json");
+            const std::string err = scratchPath("row-stopped.err");
+            std::string summary;
+            int status = 0;
+            for (useconds_t wait = 500 * 1000; wait <= 8000 * 1000; wait *= 2) {
+                std::vector<std::string> args = c.args;
+                args.insert(args.end(), {"--threads", "2", fixture("eight.bxr")});
+                const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const pid_t pid = spawnCli(args, outFd, err);
+                ::close(outFd);
+                ASSERT_TRUE(waitUntilCatching(pid, stop.signal)) << readFile(err);
+                ::usleep(wait);
+                ASSERT_EQ(::kill(pid, stop.signal), 0);
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                summary = readFile(err);
+                if (summary.find("before the row was known") == std::string::npos) break;
+            }
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), stop.status) << summary;
+            const std::string ending = std::string("bexorel-cli: stopped by ") + stop.name + ": the figures are incomplete\n";
+            ASSERT_GE(summary.size(), ending.size()) << summary;
+            EXPECT_EQ(summary.substr(summary.size() - ending.size()), ending) << summary;
+            const std::string printed = readFile(out);
+            EXPECT_NE(printed.find(c.incomplete), std::string::npos) << printed.substr(0, 400);
+            EXPECT_EQ(printed.substr(printed.size() - 2), "}\n");
+            std::remove(out.c_str());
+            std::remove(err.c_str());
+        }
+    }
+}
+
 TEST(CliSignals, ASignalIgnoredAtTheStartStaysIgnored)
 {
     // A background job of a script: SIGINT ignored, SIGTERM still stops.

@@ -57,6 +57,21 @@ TEST(CompareOptions, DefaultsAndRefusals)
     }
 }
 
+// Each refusal names what is wrong with the options given.
+TEST(CompareOptions, RefusalsSayWhatIsWrong)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--compare", "--format", "csv", "f.bxr"}, "--compare writes table, tsv or json"},
+        {{"--compare", "--all", "--format", "csv", "f.bxr"}, "--compare writes table, tsv or json"},
+        {{"--compare", "--fan", "f.bxr"}, "--fan goes with --check"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseCliOptions(args, error)) << args[1];
+        EXPECT_EQ(error, message) << args[1];
+    }
+}
+
 // Every row of the comparison holds the figures of that row's --check at the
 // same settings, under both rules; and the same bytes on 1, 2 and 7 threads.
 TEST(CompareRunner, EachRowIsItsCheck)
@@ -105,4 +120,21 @@ TEST(CompareRunner, EachRowIsItsCheck)
                                       "assert len(d[\"rows\"]) == 3 and 0 <= d[\"rows\"][0][\"reachStop\"] <= 1'");
         EXPECT_EQ(json.status, 0) << json.err;
     }
+}
+
+// A file without events compares no rows, and its heading still says the
+// fields the file holds, as --check and the run's json do.
+TEST(CompareRunner, NoEventsKeepTheFieldsOfTheFile)
+{
+    const CliResult json = runCli("--compare --format json " + fixture("no-events.bxr"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"fund\": 100, \"target\": 1000, \"minStake\": 1, \"confidence\": 0.95,"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"rows\": [\n  ]"), std::string::npos) << json.out;
+    const CliResult table = runCli("--compare " + fixture("no-events.bxr"));
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("Comparison of 0 rows (regular): fund 100, target 1000, minimum stake 1, confidence 0.95\n", 0),
+              0u)
+        << table.out;
 }
