@@ -353,7 +353,7 @@ std::optional<CheckRun> TForm1::checkRunOfResults() const
     CheckRun run;
     run.fund = r.fund();
     run.target = r.target;
-    run.minStake = parseNumber(normaliseNumberText(r.inputs.minStake)).value_or(0);
+    run.minStake = numberOf(r.inputs.minStake).value_or(0);
     run.confidence = r.params.confidence;
     run.mode = r.mode();
     return run;
