@@ -44,6 +44,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The decimal separator of the C locale the runner was started in, "." when
+// it has none: a table and the fair odds are written with it.
+std::string localeDecimalSeparator()
+{
+    const char* sep = std::localeconv()->decimal_point;
+    return sep && *sep ? sep : ".";
+}
+
 // When the run started: now, or SOURCE_DATE_EPOCH (seconds since 1970) where
 // it is set, so that a script or a test can make the output reproducible.
 std::int64_t runStartTime()
@@ -176,8 +184,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     if (options->help) return writeOrFail(kCliUsage, kExitDone);
     if (options->version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
     if (options->fairMethod) {
-        const char* localeSep = std::localeconv()->decimal_point;
-        const FairCommandOutput fair = runFairCommand(*options, localeSep && *localeSep ? localeSep : ".");
+        const FairCommandOutput fair = runFairCommand(*options, localeDecimalSeparator());
         if (fair.status == kExitUsage) {
             std::fprintf(stderr, "bexorel-cli: %s\nTry 'bexorel-cli --help'.\n", fair.message.c_str());
             return kExitUsage;
@@ -254,12 +261,8 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     }
 
     const std::string rHeader =
-        check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader() : std::string("  R95");
-    std::string sep = ".";
-    if (options->format == OutputFormat::Table) {
-        const char* localeSep = std::localeconv()->decimal_point;
-        if (localeSep && *localeSep) sep = localeSep;
-    }
+        check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader() : std::string(kStartReliableRoundsHeader);
+    const std::string sep = options->format == OutputFormat::Table ? localeDecimalSeparator() : ".";
     // The run's own order first, as the window ends a run, then the one asked for.
     engine->sortResults(engine->state.sortKey);
     if (options->sortKey) engine->sortResults(*options->sortKey);

@@ -178,7 +178,7 @@ std::optional<std::pair<OddsForm, std::string>> converted(std::string_view typed
     if (t.front() != '+' && oddsValueOf(typed)) return std::nullopt;
     const auto form = oddsOf(t, side);
     if (!form) return std::nullopt;
-    std::string shown = formatGeneral(form->odds, 4, separator);
+    std::string shown = shownOddsText(form->odds, separator);
     if (!oddsValueOf(shown)) return std::nullopt;
     return std::pair{*form, std::move(shown)};
 }
@@ -233,6 +233,8 @@ std::string refusalReason(std::string_view text, std::string_view t, OddsSide si
 }
 
 }  // namespace
+
+std::string shownOddsText(long double odds, std::string_view separator) { return formatGeneral(odds, 4, separator); }
 
 std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
                                            std::string_view separator)

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "check/plan_check.h"
 #include "engine/number_text.h"
 #include "ui/about_box.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"
@@ -165,7 +165,7 @@ void TForm1::FormCreate()
     watchInputs();
 }
 
-std::string TForm1::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+std::string TForm1::decimalSeparator() const { return localeDecimalSeparator(); }
 
 bool TForm1::FormCloseQuery()
 {

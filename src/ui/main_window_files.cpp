@@ -401,9 +401,8 @@ QString TForm1::eventsNotSaved(bool saved) const
 {
     // A save writes the events up to the first empty Fair cell, and of
     // those the ones before the first that would not read back.
-    int end = 1;
-    while (end <= kMaxEvents && Events->fairFilled(end)) ++end;
     const InputDocument doc = savedPart(document());
+    int end = static_cast<int>(doc.events.size()) + 1;
     const std::size_t written = firstUnwritable(doc);
     QString cell;
     if (written < doc.events.size()) {
