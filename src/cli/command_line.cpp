@@ -260,8 +260,8 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitRefused;
     }
 
-    const std::string rHeader =
-        check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader() : std::string(kStartReliableRoundsHeader);
+    const std::string rHeader = check.outcome == CheckOutcome::Accepted ? engine->reliableRoundsHeader()
+                                                                     : std::string(kStartReliableRoundsHeader);
     const std::string sep = options->format == OutputFormat::Table ? localeDecimalSeparator() : ".";
     // The run's own order first, as the window ends a run, then the one asked for.
     engine->sortResults(engine->state.sortKey);
