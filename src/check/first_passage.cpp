@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/round_model.h"
+
 namespace bexorel {
 namespace {
 
@@ -33,15 +35,18 @@ struct Thresholds {
             lnRatio = logl(o);  // every round must succeed; ln G with G = o
         } else {
             lnX = logl(r.asidePortion);
-            lnRatio = logl((1 / r.asidePortion - 1) * o + 1);
+            lnRatio = logSuccessRatioByOdds(r.asidePortion, o);
         }
     }
 
     // The least j with j >= k(n, x); above n when the target is out of reach.
+    // The tolerance kOnTarget belongs to this count alone: it takes a fund
+    // that lands on the target as reaching it, where the model's k is used
+    // as it comes.
     long double need(long double n) const
     {
         if (noAside) return n * lnRatio >= L * (1 - kOnTarget) ? n : n + 1;
-        const long double k = (L - n * lnX) / lnRatio;
+        const long double k = successesNeeded(L, n, lnX, lnRatio);
         return k > 0 ? ceill(k - kOnTarget * (1 + k)) : 0;
     }
 
@@ -50,7 +55,7 @@ struct Thresholds {
     {
         if (noAside) return n;
         if (level == -kInfinity) return 0;
-        const long double k = (level - n * lnX) / lnRatio;
+        const long double k = successesNeeded(level, n, lnX, lnRatio);
         return k > 0 ? ceill(k) : 0;
     }
 };

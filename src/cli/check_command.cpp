@@ -22,7 +22,7 @@ namespace {
 
 long double typed(const std::string& text)
 {
-    return parseNumber(normaliseNumberText(text)).value_or(0);
+    return numberOf(text).value_or(0);
 }
 
 // A value that reads back to the same extended value.
@@ -120,8 +120,8 @@ std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, con
 {
     if (options.checkRow == 0 && !options.compare) return std::nullopt;
     CheckRun run;
-    const auto fund = parseNumber(normaliseNumberText(doc.fund));
-    const auto target = parseNumber(normaliseNumberText(doc.target));
+    const auto fund = numberOf(doc.fund);
+    const auto target = numberOf(doc.target);
     // Fields the run refuses are its own to report.
     if (!fund || !target || !(*fund > 0) || !(*target > 0)) return std::nullopt;
     run.fund = *fund;

@@ -209,7 +209,7 @@ Apply decimal(const char* refusal, std::function<bool(CliOptions&, long double)>
 Apply fieldText(const char* name, std::optional<std::string> CliOptions::*member)
 {
     return [=](CliOptions& o, const std::string& v, std::string& error) {
-        if (!parseNumber(normaliseNumberText(v))) {
+        if (!numberOf(v)) {
             error = std::string(name) + " takes a number, such as 100 or 0,95";
             return false;
         }

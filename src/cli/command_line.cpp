@@ -36,6 +36,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The decimal separator of the C locale the runner was started in, "." when
+// it has none: a table and the fair odds are written with it.
+std::string localeDecimalSeparator()
+{
+    const char* sep = std::localeconv()->decimal_point;
+    return sep && *sep ? sep : ".";
+}
+
 // When the run started: now, or SOURCE_DATE_EPOCH (seconds since 1970) where
 // it is set, so that a script or a test can make the output reproducible.
 std::int64_t runStartTime()
@@ -103,8 +111,7 @@ std::optional<int> runOtherCommand(const CliOptions& options)
     if (options.help) return writeOrFail(kCliUsage, kExitDone);
     if (options.version) return writeOrFail(std::string("bexorel-cli ") + BEXOREL_VERSION + "\n", kExitDone);
     if (options.fairMethod) {
-        const char* localeSep = std::localeconv()->decimal_point;
-        const FairCommandOutput fair = runFairCommand(options, localeSep && *localeSep ? localeSep : ".");
+        const FairCommandOutput fair = runFairCommand(options, localeDecimalSeparator());
         if (fair.status == kExitUsage) return usageError(fair.message);
         if (fair.status != kExitDone) {
             std::fprintf(stderr, "bexorel-cli: %s\n", fair.message.c_str());
@@ -262,13 +269,9 @@ std::string resultsText(const CliOptions& options, const FinishedRun& run, const
 std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run, RunOutput& out)
 {
     Engine& engine = run.engine;
-    const std::string rHeader =
-        run.check.outcome == CheckOutcome::Accepted ? engine.reliableRoundsHeader() : std::string("  R95");
-    std::string sep = ".";
-    if (options.format == OutputFormat::Table) {
-        const char* localeSep = std::localeconv()->decimal_point;
-        if (localeSep && *localeSep) sep = localeSep;
-    }
+    const std::string rHeader = run.check.outcome == CheckOutcome::Accepted ? engine.reliableRoundsHeader()
+                                                                         : std::string(kStartReliableRoundsHeader);
+    const std::string sep = options.format == OutputFormat::Table ? localeDecimalSeparator() : ".";
     // The run's own order first, as the window ends a run, then the one asked for.
     engine.sortResults(engine.state.sortKey);
     if (options.sortKey) engine.sortResults(*options.sortKey);

@@ -21,7 +21,7 @@ std::string jsonArray(const ResultRow& row)
 // An input as the run reads it: the loaded text parsed, rounded to double.
 std::string inputNumber(const std::string& text)
 {
-    const auto v = parseNumber(normaliseNumberText(text));
+    const auto v = numberOf(text);
     return v ? jsonNumber(static_cast<double>(*v)) : "null";
 }
 

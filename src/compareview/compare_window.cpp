@@ -260,7 +260,7 @@ std::optional<CheckSettings> CompareWindow::readSettings(QString& fault) const
     CheckSettings s;
     const auto paths = typedWholeNumber(PathsEd->text());
     const auto seed = typedWholeNumber(SeedEd->text());
-    const auto unit = parseNumber(normaliseNumberText(UnitEd->text().toStdString()));
+    const auto unit = numberOf(UnitEd->text().toStdString());
     if (!paths) fault = "The number of paths must be a whole number.";
     else if (!seed) fault = "The seed must be a whole number from 0 to 18446744073709551615.";
     else if (!unit) fault = "The stake unit must be a number.";

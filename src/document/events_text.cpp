@@ -109,7 +109,7 @@ std::variant<std::vector<Record>, EventsTextError> splitRecords(std::string_view
     return records;
 }
 
-bool isNumberText(std::string_view text) { return parseNumber(normaliseNumberText(text)).has_value(); }
+bool isNumberText(std::string_view text) { return numberOf(text).has_value(); }
 
 // A field as a message quotes it: at most 24 characters.
 std::string quoted(std::string_view text)
@@ -132,7 +132,7 @@ std::optional<std::string> oddsFault(const std::string& text, const char* side)
                (signedOdds ? " have a sign but are not American odds (a whole number of at least 100)"
                            : " are not a number above 1");
     }
-    if (*parseNumber(normaliseNumberText(text)) > DBL_MAX)
+    if (*numberOf(text) > DBL_MAX)
         return odds + quoted(text) + " are a number out of range (beyond 1.79e308)";
     return std::nullopt;
 }
@@ -257,8 +257,7 @@ std::optional<std::string> singleValue(std::string_view text)
 
 bool isOddsText(std::string_view text)
 {
-    const std::optional<long double> v = parseNumber(normaliseNumberText(text));
-    return v && *v > 1;
+    return oddsValueOf(text).has_value();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "report/number_format.h"
 #include "engine/analysis.h"
+#include "report/odds_text.h"
 #include "engine/number_text.h"
 
 namespace bexorel {
@@ -360,7 +361,7 @@ InputDocument loadedTexts(const InputValues& v, std::string_view sep)
     d.target = formatGeneral(v.target, 6, sep);
     for (std::size_t i = 0; i < v.events.size(); ++i) {
         const auto& [fair, line] = v.events[i];
-        d.events.push_back({formatGeneral(fair, 4, sep), formatGeneral(line, 4, sep),
+        d.events.push_back({shownOddsText(fair, sep), shownOddsText(line, sep),
                             i < v.names.size() ? v.names[i] : std::string()});
     }
     return d;

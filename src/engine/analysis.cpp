@@ -28,17 +28,11 @@ InputCheck refused(InputField field, const char* message, int column = 0, int ro
     return c;
 }
 
-std::optional<long double> parseText(const std::string& text)
-{
-    return parseNumber(normaliseNumberText(text));
-}
-
 }  // namespace
 
 const char* oddsTextRefusal(const std::string& text)
 {
-    const auto v = parseText(text);
-    if (!v || !(*v > 1)) return kMsgBadOdds;
+    if (!oddsValueOf(text)) return kMsgBadOdds;
     if (plusSignedWithoutExponent(normaliseNumberText(text))) return kMsgSignedOdds;
     return nullptr;
 }
@@ -51,9 +45,9 @@ InputCheck Engine::checkInputs(const InputTexts& t)
     while (events.eventCount < kMaxEvents && !t.fair[events.eventCount + 1].empty()) {
         const int c = ++events.eventCount;
         if (const char* fault = oddsTextRefusal(t.fair[c])) return refused(InputField::OddsCell, fault, c, 1);
-        events.fairProb[c] = 1 / *parseText(t.fair[c]);
+        events.fairProb[c] = 1 / *numberOf(t.fair[c]);
         if (const char* fault = oddsTextRefusal(t.line[c])) return refused(InputField::OddsCell, fault, c, 2);
-        events.lineProb[c] = 1 / *parseText(t.line[c]);
+        events.lineProb[c] = 1 / *numberOf(t.line[c]);
     }
     if (events.eventCount == 0) {
         InputCheck none;
@@ -61,19 +55,19 @@ InputCheck Engine::checkInputs(const InputTexts& t)
         return none;
     }
 
-    auto minStake = parseText(t.minStake);
+    auto minStake = numberOf(t.minStake);
     if (!minStake || *minStake < 0) return refused(InputField::MinStake, kMsgBadMinStake);
     minStake_ = flooredMinStake(*minStake);
 
-    auto fund = parseText(t.fund);
+    auto fund = numberOf(t.fund);
     if (fund) params.fund = *fund;
     if (!fund || params.fund < minStake_) return refused(InputField::Fund, kMsgBadFund);
 
-    auto target = parseText(t.target);
+    auto target = numberOf(t.target);
     if (!target || !(*target > params.fund)) return refused(InputField::Target, kMsgBadTarget);
     params.logTargetRatio = logl(*target / params.fund);
 
-    auto confidence = parseText(t.confidence);
+    auto confidence = numberOf(t.confidence);
     if (confidence) params.confidence = *confidence;
     if (!confidence || params.confidence >= 1 || !(params.confidence > 0))
         return refused(InputField::Confidence, kMsgBadConfidence);

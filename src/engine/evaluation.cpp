@@ -360,7 +360,7 @@ bool Evaluation::kellyRoundsRaiseNothing(long double x, long double e) const
     const long double byHalfKelly = ctx.weightedRounds((kelly_ + 1) / 2);
     const long double start = byGrowth > byHalfKelly ? byGrowth : byHalfKelly;
     const long double lnX = logl(x);
-    const long double lnDen = logl((1 / x - 1) / s_ + 1);
+    const long double lnDen = logSuccessRatio(x, s_);
     const long double lnP = logl(p_);
     const long double ln1mP = logl(1 - p_);
     if (errorPending()) {
@@ -371,9 +371,7 @@ bool Evaluation::kellyRoundsRaiseNothing(long double x, long double e) const
         return false;
     const long double nHi = ctx.minRounds > kSearchedRoundsMax ? ctx.minRounds : kSearchedRoundsMax;
     if (!(nHi <= kSafeRoundsMax)) return false;
-    long double kHi = (L_ - nHi * lnX) / lnDen;
-    if (!(kHi >= 1)) kHi = 1;
-    if (!(nHi >= kHi)) kHi = nHi;
+    const long double kHi = heldSuccesses(nHi, successesNeeded(L_, nHi, lnX, lnDen));
     long double logSeries = (nHi + 1) * -lnP;
     if (-lnP > -ln1mP) {
         const long double byTail = kHi * -lnP + (nHi - kHi + 1) * -ln1mP;

@@ -98,4 +98,13 @@ bool plusSignedWithoutExponent(std::string_view text)
            text.find_first_of("Ee", first) == std::string_view::npos;
 }
 
+std::optional<long double> numberOf(std::string_view text) { return parseNumber(normaliseNumberText(text)); }
+
+std::optional<long double> oddsValueOf(std::string_view text)
+{
+    const auto v = numberOf(text);
+    if (v && *v > 1) return v;
+    return std::nullopt;
+}
+
 }  // namespace bexorel

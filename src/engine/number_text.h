@@ -19,6 +19,12 @@ std::string normaliseNumberText(std::string_view text);
 // extended range fails.
 std::optional<long double> parseNumber(std::string_view text);
 
+// The value of a typed text: normalised, then read by the grammar above.
+std::optional<long double> numberOf(std::string_view text);
+
+// The value of a text that a run takes as odds: a number above 1.
+std::optional<long double> oddsValueOf(std::string_view text);
+
 // Whether a number text, after its leading blanks, begins with a plus sign
 // and has no exponent ("+99", "+150.0"). A sign before odds makes American
 // odds, whole numbers of at least 100 that the window turns into decimal

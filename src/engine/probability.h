@@ -166,15 +166,6 @@ inline long double reachFromSuccesses(long double n, long double k, long double 
     return reachFromSuccesses(n, k, p, logl(p), logl(1 - p));
 }
 
-// The successes needed k within n rounds as both forms of the reach
-// probability that hold it take it: at least 1, at most n.
-inline long double heldSuccesses(long double n, long double k)
-{
-    if (!(k >= 1)) k = 1;
-    if (!(n >= k)) k = n;
-    return k;
-}
-
 // The probability of reaching the target within n rounds at aside portion x,
 // in both forms, for one variant (win probability p, line sum s, reduced
 // odds o = 1/s) and one run (L). It keeps the logarithms that a search would
@@ -227,9 +218,9 @@ private:
             xS_ = x;
             haveS_ = true;
             lnXS_ = logl(x);
-            lnDenS_ = logl((1 / x - 1) / s_ + 1);
+            lnDenS_ = logSuccessRatio(x, s_);
         }
-        return heldSuccesses(n, (L_ - n * lnXS_) / lnDenS_);
+        return heldSuccesses(n, successesNeeded(L_, n, lnXS_, lnDenS_));
     }
 
     long double unclampedSuccesses(long double n, long double x)
@@ -238,9 +229,9 @@ private:
             xO_ = x;
             haveO_ = true;
             lnXO_ = logl(x);
-            lnDenO_ = logl((1 / x - 1) * o_ + 1);
+            lnDenO_ = logSuccessRatioByOdds(x, o_);
         }
-        return (L_ - n * lnXO_) / lnDenO_;
+        return successesNeeded(L_, n, lnXO_, lnDenO_);
     }
 
     // ln p and ln(1 - p) are taken on the first call that needs them: a

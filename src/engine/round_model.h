@@ -6,6 +6,8 @@
 // had.
 #pragma once
 
+#include <cmath>
+
 namespace bexorel {
 
 // Every minimum stake below this is taken as this.
@@ -40,6 +42,36 @@ template <class T>
 T successGrowth(T aside, T reducedOdds)
 {
     return aside + (1 - aside) * reducedOdds;
+}
+
+// ln(G / x), the logarithm of what a success gives over what a failure
+// keeps at aside portion x, with the line sum s: ln((1/x - 1) / s + 1).
+inline long double logSuccessRatio(long double aside, long double lineSum)
+{
+    return logl((1 / aside - 1) / lineSum + 1);
+}
+
+// The same with the reduced odds o = 1 / s: ln((1/x - 1) o + 1). Its last
+// bits may differ from the form in s, so each caller keeps the form it has.
+inline long double logSuccessRatioByOdds(long double aside, long double reducedOdds)
+{
+    return logl((1 / aside - 1) * reducedOdds + 1);
+}
+
+// The successes needed k(n, x) = (L - n ln x) / ln(G / x) for the fund to
+// reach e^L times its start within n rounds, from ln x and ln(G / x).
+inline long double successesNeeded(long double L, long double n, long double logAside, long double logRatio)
+{
+    return (L - n * logAside) / logRatio;
+}
+
+// The successes needed k within n rounds as both forms of the reach
+// probability that hold it take it: at least 1, at most n.
+inline long double heldSuccesses(long double n, long double k)
+{
+    if (!(k >= 1)) k = 1;
+    if (!(n >= k)) k = n;
+    return k;
 }
 
 }  // namespace bexorel

@@ -2,7 +2,6 @@
 #include "graph/graph_printout.h"
 
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
@@ -10,6 +9,7 @@
 #include "graph/plot_painter.h"
 #include "report/date_text.h"
 #include "report/graph_page_plan.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/drawing.h"
 
 namespace bexorel {
@@ -29,7 +29,7 @@ bool printGraphPage(QPrinter& printer, const GraphPrintData& data, const GraphPe
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     const int PW = page.width();
     const int dpiY = printer.logicalDpiY();
-    const std::string separator = QLocale().decimalPoint().toStdString();
+    const std::string separator = localeDecimalSeparator();
     // The same in every locale: a four-digit year and the offset from UTC.
     const std::string printedAt = printedDateTime(localTimeNow());
 

@@ -12,7 +12,7 @@ namespace bexorel {
 
 namespace {
 
-long double typed(const std::string& text) { return parseNumber(normaliseNumberText(text)).value_or(0); }
+long double typed(const std::string& text) { return numberOf(text).value_or(0); }
 
 Cents cents(long double amount) { return parseCents(centAmount(amount)).value_or(0); }
 

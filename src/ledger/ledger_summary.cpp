@@ -15,7 +15,7 @@ namespace {
 
 double probabilityOf(const std::string& odds)
 {
-    const auto v = parseNumber(normaliseNumberText(odds));
+    const auto v = numberOf(odds);
     return v && *v > 0 ? static_cast<double>(1 / *v) : 0;
 }
 

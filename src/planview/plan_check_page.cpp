@@ -7,7 +7,6 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 
@@ -20,6 +19,7 @@
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
 #include "report/run_inputs.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/drawing.h"
 #include "widgets/picture_file.h"
 
@@ -193,7 +193,7 @@ bool PlanCheckWindow::printPage(QPrinter& printer)
     const QRectF paper(0, 0, page.width(), page.height());
     const int dpi = printer.resolution();
     const GraphPrintData& data = subject_->page;
-    const std::string separator = QLocale().decimalPoint().toStdString();
+    const std::string separator = localeDecimalSeparator();
     const std::string printedAt = printedDateTime(localTimeNow());
 
     QPainter painter;

@@ -40,7 +40,7 @@ namespace {
 
 std::optional<long double> typedNumber(const QString& text)
 {
-    return parseNumber(normaliseNumberText(text.toStdString()));
+    return numberOf(text.toStdString());
 }
 
 QString numberText(long double v) { return QString::number(static_cast<double>(v), 'g', 10); }

@@ -58,7 +58,7 @@ std::variant<MarketPrices, std::string> readMarketPrices(std::string_view text)
     return prices;
 }
 
-std::string fairOddsText(long double odds, std::string_view separator) { return formatGeneral(odds, 4, separator); }
+std::string fairOddsText(long double odds, std::string_view separator) { return shownOddsText(odds, separator); }
 
 std::optional<MarketCell> marketCellText(std::string_view text, std::string_view separator)
 {

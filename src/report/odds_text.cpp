@@ -162,14 +162,6 @@ std::optional<OddsForm> oddsOf(std::string_view t, OddsSide side)
     return std::nullopt;
 }
 
-// What Start makes of a text: odds it accepts, or nothing.
-std::optional<long double> runOdds(std::string_view text)
-{
-    const auto v = parseNumber(normaliseNumberText(text));
-    if (v && *v > 1) return v;
-    return std::nullopt;
-}
-
 }  // namespace
 
 namespace {
@@ -183,11 +175,11 @@ std::optional<std::pair<OddsForm, std::string>> converted(std::string_view typed
     if (t.empty()) return std::nullopt;
     // What the run reads as odds stays as typed. A plus sign makes American
     // odds: nobody writes one before decimal odds.
-    if (t.front() != '+' && runOdds(typed)) return std::nullopt;
+    if (t.front() != '+' && oddsValueOf(typed)) return std::nullopt;
     const auto form = oddsOf(t, side);
     if (!form) return std::nullopt;
-    std::string shown = formatGeneral(form->odds, 4, separator);
-    if (!runOdds(shown)) return std::nullopt;
+    std::string shown = shownOddsText(form->odds, separator);
+    if (!oddsValueOf(shown)) return std::nullopt;
     return std::pair{*form, std::move(shown)};
 }
 
@@ -230,17 +222,19 @@ std::string refusalReason(std::string_view text, std::string_view t, OddsSide si
         const std::size_t lead = std::min(n.find_first_not_of('0'), n.size());
         // -N of many digits, American odds too short to show
         if (allDigits(n) && !t.starts_with('+') && n.size() - lead >= 3) return q + notAbove;
-        if (allDigits(n) || (n.find_first_of("Ee") == std::string_view::npos && parseNumber(normaliseNumberText(n))))
+        if (allDigits(n) || (n.find_first_of("Ee") == std::string_view::npos && numberOf(n)))
             return q + ": a sign makes American odds, a whole number of at least 100";
     }
-    if (parseNumber(normaliseNumberText(text))) return q + " is not above 1";
-    if (t.size() < text.size() && text.back() == ' ' && parseNumber(normaliseNumberText(t)))
+    if (numberOf(text)) return q + " is not above 1";
+    if (t.size() < text.size() && text.back() == ' ' && numberOf(t))
         return q + ": a blank follows the number";
     if (t.find_first_of(",.") != t.find_last_of(",.")) return q + ": one decimal comma or point only";
     return q + " is not odds: 2.5, 5/2, evens, +150, -200" + (side == OddsSide::Fair ? " or 40%" : "");
 }
 
 }  // namespace
+
+std::string shownOddsText(long double odds, std::string_view separator) { return formatGeneral(odds, 4, separator); }
 
 std::optional<std::string> decimalOddsText(std::string_view typed, OddsSide side,
                                            std::string_view separator)
@@ -277,7 +271,7 @@ std::optional<long double> typedOddsValue(std::string_view typed, OddsSide side)
     const std::string_view t = trimmed(typed);
     if (t.empty()) return std::nullopt;
     if (t.front() != '+')
-        if (const auto v = runOdds(typed)) return v;
+        if (const auto v = oddsValueOf(typed)) return v;
     const auto odds = oddsOf(t, side);
     if (odds && odds->odds > 1) return odds->odds;
     return std::nullopt;

@@ -14,6 +14,10 @@ namespace bexorel {
 
 enum class OddsSide : std::uint8_t { Fair, Line };
 
+// Odds as a cell shows them once loaded or converted: formatGeneral to 4
+// significant digits, with the given decimal separator.
+std::string shownOddsText(long double odds, std::string_view separator);
+
 // The decimal odds of `typed` when it is one of these forms, with blanks
 // (spaces) allowed around it, around the slash and before the percent sign:
 //   fractional  "5/2", "11/10": a/b with whole numbers, b > 0  ->  1 + a/b
@@ -22,7 +26,7 @@ enum class OddsSide : std::uint8_t { Fair, Line };
 //               "-200", U+2212 too (N >= 100)  ->  1 + 100/N
 //   percent     "40%", "40,5 %" (Fair only, 0 < p < 100)       ->  100/p
 // Each whole number has at most 9 digits and the text at most 24 characters.
-// The result is formatGeneral(odds, 4, separator), the form in which a
+// The result is shownOddsText(odds, separator), the form in which a
 // loaded cell shows odds: it is rounded once, to 4 significant digits (an
 // odds moves by less than 5 parts in 10000), and saving and loading it again
 // gives back the same text. The result always reads as odds greater than 1.

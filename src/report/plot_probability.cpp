@@ -39,7 +39,8 @@ long double reachProbabilityInLogarithms(long double n, long double x, long doub
 {
     if (!(x > 0)) return powl(p, n);
     if (!(n >= 1)) n = 1;
-    const long double k = heldSuccesses(n, (L - n * logl(x)) / logl((1 / x - 1) / s + 1));
+    const long double lnX = logl(x);
+    const long double k = heldSuccesses(n, successesNeeded(L, n, lnX, logSuccessRatio(x, s)));
 
     const long double b = n - k + 1;
     const long double lnP = logl(p), ln1mP = log1pl(-p);

@@ -24,8 +24,11 @@ constexpr int kMinResultRows = 6;
 
 using ResultRow = std::vector<std::string>;  // 13 cells, or kFirstStakeColumn + the number of groups
 
-// The header row; column 2 is the reliable-rounds header ("  R95" at start).
-ResultRow resultsHeader(const std::string& reliableRoundsHeader = "  R95");
+// The reliable-rounds header before a run has given its own.
+inline constexpr const char* kStartReliableRoundsHeader = "  R95";
+
+// The header row; column 2 is the reliable-rounds header.
+ResultRow resultsHeader(const std::string& reliableRoundsHeader = kStartReliableRoundsHeader);
 
 // The stake unit of a record: what every winning group returns, S = (1 -
 // asidePortion) x fund / lineSum, held as a single.

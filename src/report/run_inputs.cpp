@@ -11,8 +11,6 @@ namespace bexorel {
 
 namespace {
 
-std::optional<long double> valueOf(const std::string& text) { return parseNumber(normaliseNumberText(text)); }
-
 // What a Start reads of the texts, value by value, in the check's order.
 struct Reading {
     std::vector<std::optional<long double>> odds;  // Fair then Line of each event read
@@ -24,15 +22,15 @@ Reading reading(const InputTexts& t)
 {
     Reading r;
     for (int c = 1; c <= kMaxEvents && !t.fair[c].empty(); ++c) {
-        r.odds.push_back(valueOf(t.fair[c]));
-        r.odds.push_back(valueOf(t.line[c]));
+        r.odds.push_back(numberOf(t.fair[c]));
+        r.odds.push_back(numberOf(t.line[c]));
     }
-    r.minStake = valueOf(t.minStake);
+    r.minStake = numberOf(t.minStake);
     // The run raises a minimum stake to its floor.
     if (r.minStake && *r.minStake >= 0) r.minStake = flooredMinStake(*r.minStake);
-    r.fund = valueOf(t.fund);
-    r.target = valueOf(t.target);
-    r.confidence = valueOf(t.confidence);
+    r.fund = numberOf(t.fund);
+    r.target = numberOf(t.target);
+    r.confidence = numberOf(t.confidence);
     return r;
 }
 
@@ -47,9 +45,9 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
     run.inputFile = std::move(inputFile);
     run.events = engine.events;
     run.params = engine.params;
-    const long double minStake = valueOf(texts.minStake).value_or(0);
+    const long double minStake = numberOf(texts.minStake).value_or(0);
     run.minStake = flooredMinStake(minStake);
-    run.target = valueOf(texts.target).value_or(0);
+    run.target = numberOf(texts.target).value_or(0);
     run.sortKey = engine.state.sortKey;
     run.end = engine.state.running.load() ? RunEnd::Running : RunEnd::Completed;
     run.startedAt = startedAt;

@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 
 #include "report/odds_text.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/menu_keys.h"
 
 namespace bexorel {
@@ -41,7 +41,7 @@ public:
         const int column = index.column() + 1, row = index.row() + 1;
         const OddsSide side = row == 1 ? OddsSide::Fair : OddsSide::Line;
         const std::string typed = line->text().toStdString();
-        const std::string separator = QLocale().decimalPoint().toStdString();
+        const std::string separator = localeDecimalSeparator();
         grid_->conversions_.remove(column * 4 + row);
         if (const auto odds = decimalOddsText(typed, side, separator)) {
             line->setText(QString::fromStdString(*odds));
@@ -169,7 +169,7 @@ QString EventsGrid::oddsNote(int column, int row) const
     const auto conversion = conversions_.constFind(column * 4 + row);
     if (conversion != conversions_.cend() && conversion->shown == text) return conversion->note;
     const auto reason = oddsRefusalReason(text.toStdString(), row == 1 ? OddsSide::Fair : OddsSide::Line,
-                                          QLocale().decimalPoint().toStdString());
+                                          localeDecimalSeparator());
     return reason ? QString::fromStdString(*reason) : QString();
 }
 

@@ -375,9 +375,8 @@ QString InputFiles::eventsNotSaved(bool saved) const
 {
     // A save writes the events up to the first empty Fair cell, and of
     // those the ones before the first that would not read back.
-    int end = 1;
-    while (end <= kMaxEvents && c_.events->fairFilled(end)) ++end;
     const InputDocument doc = savedPart(window_.document());
+    int end = static_cast<int>(doc.events.size()) + 1;
     const std::size_t written = firstUnwritable(doc);
     QString cell;
     if (written < doc.events.size()) {

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "engine/number_text.h"
 #include "ui/about_box.h"
 #include "ui/input_files.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/dialogs.h"
 #include "ui/events_grid.h"
 #include "ui/number_field.h"
@@ -147,7 +147,7 @@ void TForm1::FormCreate()
     files_->start();
 }
 
-std::string TForm1::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+std::string TForm1::decimalSeparator() const { return localeDecimalSeparator(); }
 
 bool TForm1::FormCloseQuery()
 {
@@ -333,7 +333,7 @@ std::optional<CheckRun> TForm1::checkRunOfResults() const
     CheckRun run;
     run.fund = r.fund();
     run.target = r.target;
-    run.minStake = parseNumber(normaliseNumberText(r.inputs.minStake)).value_or(0);
+    run.minStake = numberOf(r.inputs.minStake).value_or(0);
     run.confidence = r.params.confidence;
     run.mode = r.mode();
     return run;

@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 #include <set>
 
 #include "report/results_export.h"
+#include "widgets/decimal_separator.h"
 #include "widgets/menu_keys.h"
 
 namespace bexorel {
@@ -228,7 +228,7 @@ QString ResultsGrid::cellToolTip(int row, int column) const
                whole.toHtmlEscaped();
     // The amount aside and every group with its stake, those past x5 too,
     // to the cent: the amounts to bet, where the cells keep four digits.
-    const std::string sep = QLocale().decimalPoint().toStdString();
+    const std::string sep = localeDecimalSeparator();
     const VariantRecord& rec = records_[static_cast<std::size_t>(r - 1)];
     // A group's names follow its stake, so that the amounts stay in line:
     // one event's name a line, never broken (a tooltip as wide as the

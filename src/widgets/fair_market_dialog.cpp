@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,6 +14,7 @@
 #include "report/market_text.h"
 #include "report/odds_text.h"
 #include "report/number_format.h"
+#include "widgets/decimal_separator.h"
 
 namespace bexorel {
 
@@ -22,7 +22,7 @@ namespace {
 
 QString shown(long double v, int digits)
 {
-    return QString::fromStdString(formatGeneral(v, digits, QLocale().decimalPoint().toStdString()));
+    return QString::fromStdString(formatGeneral(v, digits, localeDecimalSeparator()));
 }
 
 }  // namespace
