@@ -240,8 +240,8 @@ std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
 std::vector<Field> headFields(const CheckInput& in, const CheckResults& r)
 {
     std::vector<Field> f = headFigures(in, r);
-    // The names only where there are any: a check without names reads as
-    // it did before names.
+    // The names only where there are any: a check without names has no
+    // names field.
     if (!in.variant.names.empty()) f.insert(f.begin() + 1, {"names", in.variant.names, true});
     return f;
 }

@@ -3,7 +3,8 @@
 // counter-based generator. Word w of path i is a pure function of the seed,
 // i and w: block w / 4 of the counter (i, w / 4, 0, 0) under the key
 // (seed, 0), element w % 4. So a path draws the same words whichever thread
-// runs it and from whichever round it is resumed.
+// runs it and from whichever round it is resumed (docs/design.md, "The plan
+// check").
 #pragma once
 
 #include <Random123/philox.h>

@@ -7,7 +7,8 @@
 //
 // The figures do not depend on the threads: path i draws its own words
 // (path_draws.h), every count is a whole number summed exactly, and the
-// largest falls are kept per path. The fan is a histogram of the fund per
+// largest falls are kept per path (the whole argument: docs/design.md, "The
+// plan check"). The fan is a histogram of the fund per
 // round with 128 bins to each doubling (a bin is 0.4 to 0.8 % wide), read with a
 // straight line within a bin; the rounds are taken in windows of 256, so
 // that each thread holds the histograms of one window only.

@@ -30,8 +30,8 @@ std::string field(const char* name, const std::string& value)
     return std::string("\"") + name + "\": " + value;
 }
 
-// A group's or an event's names, only where there are any: the output of a
-// file without names is as it was before names.
+// A group's or an event's names, only where there are any: a file without
+// names gives neither field.
 std::string namesField(const char* name, const std::string& names)
 {
     return names.empty() ? std::string() : ", " + field(name, jsonString(names));

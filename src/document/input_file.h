@@ -22,7 +22,7 @@ namespace bexorel {
 // the next event's Fair as its Line and move every event behind it. An
 // event's name (cleanEventName) follows its Line value as ` "name"`, so
 // that a reader that knows no names reads the same numbers; an event
-// without a name is written as before names existed.
+// without a name is its two values alone.
 // `events` should hold only the unbroken run of filled Fair cells (savedPart).
 std::string writeInputFile(const InputDocument& doc);
 

@@ -54,7 +54,7 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
-    // Hands the descriptor over (to fdopen, say); the object no longer closes it.
+    // Hands the descriptor over (to fdopen, say); the object then leaves it open.
     int release();
     const FileIdentity& identity() const { return identity_; }
     // Why it is not open: the system's text ("Permission denied", "Is a

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rounds searches that a Kelly run leaves for the records that stay in
 // the table: each is independent of the others, so they run as one plain
-// parallel loop over the records.
+// parallel loop over the records. Why leaving them changes no figure, and
+// what must not read a record's rounds before: docs/design.md, "Kelly mode:
+// rounds searches left for the end".
 #pragma once
 
 #include <atomic>

@@ -328,29 +328,11 @@ constexpr long double kDeferredTermsMax = 131072;
 
 // True when kellyRounds(x, e) is sure to raise no invalid operation, no
 // division by zero and no overflow, so that leaving it for later changes no
-// count. Leaves the flags as it found them, and finds none pending.
-//
-// The cheap steps are run here as kellyRounds runs them (minRounds, the start
-// of the search, the logarithms of the portion and of p): the same operations
-// on the same values raise the same flags. The rest are the calls
-// reachProbability(n, x) for n = minRounds and, when minRounds <= 10000, for
-// n in [1, 10000.1]; n <= nHi = max(minRounds, 10000.1). With 0 < p < 1,
-// 0 < x < 1 and lnDen = ln((1/x - 1)/s + 1) > 0 finite, each call:
-// - takes k = (L - n ln x)/lnDen, at most kHi (its value at nHi: ln x < 0),
-//   and holds it in [1, n]; logGamma then sees arguments of at least 1;
-// - takes expl of ln C(n, k - 1) + k ln p + (n - k + 1) ln(1 - p) up to the
-//   error of logGamma (well below 1); C(n, m) <= 2^n for real m in [0, n],
-//   so the exponent stays below nHi ln 2 + 1 < ln LDBL_MAX for nHi <= 16000;
-// - sums the series of positive terms in z = 1 - p with a = n + 1 and
-//   b = n - k + 2 >= 2, whose partial sums stay below its whole sum H; and
-//   (b)_j >= j! gives H <= p^-(n+1), while t H = I_(1-p)(n - k + 1, k) <= 1
-//   with C(n, k - 1) >= 1 gives ln H <= k ln(1/p) + (n - k + 1) ln(1/(1 - p)),
-//   which grows with n and k when p < 1/2; with the rounding of fewer than
-//   2^60 terms (centuries of work) and the factor j + a, every value stays
-//   below e^(ln H + 45);
-// - gives P = 1 - t H in [-4, 1], a multiple of 2^-64, so that a derivative
-//   D is 0 or far from -1e-50 and the Newton step stays finite.
-// The stored rounds are then at most nHi.
+// count. Leaves the flags as it found them, and finds none pending. It runs
+// the cheap steps of kellyRounds as kellyRounds runs them, then bounds the
+// rounds, the successes needed and the logarithm of the series over every
+// call the search can make; why those bounds suffice: docs/design.md, "The
+// bound".
 bool Evaluation::kellyRoundsRaiseNothing(long double x, long double e) const
 {
     if (errorPending()) return false;  // left out anyway

@@ -63,7 +63,7 @@ constexpr long double kSeriesStopBound = 1.0000001e-7L;
 // The stop rule |term / sum| < 1e-7. The division is needed only near its
 // threshold: beyond this bound the quotient is surely not below it, and a
 // NaN or an infinity takes the exact test as well, so a series whose values
-// are no longer finite ends at once (the error flags tell the caller).
+// are not finite ends at once (the error flags tell the caller).
 inline bool seriesStops(long double term, long double sum)
 {
     return !(fabsl(term) > kSeriesStopBound * fabsl(sum)) && !(fabsl(term / sum) >= 1e-7L);

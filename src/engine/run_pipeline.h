@@ -4,34 +4,9 @@
 // thread, the batches that wait to be evaluated, and every wait and wake-up
 // of the run. Used by parallel_run.cpp alone.
 //
-// What a reader checks, and what the tests (whole tables at many thread
-// counts, threads slowed at random, ThreadSanitizer) hold it to:
-// - A thread takes its tasks in increasing order and fills its ring in that
-//   order; the committer takes task after task and, within a task, entry
-//   after entry, so the table is that of the sequential run.
-// - A batch is written only by its thread while it fills it, then only by
-//   the thread that evaluates it, then read only by the committer, which
-//   releases it; each hand-over happens under the lock.
-// - Every wait has no time limit and ends by a wake-up given under the lock
-//   (or after a change tested under it), so none falls between a test and
-//   its wait. The committer, waiting for task t:
-//   - nobody has taken task t yet: takeTask() wakes it;
-//   - the oldest batch is not evaluated: the thread that evaluates it wakes
-//     the committer when done (a thread takes the oldest batch that waits
-//     whenever it hands one over, runs out of batches or ends its walk);
-//   - the thread of task t holds needed entries in the batch it fills: it
-//     sees flushWanted at its next step or task end, or fills the batch,
-//     and publish() wakes the committer;
-//   - that thread is still inside task t: taskDone() wakes it at once (a
-//     publish() of a batch with entries of t would, earlier);
-//   - the walk ends: walkFinished(); an error or the end: abort().
-//   A thread whose batches are all in flight is woken by the committer
-//   releasing one, by a batch handed over or by abort(); one whose walk is
-//   over, by a batch handed over, the end of the last walk or abort().
-// - A Stop (running cleared, perhaps from a signal handler, which cannot
-//   notify) needs no wake-up of its own: a thread unwinds at its next step
-//   and calls walkFinished(), and a batch under evaluation comes back at
-//   once, since the series stop on the cleared flag.
+// Why the table is that of the sequential run, why every wait ends and which
+// memory orders the wake-ups outside the lock rely on: see docs/design.md,
+// "The parallel run".
 #pragma once
 
 #include <atomic>
@@ -106,7 +81,9 @@ public:
     void keepThreads(unsigned threads) { rings_.resize(threads); }
 
     // Thread w takes the next task of the walk. Tickets follow each other,
-    // so a thread's next ticket is never behind where its walk stands.
+    // so a thread's next ticket is never behind where its walk stands. The
+    // owner's store and the load in wakeCommitterFor stay sequentially
+    // consistent (docs/design.md, "The memory-order premise").
     std::uint64_t takeTask(unsigned w)
     {
         const std::uint64_t t = nextTask_.fetch_add(1);
@@ -157,7 +134,8 @@ public:
 
     // Thread w: a task is complete. Most of the time nobody waits for it, and
     // it costs one store; a sleeping committer is woken under the lock, so
-    // that the wake-up cannot fall between its test and its wait.
+    // that the wake-up cannot fall between its test and its wait. The store
+    // and the load stay sequentially consistent, as in takeTask.
     void taskDone(unsigned w, std::uint64_t task)
     {
         rings_[w]->tasksDone.store(task + 1);
@@ -197,7 +175,8 @@ public:
     // Committer: the next entries of task t. Returns the batch, sets `w` to
     // the thread that walked t and `from` to the first entry not yet
     // committed; null when task t is complete (or the run is over). Its wait
-    // has no time limit: see the wake-ups listed at the top of this file.
+    // has no time limit: see the wake-ups in docs/design.md, "Every wait
+    // ends".
     Batch* entriesOf(std::uint64_t t, unsigned& w, int& from, const TableCommitter& committer)
     {
         // Most tasks are short and lie in a batch already seen evaluated.

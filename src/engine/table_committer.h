@@ -71,6 +71,9 @@ public:
         if (roundsPending(table_[table_.variantCount])) roundsPending_ = true;
         if (state_.variantsTried % 100 == 0 && progress_) progress_(state_.variantsTried);
         if (table_.variantCount == kTableCapacity) {
+            // The run's key; in Kelly mode it reads no rounds, which may
+            // still be pending (docs/design.md, "The premise: nothing before
+            // the end reads the rounds").
             sortVariants(table_, state_.sortKey, kTableCapacity);
             table_.variantCount = kOverflowKeep;
         }

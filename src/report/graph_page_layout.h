@@ -38,7 +38,7 @@ using ReportLineCount = std::function<int(int left)>;
 // lines whole. Where the placement above leaves too little room below the
 // graph (a short page, landscape, many lines), the graph moves up with the
 // title and label above it, at top/2 and 3 top/4, and if that is not enough
-// it is drawn at a smaller scale, centred as before, down to minScale;
+// it is drawn at a smaller scale, centred on the width, down to minScale;
 // fitsPage is false when even that is not enough.
 GraphPageLayout graphPageLayout(int PW, int PH, int dpiY, const PlotInput& input,
                                 const ReportLineCount& lineCount, int minScale = 1);

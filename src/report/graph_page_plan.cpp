@@ -34,7 +34,7 @@ int lineSlots(const std::vector<ReportLine>& report) { return report.empty() ? 0
 
 // The graph centred on the width with the report under it, and the block
 // under the report or, where the page is too short for that, beside it: the
-// page as it has always been printed, for a graph of at least minScale.
+// first choice of graphPagePlan, for a graph of at least minScale.
 std::optional<GraphPagePlan> underGraph(int PW, int PH, int dpiY, const GraphPageTexts& t, int minScale,
                                         bool withBlock)
 {

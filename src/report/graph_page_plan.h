@@ -50,9 +50,9 @@ std::vector<TextColumn> textColumns(const std::vector<std::string>& lines, int p
                                     const TextWidth& textWidth);
 
 // PW, PH: the printable area; dpiY: the printer's resolution. The first
-// choice is the page as it has always been printed (the graph at the scale
-// of the width, the report and the block under it, the graph moved up or
-// drawn smaller where the page is short), as long as the graph stays at a
+// choice is the graph at the scale of the width with the report and the
+// block under it (the graph moved up or drawn smaller where the page is
+// short, graphPageLayout), as long as the graph stays at a
 // readable scale; where the block beside the graph lets the graph be
 // larger, it goes there; where neither holds it, it goes to a second page.
 GraphPagePlan graphPagePlan(int PW, int PH, int dpiY, const GraphPageTexts& texts);

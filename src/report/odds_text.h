@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Odds typed in the forms bookmakers print, turned into the decimal odds a
-// Fair or Line cell holds. Every text a run accepts as decimal odds today is
-// left alone, apart from American odds with a plus sign ("+150"), which read
-// as American odds.
+// Fair or Line cell holds. A text that reads as decimal odds is left as
+// typed, apart from American odds with a plus sign ("+150"), which read as
+// American odds.
 #pragma once
 
 #include <cstdint>

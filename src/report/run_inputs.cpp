@@ -60,7 +60,7 @@ bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, Staking
     const Reading typed = reading(runTexts(inputs));
     if (mode != run.params.mode || !(typed == reading(runTexts(run.inputs)))) return true;
     // A renamed event: the results, the tooltip and the pages keep the
-    // names of the run, so the inputs are no longer the run's.
+    // names of the run, so the inputs typed differ from the run's.
     for (std::size_t e = 0; e < typed.odds.size() / 2; ++e) {
         const char letter = static_cast<char>('A' + e);
         if (eventName(inputs, letter) != eventName(run.inputs, letter)) return true;

@@ -129,7 +129,8 @@ void TForm1::StopButClick()
     if (yes && run_->isActive() && !run_->hasEnded()) {
         engine_->stop();
         stopRequested_ = true;
-        // What is left of a stopped run is no longer to be done.
+        // What is left of a stopped run will not be done: the progress
+        // stands still.
         RunProgressPanel->freeze();
         dialogs_.warning(this, "Set of results will be incomplete");
     }
