@@ -47,13 +47,15 @@ struct InputCheck {
     std::string message;
 };
 
-inline constexpr const char* kMsgBadOdds = "Odds table must contain values greater than 1";
-inline constexpr const char* kMsgSignedOdds =
+// Arrays, not pointers to literals: each is one object in every file, so
+// that a message returned by oddsTextRefusal compares equal by its address.
+inline constexpr char kMsgBadOdds[] = "Odds table must contain values greater than 1";
+inline constexpr char kMsgSignedOdds[] =
     "Odds with a sign are American odds: +N or -N, N a whole number of at least 100";
-inline constexpr const char* kMsgBadMinStake = "Minimum stake must be a non-negative number";
-inline constexpr const char* kMsgBadFund = "Fund must be equal or greater than minimum stake";
-inline constexpr const char* kMsgBadTarget = "Target must be greater than Fund";
-inline constexpr const char* kMsgBadConfidence = "Confidence probability must be > 0 and < 1";
+inline constexpr char kMsgBadMinStake[] = "Minimum stake must be a non-negative number";
+inline constexpr char kMsgBadFund[] = "Fund must be equal or greater than minimum stake";
+inline constexpr char kMsgBadTarget[] = "Target must be greater than Fund";
+inline constexpr char kMsgBadConfidence[] = "Confidence probability must be > 0 and < 1";
 
 // The message Start refuses an odds text with (kMsgBadOdds, kMsgSignedOdds),
 // or null when it reads the text as odds.

@@ -136,8 +136,12 @@ TForm1::~TForm1()
     compareForm_ = nullptr;
     // The focus moves while the children go: no handler may run on a window
     // that is being destroyed.
-    for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox})
+    for (QObject* sender : std::initializer_list<QObject*>{Events, Results, FileBox}) {
         sender->disconnect(this);
+        sender->disconnect(files_);
+    }
+    for (QObject* field : std::initializer_list<QObject*>{ConfEd, FundEd, MinStakeEd, TargetEd})
+        field->disconnect(files_);
 }
 
 void TForm1::FormCreate()
