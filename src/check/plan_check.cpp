@@ -263,15 +263,20 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
         r.sensitivity[i].exact = exactFiguresOf(free[i], c, logLevel == noLevel ? free[i].reachedBy.back() : beforeMinimum[i],
                                                 beforeHalf[i]);
     r.exact = r.sensitivity[0].exact;
-    r.simulation = sim.figures;
+    // A stopped simulation leaves no figures: its paths still under way
+    // would count as paths that never reach the target. The exact passages
+    // always run to their end.
+    if (sim.completed) {
+        r.simulation = sim.figures;
+        r.fan = std::move(sim.fan);
+    }
     r.sensitivity[0].simulation = r.simulation;
-    r.fan = std::move(sim.fan);
     bool completed = sim.completed;
     // As when the rows ran one after the other, after the main simulation:
-    // none after a stopped one.
+    // none after a stopped one, nor the stopped one itself.
     for (std::size_t i = 0; i < others && completed; ++i) {
-        r.sensitivity[i + 1].simulation = std::move(rowFigures[i]);
         completed = !incomplete[i];
+        if (completed) r.sensitivity[i + 1].simulation = std::move(rowFigures[i]);
     }
     r.completed = completed;
     return r;
