@@ -89,7 +89,7 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
          std::to_string(s.horizon) + " rounds\n\n";
     const std::size_t w1 = 40, w2 = 20;
     auto row = [&](const std::string& what, const std::string& exact, const std::string& sim) {
-        o += pad(what, w1) + pad(exact, w2) + (simulated ? sim : std::string()) + "\n";
+        o += pad(what, w1) + (simulated ? pad(exact, w2) + sim : exact) + "\n";
     };
     o += pad("", w1) + pad("exact (model)", w2) +
          (simulated ? "simulated (real round, 95 % interval)" : "simulated: left out (stopped)") + "\n";

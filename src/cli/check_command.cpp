@@ -54,7 +54,7 @@ CheckProgress terminalProgress()
 }  // namespace
 
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode)
+                               const ResultsDisplay& display, StakingMode mode, const std::atomic<bool>* stop)
 {
     RowCommandOutput out;
     const int row = options.checkRow > 0 ? options.checkRow : options.curveRow;
@@ -92,7 +92,8 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CheckResults results = runPlanCheck(input, settings, progress);
+    const CheckResults results = runPlanCheck(input, settings, progress, stop);
+    out.completed = results.completed;
     if (progress) std::fputs("\r\033[K", stderr);
     const CheckTextFormat format = options.format == OutputFormat::Json  ? CheckTextFormat::Json
                                    : options.format == OutputFormat::Tsv ? CheckTextFormat::Tsv

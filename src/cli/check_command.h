@@ -3,6 +3,7 @@
 // one row of the table after the run.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "cli/cli_options.h"
@@ -16,10 +17,13 @@ struct RowCommandOutput {
     int status = kExitDone;  // kExitUsage: the row or the settings were refused
     std::string text;        // for standard output
     std::string message;     // for standard error
+    bool completed = true;   // false: the check was stopped before its end
 };
 
 // The row is the record shown at that place of the display (1 the first).
+// Setting *stop (when given) ends the check soon, with what it has.
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode);
+                               const ResultsDisplay& display, StakingMode mode,
+                               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace bexorel

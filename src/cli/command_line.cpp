@@ -223,7 +223,12 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         return kExitRunFailed;
     }
     live.clear();
-    const int stoppedBy = interruptSignal();
+    // A signal that came once the run had tried every variant (amid the
+    // searches left for its end, or after them) stopped nothing: the run
+    // completed and says so.
+    const bool ranWhole = check.outcome == CheckOutcome::Accepted && engine->runCompleted();
+    const int signalled = interruptSignal();
+    const int stoppedBy = ranWhole ? 0 : signalled;
     if (check.outcome == CheckOutcome::Refused) {
         std::fprintf(stderr, "%s\n", check.message.c_str());
         return kExitRefused;
@@ -245,6 +250,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     std::string text;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
+    int checkStoppedBy = 0;            // the signal that stopped the check
     if (options->checkRow > 0 || options->curveRow > 0) {
         if (stoppedBy) {
             std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
@@ -253,7 +259,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         RowCommandOutput row;
         try {
-            row = runRowCommand(*options, *engine, doc, display, mode);
+            row = runRowCommand(*options, *engine, doc, display, mode, &interruptFlag());
         } catch (const std::bad_alloc&) {
             std::fputs(kOutOfMemory, stderr);
             return kExitRunFailed;
@@ -267,6 +273,11 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         }
         text = std::move(row.text);
         rowMessage = std::move(row.message);
+        // The check stops at a signal as the run does, and prints what it has.
+        if (!row.completed && interruptSignal()) {
+            rowMessage += std::string("; stopped by ") + interruptName(interruptSignal()) + ": the check is incomplete";
+            checkStoppedBy = interruptSignal();
+        }
     } else if (options->format == OutputFormat::Json) {
         JsonRun json;
         json.file = options->file;
@@ -289,10 +300,12 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         text = writeResults(options->format, resultsHeader(rHeader), display.rows);
     }
     // After a stop the signals end the program again; one that comes after
-    // a complete run cuts the output.
+    // a complete run (and check) cuts the output.
     std::string reason;
-    const WriteOutcome written =
-        writeStandardOutput(text, reason, [stoppedBy] { return stoppedBy == 0 && interrupted(); });
+    std::size_t writtenBytes = 0;
+    const bool cutAllowed = signalled == 0 && checkStoppedBy == 0;
+    const WriteOutcome written = writeStandardOutput(
+        text, reason, [cutAllowed] { return cutAllowed && interrupted(); }, &writtenBytes);
     const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
     stopWatchingInterrupts();
     if (written == WriteOutcome::Failed) {
@@ -306,16 +319,27 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     if (check.outcome == CheckOutcome::NoEvents)
         std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n",
                      options->file == "-" ? "standard input" : options->file.c_str());
+    const bool lateSignal = signalled != 0 && stoppedBy == 0;
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
-                 stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
-                 stoppedBy ? ": the set of results is incomplete" : "");
+                 stoppedBy ? "; stopped by " : lateSignal ? "; " : "",
+                 stoppedBy || lateSignal ? interruptName(signalled) : "",
+                 stoppedBy    ? ": the set of results is incomplete"
+                 : lateSignal ? " came once the run had completed: the set of results is complete"
+                              : "");
     if (!rowMessage.empty()) std::fprintf(stderr, "%s\n", rowMessage.c_str());
     if (cutBy) {
-        std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
+        // What was cut: the output before its first line, or after a whole
+        // row (a line of the check's text).
+        const bool rows = options->checkRow == 0;
+        std::fprintf(stderr, "bexorel-cli: the output was cut by %s %s\n", interruptName(cutBy),
+                     writtenBytes == 0 ? "before any of it was written"
+                     : rows            ? "at the end of a row"
+                                       : "at the end of a line");
         return stoppedStatus(cutBy);
     }
-    return stoppedBy ? stoppedStatus(stoppedBy) : kExitDone;
+    if (checkStoppedBy) return stoppedStatus(checkStoppedBy);
+    return signalled ? stoppedStatus(signalled) : kExitDone;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // stays ignored.
 #pragma once
 
+#include <atomic>
+
 #include "engine/analysis.h"
 
 namespace bexorel {
@@ -13,6 +15,10 @@ namespace bexorel {
 // them gives all three back their default action, so that the next ends the
 // program.
 void watchInterrupts(Engine& engine);
+
+// Set by the first of the signals, for work that has a stop flag of its own
+// (the plan check after the run); cleared by watchInterrupts.
+const std::atomic<bool>& interruptFlag();
 
 // The first of the signals that came since watchInterrupts; 0 when none did.
 int interruptSignal();
