@@ -852,10 +852,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
 
     // Threads the system refuses are done without; the figures stay the same.
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (unsigned t = 1; t < threads; ++t) {
         try {
             pool.emplace_back(work, t);
         } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
             break;
         }
     }

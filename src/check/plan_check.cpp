@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -143,8 +144,10 @@ int checkHorizon(const CheckInput& input, const CheckSettings& settings)
     return r > kMaxCheckHorizon ? kMaxCheckHorizon : static_cast<int>(r);
 }
 
-CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
-                          const std::atomic<bool>* stop)
+namespace {
+
+CheckResults checkOnThreads(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
+                            const std::atomic<bool>* stop)
 {
     CheckResults r;
     r.settings = settings;
@@ -280,6 +283,33 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
     }
     r.completed = completed;
     return r;
+}
+
+}  // namespace
+
+CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
+                          const std::atomic<bool>* stop)
+{
+    const unsigned threads = settings.threads > 0 ? settings.threads : availableProcessors();
+    if (threads <= 1) return checkOnThreads(input, settings, progress, stop);
+    // The work done never goes back, also when the check starts again.
+    std::uint64_t shown = 0;
+    CheckProgress counted;
+    if (progress)
+        counted = [&](std::uint64_t done, std::uint64_t total) {
+            shown = std::max(shown, done);
+            progress(shown, total);
+        };
+    try {
+        return checkOnThreads(input, settings, counted, stop);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for the threads' work side by side (their stacks,
+        // histograms and lists): the check again on one thread, as the run
+        // goes on fewer threads. Its figures are the same.
+    }
+    CheckSettings one = settings;
+    one.threads = 1;
+    return checkOnThreads(input, one, counted, stop);
 }
 
 }  // namespace bexorel
