@@ -230,8 +230,7 @@ CheckResults checkOnThreads(const CheckInput& input, const CheckSettings& settin
                 if (stop && stop->load()) {
                     incomplete[i] = true;
                 } else {
-                    pieces[i].run(k);
-                    done(1);
+                    done(pieces[i].run(k));
                 }
                 if (piecesLeft[i].fetch_sub(1) == 1) rowFigures[i] = pieces[i].figures();
             });
