@@ -29,21 +29,31 @@ long double reachedBy(const SimulationFigures& f, int n)
     return static_cast<long double>(sum) / static_cast<long double>(f.paths);
 }
 
+// Fair 1.6, Line 2, x = 0.75: G = 1.25, every value exact in a single;
+// without a minimum stake, from 100 to 1000.
+const CheckVariant kOneGroup = variantOf({{{1.6L, 2.0L}}}, 0.75f);
+const CheckRun kOneGroupRun{100, 1000, 0, 0.9L, StakingMode::Regular};
+
+SimulationSetup oneGroupSetup(int horizon, unsigned threads)
+{
+    SimulationSetup s;
+    s.paths = 40000;
+    s.seed = 7;
+    s.stakeUnit = 1e-6L;
+    s.horizon = horizon;
+    s.threads = threads;
+    s.confidence = kOneGroupRun.confidence;
+    return s;
+}
+
 // One group and a minimum stake that never binds: the real round is the
 // model's, and the simulation agrees with the exact first passage within
 // its own statistics at every round.
 TEST(Simulation, OneGroupAgreesWithTheExactFigures)
 {
-    // Fair 1.6, Line 2, x = 0.75: G = 1.25, every value exact in a single.
-    const CheckVariant v = variantOf({{{1.6L, 2.0L}}}, 0.75f);
-    const CheckRun run{100, 1000, 0, 0.9L, StakingMode::Regular};
-    SimulationSetup s;
-    s.paths = 40000;
-    s.seed = 7;
-    s.stakeUnit = 1e-6L;
-    s.horizon = 400;
-    s.threads = 3;
-    s.confidence = run.confidence;
+    const CheckVariant& v = kOneGroup;
+    const CheckRun& run = kOneGroupRun;
+    const SimulationSetup s = oneGroupSetup(400, 3);
     const SimulationOutput out = simulatePaths(realPlan(v), run, s);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.figures.stoppedAtMinimum.value, 0);
@@ -152,14 +162,9 @@ TEST(Simulation, ReportsAllItsWork)
 // at the target.
 TEST(Simulation, ReportedWorkFollowsThePathsLeft)
 {
-    const CheckVariant v = variantOf({{{1.6L, 2.0L}}}, 0.75f);
-    const CheckRun run{100, 1000, 0, 0.9L, StakingMode::Regular};
-    SimulationSetup s;
-    s.paths = 40000;
-    s.seed = 7;
-    s.stakeUnit = 1e-6L;
-    s.horizon = 4000;
-    s.threads = 1;
+    const CheckVariant& v = kOneGroup;
+    const CheckRun& run = kOneGroupRun;
+    SimulationSetup s = oneGroupSetup(4000, 1);
     s.fan = true;
     const SimulationOutput whole = simulatePaths(realPlan(v), run, s);
     ASSERT_TRUE(whole.completed);
