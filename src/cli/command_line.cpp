@@ -250,7 +250,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
     std::string text;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with --check: the run's time without the check
-    int checkStoppedBy = 0;            // the signal that stopped the check
+    int checkStoppedBy = 0;            // the signal that came during the check
     if (options->checkRow > 0 || options->curveRow > 0) {
         if (stoppedBy) {
             std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(stoppedBy));
@@ -273,10 +273,14 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& run)
         }
         text = std::move(row.text);
         rowMessage = std::move(row.message);
-        // The check stops at a signal as the run does, and prints what it has.
-        if (!row.completed && interruptSignal()) {
-            rowMessage += std::string("; stopped by ") + interruptName(interruptSignal()) + ": the check is incomplete";
+        // The check stops at a signal as the run does, and prints what it
+        // has; one that came as it ended stopped nothing.
+        if (interruptSignal()) {
             checkStoppedBy = interruptSignal();
+            rowMessage += row.completed ? std::string("; ") + interruptName(checkStoppedBy) +
+                                              " came once the check had completed: the check is complete"
+                                        : std::string("; stopped by ") + interruptName(checkStoppedBy) +
+                                              ": the check is incomplete";
         }
     } else if (options->format == OutputFormat::Json) {
         JsonRun json;
