@@ -65,6 +65,8 @@ done
 # the same figures. Above the least limit of one thread by the 8 MB stack
 # that a thread of the run leaves reserved (the C library keeps the stacks
 # of threads that have ended) and 1 MB more, every limit fits.
+# Threads take stacks of the size ulimit -s gives.
+ulimit -s 8192
 "$cli" --threads 1 --check 1 "$work/eight.bxr" > "$work/check.expected" 2>/dev/null
 check_limit=$limit0
 while [ "$(run "$check_limit" check1 --threads 1 --check 1 "$work/eight.bxr")" != 0 ]; do
