@@ -91,20 +91,28 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     const SimulationFigures& m = r.simulation;
     const auto share = [](long double v) { return percent(v); };
     const auto plain = [](long double v) { return num(v, 1, true); };
+    // A check stopped before its end leaves its simulation out: the paths
+    // still under way would read as paths that never reach the target.
+    const bool simulated = m.paths > 0;
     std::string o;
+    if (!r.completed)
+        o += std::string("STOPPED before the end: ") +
+             (simulated ? "the sensitivity rows it did not finish are left out"
+                        : "the simulated figures are left out, only the exact ones are the plan's") +
+             "\n";
     o += "Plan check of " + in.variant.label + " (" + modeName(run.mode) + "): fund " + num(run.fund) +
          ", target " + num(run.target) + ", minimum stake " + num(run.minStake) + ", confidence " +
          num(run.confidence) + "\n";
     o += "Groups: " + groupsLine(in) + "; aside portion " + num(in.variant.asidePortion, 7) + "\n";
     o += "Settings: " + std::to_string(s.paths) + " paths, seed " + std::to_string(s.seed) + ", stake unit " +
          num(s.stakeUnit) + ", at the minimum " + atMinimumName(s.atMinimum) + ", horizon " +
-         std::to_string(s.horizon) + " rounds" +
-         (r.completed ? "" : "; STOPPED: the figures are incomplete") + "\n\n";
+         std::to_string(s.horizon) + " rounds\n\n";
     const std::size_t w1 = 40, w2 = 20;
     auto row = [&](const std::string& what, const std::string& exact, const std::string& sim) {
-        o += pad(what, w1) + pad(exact, w2) + sim + "\n";
+        o += pad(what, w1) + (simulated ? pad(exact, w2) + sim : exact) + "\n";
     };
-    row("", "exact (model)", "simulated (real round, 95 % interval)");
+    o += pad("", w1) + pad("exact (model)", w2) +
+         (simulated ? "simulated (real round, 95 % interval)" : "simulated: left out (stopped)") + "\n";
     row("table's R" + confidencePercent(run.confidence) + " (model)", num(in.variant.reliableRounds, 6), "");
     row("rounds to reach " + confidencePercent(run.confidence) + " %", rounds(x.roundsForConfidence),
         roundsInterval(m.roundsForConfidence));
@@ -120,11 +128,13 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     row("5 % of the paths there by round", rounds(x.rounds5), roundsInterval(m.rounds5));
     row("50 % of the paths there by round", rounds(x.rounds50), roundsInterval(m.rounds50));
     row("95 % of the paths there by round", rounds(x.rounds95), roundsInterval(m.rounds95));
-    row("stopped at the minimum stake", "", interval(m.stoppedAtMinimum, share));
-    row("largest fall from a peak, median", "", interval(m.largestFallMedian, share));
-    row("largest fall from a peak, 95 % point", "", interval(m.largestFall95, share));
-    o += "The rounds to a share count all paths; the falls run over all paths, each to where it ends (a path\n"
-         "stopped at the minimum stake falls no further).\n";
+    if (simulated) {
+        row("stopped at the minimum stake", "", interval(m.stoppedAtMinimum, share));
+        row("largest fall from a peak, median", "", interval(m.largestFallMedian, share));
+        row("largest fall from a peak, 95 % point", "", interval(m.largestFall95, share));
+        o += "The rounds to a share count all paths; the falls run over all paths, each to where it ends (a path\n"
+             "stopped at the minimum stake falls no further).\n";
+    }
     o += "Minimum-stake level of the fund: " + num(r.minimumLevel, 6) + "\n";
     o += "Expected log growth of a real round (unrounded stakes, no minimum stake): " + num(r.realLogGrowth, 6) + "\n";
     o += "Fair probabilities' factor where the plan stops growing (the same terms): " +
@@ -255,7 +265,7 @@ std::string tsvText(const CheckInput& in, const CheckResults& r)
     };
     put("check", headFields(in, r));
     put("exact", exactFields(r.exact));
-    put("simulated", simulationFields(r.simulation));
+    if (r.simulation.paths > 0) put("simulated", simulationFields(r.simulation));
     for (const SensitivityRow& sr : r.sensitivity) {
         const std::string section = "factor " + num(sr.factor, 6);
         put(section, {{"winProb", num(sr.winProb, 15)}, {"realLogGrowth", num(sr.realLogGrowth, 15)}});
@@ -297,7 +307,7 @@ std::string jsonText(const CheckInput& in, const CheckResults& r)
     std::string o = "{\n  \"check\": " + jsonObject(headFields(in, r)) + ",\n";
     o += "  \"groups\": " + groupsJson(in) + ",\n";
     o += "  \"exact\": " + jsonObject(exactFields(r.exact)) + ",\n";
-    o += "  \"simulated\": " + jsonObject(simulationFields(r.simulation)) + ",\n";
+    o += "  \"simulated\": " + (r.simulation.paths > 0 ? jsonObject(simulationFields(r.simulation)) : "null") + ",\n";
     o += "  \"sensitivity\": [";
     for (std::size_t i = 0; i < r.sensitivity.size(); ++i) {
         const SensitivityRow& sr = r.sensitivity[i];

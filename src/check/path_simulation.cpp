@@ -594,10 +594,10 @@ struct Tail {
     std::vector<FanPoint>& fan;
 
     // Rounds from + 1 .. horizon of the paths `alive`, which are alive after
-    // round from; units(rounds) after each stretch, with the rounds run so
-    // far. False when stopped.
+    // round from; units(work) after each stretch, with the work done since
+    // the last (simulationWork). False when stopped.
     bool run(std::vector<std::uint64_t> alive, int from, const std::atomic<bool>* stop,
-             const std::function<void(int)>& units)
+             const std::function<void(std::uint64_t)>& units)
     {
         const int horizon = st.horizon;
         std::vector<PathDraws> draws;
@@ -606,6 +606,7 @@ struct Tail {
         std::vector<int> few, reached;
         int n = from;
         int reported = from;
+        std::uint64_t work = 0;
         while (n < horizon && !alive.empty()) {
             if (stop && stop->load()) return false;
             ++n;
@@ -614,6 +615,7 @@ struct Tail {
             for (std::size_t j = 0; j < alive.size(); ++j) {
                 PathState& s = states[alive[j]];
                 st.advance(s, draws[j], n - 1, n, nullptr);
+                work += s.end == PathEnd::Alive ? 1 : static_cast<std::uint64_t>(horizon - n + 1);
                 const int b = st.bins.bin(s.fund);
                 if (s.end == PathEnd::Minimum) {
                     // It stopped before the round and keeps its bin from it on.
@@ -638,7 +640,8 @@ struct Tail {
             reached.clear();
             if (n - reported >= kWindowRounds) {
                 reported = n;
-                units(n - from);
+                units(work);
+                work = 0;
             }
         }
         if (n < horizon) {
@@ -649,7 +652,7 @@ struct Tail {
                 fan[static_cast<std::size_t>(r)].round = r;
             }
         }
-        units(horizon - from);
+        units(work);
         return true;
     }
 };
@@ -664,9 +667,7 @@ long double stakeTolerance(long double asidePortion)
 
 std::uint64_t simulationWork(const SimulationSetup& setup)
 {
-    const std::uint64_t blocks = (setup.paths + kBlockPaths - 1) / kBlockPaths;
-    const std::uint64_t windows = setup.fan ? (static_cast<std::uint64_t>(setup.horizon) + kWindowRounds - 1) / kWindowRounds : 1;
-    return blocks * std::max<std::uint64_t>(windows, 1);
+    return setup.paths * static_cast<std::uint64_t>(std::max(setup.horizon, 1));
 }
 
 SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup,
@@ -748,16 +749,12 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 out.fan[static_cast<std::size_t>(n)] = last;
                 out.fan[static_cast<std::size_t>(n)].round = n;
             }
-            // The windows left out count as done.
-            pending.fetch_add(blocks * static_cast<std::uint64_t>((horizon - from + window - 1) / window));
             from = horizon;
         }
         liveCount = static_cast<std::size_t>(
             std::remove_if(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(liveCount),
                            [&blockAlive](std::uint64_t b) { return blockAlive[b] == 0; }) -
             live.begin());
-        // The blocks without a path alive count as done in the next window.
-        if (from < horizon) pending.fetch_add(blocks - liveCount);
         shares.share(live, liveCount, blocks, active);
         if (stop && stop->load()) stopped = true;
         for (const FanWindow& w : windows)
@@ -782,20 +779,9 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             for (std::uint64_t i = b * kBlockPaths; i < std::min(paths, (b + 1) * kBlockPaths); ++i)
                 if (states[i].end == PathEnd::Alive) last.push_back(i);
         }
-        // The units of the windows left, less those counted already for
-        // the blocks without a path alive, in proportion to the rounds run.
-        const int first = from;
-        const auto windowsLeft = static_cast<std::uint64_t>((horizon - first + window - 1) / window);
-        const std::uint64_t unitsLeft = blocks * windowsLeft - (blocks - liveCount);
-        std::uint64_t counted = 0;
-        const auto units = [&](int rounds) {
-            const std::uint64_t due = unitsLeft * static_cast<std::uint64_t>(rounds) / static_cast<std::uint64_t>(horizon - first);
-            if (due > counted) report(due - counted);
-            counted = std::max(counted, due);
-        };
         Tail tail{st, states, paths, ended, endedBelow, out.fan};
         sumsBelow(ended, endedBelow);
-        return tail.run(std::move(last), first, stop, units);
+        return tail.run(std::move(last), from, stop, report);
     };
     std::optional<std::barrier<decltype(beforeMerge)>> simulated;
     std::optional<std::barrier<decltype(afterMerge)>> merged;
@@ -823,6 +809,9 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
             if (w) w->clear();
             unsigned helping = 0;
             std::uint64_t blocksRun = 0;
+            // The work of a path is its rounds to the horizon: those it ran,
+            // and, once it has ended, those it will not run.
+            std::uint64_t work = 0;
             for (;;) {
                 std::uint64_t b = 0;
                 if ((stop && stop->load()) || (w && w->failed) || !shares.next(t, helping, b)) break;
@@ -831,18 +820,20 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
                 for (std::uint64_t i = b * kBlockPaths; i < last; ++i) {
                     if (states[i].end != PathEnd::Alive) continue;
                     st.advance(states[i], i, from, to, w);
-                    any = any || states[i].end == PathEnd::Alive;
+                    const bool alive = states[i].end == PathEnd::Alive;
+                    any = any || alive;
+                    work += static_cast<std::uint64_t>((alive ? to : horizon) - from);
                 }
                 blockAlive[b] = any ? 1 : 0;
                 // Reported a few blocks at a time, so that the threads do not
                 // meet on the count after every block.
                 if (++blocksRun == kBlocksReported) {
-                    report(blocksRun);
+                    report(work);
                     blocksRun = 0;
+                    work = 0;
                 }
             }
-            report(blocksRun);
-            blocksRun = 0;
+            report(work);
             if (w) w->sortFrozen();
             simulated->arrive_and_wait();
             if (setup.fan) {
@@ -889,10 +880,13 @@ SimulationOutput simulatePaths(const RealPlan& plan, const CheckRun& run, const 
 
     // Threads the system refuses are done without; the figures stay the same.
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (unsigned t = 1; t < threads; ++t) {
         try {
             pool.emplace_back(work, t);
         } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
             break;
         }
     }
@@ -956,14 +950,15 @@ std::size_t PathPieces::count() const
     return static_cast<std::size_t>((data_->states.size() + kBlockPaths - 1) / kBlockPaths);
 }
 
-void PathPieces::run(std::size_t piece)
+std::uint64_t PathPieces::run(std::size_t piece)
 {
     const std::uint64_t first = static_cast<std::uint64_t>(piece) * kBlockPaths;
     const std::uint64_t last = std::min<std::uint64_t>(data_->states.size(), first + kBlockPaths);
     Data& d = *data_;
+    const std::uint64_t work = (last - first) * static_cast<std::uint64_t>(std::max(d.horizon, 1));
     if (d.stopped.empty()) {
         for (std::uint64_t i = first; i < last; ++i) d.stepper.advance(d.states[i], i, 0, d.horizon, nullptr);
-        return;
+        return work;
     }
     for (std::uint64_t i = first; i < last; ++i) {
         PathSide side;
@@ -985,6 +980,7 @@ void PathPieces::run(std::size_t piece)
             d.less->advance(d.lessStates[i], i, side.divergedFrom, d.horizon, nullptr);
         }
     }
+    return work;
 }
 
 SimulationFigures PathPieces::lessLikelyFigures() const

@@ -60,7 +60,9 @@ struct SimulationOutput {
     std::vector<FanPoint> fan;  // rounds 0 .. horizon when asked for
 };
 
-// The work a simulation reports: one unit per block of paths and window.
+// The work a simulation reports: a path's rounds to the horizon, counted
+// as it runs them and, once it has ended, for the rounds it will not run;
+// so the work left is that of the paths still under way.
 std::uint64_t simulationWork(const SimulationSetup& setup);
 
 // done(units) is called as blocks are done, a few at a time, from the
@@ -82,7 +84,8 @@ public:
 
     std::size_t count() const;
     // Runs the paths of one piece to their ends; distinct pieces at once.
-    void run(std::size_t piece);
+    // Returns their work (simulationWork's units).
+    std::uint64_t run(std::size_t piece);
     // The paths that have not run count as neither reached nor stopped.
     SimulationFigures figures() const;
     // With bothRules and raise: the figures of the same setup under stop,

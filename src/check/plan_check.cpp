@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "check/first_passage.h"
@@ -228,8 +229,7 @@ void addRowSimulationTasks(TaskQueue& tasks, RowWork& w, const CheckInput& input
                 if (stop && stop->load()) {
                     w.incomplete[i] = true;
                 } else {
-                    w.pieces[i].run(k);
-                    count.add(1);
+                    count.add(w.pieces[i].run(k));
                 }
                 if (w.piecesLeft[i].fetch_sub(1) == 1) w.figures[i] = w.pieces[i].figures();
             });
@@ -254,10 +254,8 @@ SimulationOutput simulateWithTasks(const RealPlan& plan, const CheckRun& run, Si
     return sim;
 }
 
-}  // namespace
-
-CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
-                          const std::atomic<bool>* stop)
+CheckResults checkOnThreads(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
+                            const std::atomic<bool>* stop)
 {
     CheckResults r;
     r.settings = settings;
@@ -290,18 +288,50 @@ CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings
                                                 logLevel == kNoLevel ? w.free[i].reachedBy.back() : w.beforeMinimum[i],
                                                 w.beforeHalf[i]);
     r.exact = r.sensitivity[0].exact;
-    r.simulation = sim.figures;
+    // A stopped simulation leaves no figures: its paths still under way
+    // would count as paths that never reach the target. The exact passages
+    // always run to their end.
+    if (sim.completed) {
+        r.simulation = sim.figures;
+        r.fan = std::move(sim.fan);
+    }
     r.sensitivity[0].simulation = r.simulation;
-    r.fan = std::move(sim.fan);
     bool completed = sim.completed;
     // As when the rows ran one after the other, after the main simulation:
-    // none after a stopped one.
+    // none after a stopped one, nor the stopped one itself.
     for (std::size_t i = 0; i < w.figures.size() && completed; ++i) {
-        r.sensitivity[i + 1].simulation = std::move(w.figures[i]);
         completed = !w.incomplete[i];
+        if (completed) r.sensitivity[i + 1].simulation = std::move(w.figures[i]);
     }
     r.completed = completed;
     return r;
+}
+
+}  // namespace
+
+CheckResults runPlanCheck(const CheckInput& input, const CheckSettings& settings, const CheckProgress& progress,
+                          const std::atomic<bool>* stop)
+{
+    const unsigned threads = settings.threads > 0 ? settings.threads : availableProcessors();
+    if (threads <= 1) return checkOnThreads(input, settings, progress, stop);
+    // The work done never goes back, also when the check starts again.
+    std::uint64_t shown = 0;
+    CheckProgress counted;
+    if (progress)
+        counted = [&](std::uint64_t done, std::uint64_t total) {
+            shown = std::max(shown, done);
+            progress(shown, total);
+        };
+    try {
+        return checkOnThreads(input, settings, counted, stop);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for the threads' work side by side (their stacks,
+        // histograms and lists): the check again on one thread, as the run
+        // goes on fewer threads. Its figures are the same.
+    }
+    CheckSettings one = settings;
+    one.threads = 1;
+    return checkOnThreads(input, one, counted, stop);
 }
 
 }  // namespace bexorel

@@ -48,8 +48,9 @@ ModelRound checkModelRound(const CheckInput& input, long double winProb);
 SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSettings& settings, int horizon,
                                      unsigned threads);
 
-// Called now and then with the work done and the work in all (in paths and
-// exact rounds), from the check's threads, never two calls at once.
+// Called now and then with the work done and the work in all (each path's
+// rounds to the horizon, those of a path that has ended counted as done),
+// from the check's threads, never two calls at once.
 using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // The whole check for settings that checkSettingsProblem accepts, on

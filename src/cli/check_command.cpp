@@ -105,7 +105,7 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CompareResults results = runComparison(rows, settings, {}, progress, &interruptStop());
+    const CompareResults results = runComparison(rows, settings, {}, progress, &interruptFlag());
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = compareText(run, results, checkFormat(options.format));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -130,7 +130,7 @@ std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, con
 }
 
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode)
+                               const ResultsDisplay& display, StakingMode mode, const std::atomic<bool>* stop)
 {
     RowCommandOutput out;
     const int row = options.checkRow > 0 ? options.checkRow : options.curveRow;
@@ -162,7 +162,8 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     }
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
-    const CheckResults results = runPlanCheck(input, settings, progress, &interruptStop());
+    const CheckResults results = runPlanCheck(input, settings, progress, stop);
+    out.completed = results.completed;
     if (progress) std::fputs("\r\033[K", stderr);
     out.text = !options.fan                          ? checkText(input, results, checkFormat(options.format))
                : options.format == OutputFormat::Json ? fanJson(input, results)

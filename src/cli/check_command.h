@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <atomic>
 #include <string>
 
 #include "cli/cli_options.h"
@@ -17,6 +18,7 @@ struct RowCommandOutput {
     int status = kExitDone;  // kExitUsage: the row or the settings were refused
     std::string text;        // for standard output
     std::string message;     // for standard error
+    bool completed = true;   // false: the check was stopped before its end
 };
 
 // --compare: every row shown, compared by the real round at the check's settings.
@@ -28,7 +30,9 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
 std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc);
 
 // The row is the record shown at that place of the display (1 the first).
+// Setting *stop (when given) ends the check soon, with what it has.
 RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode);
+                               const ResultsDisplay& display, StakingMode mode,
+                               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace bexorel

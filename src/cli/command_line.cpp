@@ -154,6 +154,7 @@ struct FinishedRun {
     Clock::time_point started;
     std::int64_t startedAt = 0;
     int stoppedBy = 0;  // the signal that stopped the run; 0 when none did
+    int signalled = 0;  // the signal that came during the run, also once it had completed
 };
 
 // Runs the engine on the inputs with the live progress line; the exit
@@ -187,7 +188,12 @@ std::optional<int> runEngine(const CliOptions& options, const RunEntry& entry, F
         return kExitRunFailed;
     }
     live.clear();
-    run.stoppedBy = interruptSignal();
+    // A signal that came once the run had tried every variant (amid the
+    // searches left for its end, or after them) stopped nothing: the run
+    // completed and says so.
+    const bool ranWhole = run.check.outcome == CheckOutcome::Accepted && engine.runCompleted();
+    run.signalled = interruptSignal();
+    run.stoppedBy = ranWhole ? 0 : run.signalled;
     if (run.check.outcome == CheckOutcome::Refused) {
         std::fprintf(stderr, "%s\n", run.check.message.c_str());
         return kExitRefused;
@@ -202,7 +208,9 @@ struct RunOutput {
     RunStats counts;
     std::string rowMessage;
     std::optional<double> runSeconds;  // with a row command: the run's time without it
-    int rowStoppedBy = 0;              // a signal during the check or the comparison, which it stopped
+    int rowStoppedBy = 0;              // a signal during the check or the comparison
+    bool rowCompleted = false;         // the check had completed when it came
+    bool isCheck = false;              // --check: the output is the check's lines
 };
 
 // --check, --curve or --compare on the rows shown; the exit status when it
@@ -218,7 +226,7 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
     RowCommandOutput row;
     try {
         row = options.compare ? runCompareCommand(options, run.engine, run.doc, display, run.mode)
-                              : runRowCommand(options, run.engine, run.doc, display, run.mode);
+                              : runRowCommand(options, run.engine, run.doc, display, run.mode, &interruptFlag());
     } catch (const std::bad_alloc&) {
         std::fputs(kOutOfMemory, stderr);
         return kExitRunFailed;
@@ -232,7 +240,18 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
     }
     out.text = std::move(row.text);
     out.rowMessage = std::move(row.message);
-    out.rowStoppedBy = interruptSignal();
+    out.isCheck = !options.compare && options.checkRow > 0;
+    // The check and the comparison stop at a signal as the run does and
+    // print what they have; one that came as the check ended stopped nothing.
+    if (const int signal = interruptSignal()) {
+        out.rowStoppedBy = signal;
+        out.rowCompleted = row.completed && !options.compare;
+        if (out.isCheck)
+            out.rowMessage += out.rowCompleted ? std::string("; ") + interruptName(signal) +
+                                                     " came once the check had completed: the check is complete"
+                                               : std::string("; stopped by ") + interruptName(signal) +
+                                                     ": the check is incomplete";
+    }
     return std::nullopt;
 }
 
@@ -286,13 +305,15 @@ std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run,
 int writeRun(const CliOptions& options, const FinishedRun& run, const RunOutput& out)
 {
     // After a stop the signals end the program again; one that comes after
-    // a complete run cuts the output.
+    // a complete run (and check) cuts the output.
     const int stoppedBy = run.stoppedBy;
+    const int signalled = run.signalled;
     const int rowStoppedBy = out.rowStoppedBy;
     std::string reason;
-    const WriteOutcome written = writeStandardOutput(out.text, reason, [stoppedBy, rowStoppedBy] {
-        return stoppedBy == 0 && rowStoppedBy == 0 && interrupted();
-    });
+    std::size_t writtenBytes = 0;
+    const bool cutAllowed = signalled == 0 && rowStoppedBy == 0;
+    const WriteOutcome written = writeStandardOutput(
+        out.text, reason, [cutAllowed] { return cutAllowed && interrupted(); }, &writtenBytes);
     const int cutBy = written == WriteOutcome::Cut ? interruptSignal() : 0;
     stopWatchingInterrupts();
     if (written == WriteOutcome::Failed) {
@@ -307,20 +328,31 @@ int writeRun(const CliOptions& options, const FinishedRun& run, const RunOutput&
         std::fprintf(stderr, "bexorel-cli: warning: %s holds no events\n",
                      options.file == "-" ? "standard input" : options.file.c_str());
     const RunStats& s = out.counts;
+    const bool lateSignal = signalled != 0 && stoppedBy == 0;
     std::fprintf(stderr, "Computed variants: %u, stored: %u, skipped: %llu, in %.2f s%s%s%s\n", s.variantsTried,
                  s.variantsStored, static_cast<unsigned long long>(s.variantsSkipped), seconds,
-                 stoppedBy ? "; stopped by " : "", stoppedBy ? interruptName(stoppedBy) : "",
-                 stoppedBy ? ": the set of results is incomplete" : "");
+                 stoppedBy ? "; stopped by " : lateSignal ? "; " : "",
+                 stoppedBy || lateSignal ? interruptName(signalled) : "",
+                 stoppedBy    ? ": the set of results is incomplete"
+                 : lateSignal ? " came once the run had completed: the set of results is complete"
+                              : "");
     if (!out.rowMessage.empty()) std::fprintf(stderr, "%s\n", out.rowMessage.c_str());
     if (rowStoppedBy) {
-        std::fprintf(stderr, "bexorel-cli: stopped by %s: the figures are incomplete\n", interruptName(rowStoppedBy));
+        if (!out.rowCompleted)
+            std::fprintf(stderr, "bexorel-cli: stopped by %s: the figures are incomplete\n",
+                         interruptName(rowStoppedBy));
         return stoppedStatus(rowStoppedBy);
     }
     if (cutBy) {
-        std::fprintf(stderr, "bexorel-cli: the output was cut by %s at the end of a row\n", interruptName(cutBy));
+        // What was cut: the output before its first line, or after a whole
+        // row (a line of the check's text).
+        std::fprintf(stderr, "bexorel-cli: the output was cut by %s %s\n", interruptName(cutBy),
+                     writtenBytes == 0 ? "before any of it was written"
+                     : !out.isCheck    ? "at the end of a row"
+                                       : "at the end of a line");
         return stoppedStatus(cutBy);
     }
-    return stoppedBy ? stoppedStatus(stoppedBy) : kExitDone;
+    return signalled ? stoppedStatus(signalled) : kExitDone;
 }
 
 // Read, run, write.
@@ -334,7 +366,7 @@ int runUnguarded(const std::vector<std::string>& args, const RunEntry& entry)
     if (!doc) return kExitUsage;
 
     auto engine = std::make_unique<Engine>();
-    FinishedRun run{std::move(*doc), options->kelly ? StakingMode::Kelly : StakingMode::Regular, *engine, {}, {}, 0, 0};
+    FinishedRun run{std::move(*doc), options->kelly ? StakingMode::Kelly : StakingMode::Regular, *engine, {}, {}, 0, 0, 0};
     // Watched until the results are written: a signal after the run cuts
     // the output at the end of a row.
     watchInterrupts(*engine);

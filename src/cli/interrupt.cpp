@@ -12,7 +12,7 @@ constexpr int kWatchedCount = sizeof kWatched / sizeof kWatched[0];
 
 Engine* g_engine = nullptr;
 volatile std::sig_atomic_t g_signal = 0;
-std::atomic<bool> g_stop{false};
+std::atomic<bool> g_flag{false};
 // What each signal did before watchInterrupts; those that were ignored are
 // left ignored.
 struct sigaction g_before[kWatchedCount];
@@ -29,7 +29,7 @@ extern "C" void onInterrupt(int signal)
     // sigaction. The signal mask keeps the other two out meanwhile.
     if (g_signal == 0) g_signal = signal;
     restoreBefore();
-    g_stop.store(true);
+    g_flag.store(true);
     if (g_engine) g_engine->stop();
 }
 
@@ -41,7 +41,7 @@ void watchInterrupts(Engine& engine)
     if (g_watching) stopWatchingInterrupts();
     g_engine = &engine;
     g_signal = 0;
-    g_stop.store(false);
+    g_flag.store(false);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sa.sa_flags = SA_RESTART;
@@ -53,11 +53,11 @@ void watchInterrupts(Engine& engine)
     g_watching = true;
 }
 
+const std::atomic<bool>& interruptFlag() { return g_flag; }
+
 int interruptSignal() { return g_signal; }
 
 bool interrupted() { return g_signal != 0; }
-
-const std::atomic<bool>& interruptStop() { return g_stop; }
 
 void stopWatchingInterrupts()
 {

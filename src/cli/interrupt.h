@@ -16,12 +16,14 @@ namespace bexorel {
 // program.
 void watchInterrupts(Engine& engine);
 
+// Set by the first of the signals, for work that has a stop flag of its own
+// (the plan check or the comparison after the run, as its Stop button is in
+// the window); cleared by watchInterrupts.
+const std::atomic<bool>& interruptFlag();
+
 // The first of the signals that came since watchInterrupts; 0 when none did.
 int interruptSignal();
 bool interrupted();
-// Set by the first of the signals: the stop of a check or a comparison that
-// runs after the engine's run, as its Stop button is in the window.
-const std::atomic<bool>& interruptStop();
 
 // The signals take their action from before watchInterrupts again (the
 // run and its output are over).

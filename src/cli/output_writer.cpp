@@ -58,11 +58,13 @@ std::size_t stretchEnd(std::string_view text, std::size_t from)
 
 }  // namespace
 
-WriteOutcome writeStandardOutput(std::string_view text, std::string& reason, const std::function<bool()>& cut)
+WriteOutcome writeStandardOutput(std::string_view text, std::string& reason, const std::function<bool()>& cut,
+                                 std::size_t* written)
 {
     std::size_t done = 0;
     int err = 0;
     while (done < text.size()) {
+        if (written) *written = done;
         if (cut && cut()) {
             ::close(STDOUT_FILENO);
             return WriteOutcome::Cut;
@@ -71,6 +73,7 @@ WriteOutcome writeStandardOutput(std::string_view text, std::string& reason, con
         if (!writeAll(text.substr(done, end - done), err)) return failed(reason, err);
         done = end;
     }
+    if (written) *written = done;
     // Some file systems report a failed write only at the close.
     if (::close(STDOUT_FILENO) != 0 && errno != EINTR) return failed(reason, errno);
     return WriteOutcome::Written;

@@ -16,8 +16,8 @@ enum class WriteOutcome { Written, Cut, Failed };
 // gone away (EPIPE) ends the program quietly, as SIGPIPE does, and never
 // returns. When `cut` is given it is asked before the text and after each
 // stretch of whole lines: once it says yes, the writing ends there (Cut),
-// at the end of a line.
+// at the end of a line. `written`, when given, gets the bytes written.
 WriteOutcome writeStandardOutput(std::string_view text, std::string& reason,
-                                 const std::function<bool()>& cut = {});
+                                 const std::function<bool()>& cut = {}, std::size_t* written = nullptr);
 
 }  // namespace bexorel

@@ -121,6 +121,7 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
     finalSearches_.store(false, std::memory_order_relaxed);
     finalCount_.total.store(0, std::memory_order_relaxed);
     finalCount_.done.store(0, std::memory_order_relaxed);
+    completed_ = false;
     try {
         if (threads == 1)
             enumerateSequential(progress);
@@ -134,9 +135,15 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
         }
         throw;
     }
+    completed_ = state.running.load();
     finalSearches_.store(true, std::memory_order_relaxed);
     if (roundsPending_) {
-        completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_, &finalCount_);
+        // The searches of the records stored are finished after a stop too,
+        // since the records stay; a stop hurries them on every processor,
+        // however few threads the run had. The records are the same on any
+        // threads.
+        completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_, &finalCount_, &state.running,
+                              availableProcessors());
         roundsPending_ = false;
     }
 }

@@ -129,6 +129,10 @@ public:
 
     // Clears running; the enumeration unwinds and stores nothing more.
     void stop() { state.running.store(false); }
+    // The last enumeration tried every variant: no stop came before its
+    // walk and its commits were done (a stop in the searches left for the
+    // end changes no record).
+    bool runCompleted() const { return completed_; }
 
     // Seams for tests: how the threads of a parallel run start, and a
     // call at each of their batches.
@@ -170,6 +174,7 @@ private:
     SearchCount finalCount_;
     long double minStake_ = 0;
     std::uint64_t skipped_ = 0;
+    bool completed_ = false;
 };
 
 }  // namespace bexorel

@@ -13,7 +13,8 @@
 namespace bexorel {
 
 void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
-                           unsigned threads, SearchCount* counted)
+                           unsigned threads, SearchCount* counted, const std::atomic<bool>* running,
+                           unsigned stoppedThreads)
 {
     std::vector<std::uint32_t> pending;
     for (std::uint32_t i = 1; i <= count; ++i)
@@ -27,9 +28,8 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
     std::atomic<std::size_t> next{0};
     std::atomic<bool> raised{false};
     // No run flag: a search left for later is finished even after a Stop,
-    // since its record stays in the table.
-    auto work = [&] {
-        std::feclearexcept(kArithmeticErrors);  // a new thread may start with its creator's flags
+    // since its record stays in the table. `between` runs after each search.
+    const auto search = [&](const auto& between) {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < pending.size();) {
             completeRounds(table[pending[i]], params);
             if (counted) counted->done.fetch_add(1, std::memory_order_relaxed);
@@ -37,20 +37,37 @@ void completePendingRounds(VariantTable& table, std::uint32_t count, const Evalu
                 raised.store(true, std::memory_order_relaxed);
                 std::feclearexcept(kArithmeticErrors);
             }
+            between();
         }
     };
+    auto work = [&] {
+        std::feclearexcept(kArithmeticErrors);  // a new thread may start with its creator's flags
+        search([] {});
+    };
     const std::size_t wanted = deferredSearchThreads(threads, pending.size());
+    const std::size_t stoppedWanted =
+        running ? std::max<std::size_t>(deferredSearchThreads(stoppedThreads, pending.size()), wanted) : wanted;
     {
-        ThreadCrew helpers(wanted - 1, {});
-        while (helpers.size() + 1 < wanted)
-            if (!helpers.start({}, work)) break;
+        ThreadCrew helpers(stoppedWanted - 1, {});
+        const auto startHelpers = [&](std::size_t upTo) {
+            while (helpers.size() + 1 < upTo)
+                if (!helpers.start({}, work)) break;
+        };
+        startHelpers(running && !running->load() ? stoppedWanted : wanted);
         // The calling thread may be amid a run (a display asked for at a
         // progress point): its run flag and its flags are set aside.
         std::fenv_t env;
         std::feholdexcept(&env);
         const std::atomic<bool>* const runFlag = tl_runFlag;
         tl_runFlag = nullptr;
-        work();
+        // It looks at the run flag between its searches and calls in more
+        // threads once the flag is cleared.
+        bool hurried = helpers.size() + 1 >= stoppedWanted;
+        search([&] {
+            if (hurried || running->load()) return;
+            hurried = true;
+            startHelpers(stoppedWanted);
+        });
         tl_runFlag = runFlag;
         std::fesetenv(&env);
     }  // joined here

@@ -35,8 +35,11 @@ inline unsigned deferredSearchThreads(unsigned threads, std::size_t records)
 // `threads` threads, the calling one among them (threads that cannot be
 // started are done without). Throws std::logic_error when a search raises
 // an arithmetic error, which the evaluation had ruled out before leaving it.
-// `counted`, when given, follows the searches.
+// `counted`, when given, follows the searches. Once `running` (when given)
+// is cleared, the searches left go on `stoppedThreads` threads where that is
+// more: a stopped run has no use for the thread policy of its work.
 void completePendingRounds(VariantTable& table, std::uint32_t count, const EvaluationParams& params,
-                           unsigned threads, SearchCount* counted = nullptr);
+                           unsigned threads, SearchCount* counted = nullptr,
+                           const std::atomic<bool>* running = nullptr, unsigned stoppedThreads = 0);
 
 }  // namespace bexorel

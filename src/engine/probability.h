@@ -146,10 +146,36 @@ inline void hypergeometricSums(const long double (&a)[3], const long double (&b)
     sums[2] = on2 ? sumOn(t2, s2, j2, steps, a[2], b[2], z, endOnError) : s2;
 }
 
-// The factor of the reach probability's series, with ln p and ln(1 - p).
-inline long double reachFactor(long double n, long double k, long double lnP, long double ln1mP)
+// ln of the factor of the reach probability's series, with ln p and ln(1 - p).
+inline long double logReachFactor(long double n, long double k, long double lnP, long double ln1mP)
 {
-    return expl(logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP);
+    return logGamma(n + 1) - logGamma(k) - logGamma(n - k + 2) + k * lnP + (n - k + 1) * ln1mP;
+}
+
+// Bound on ln of the whole series below which none of its values can overflow.
+constexpr long double kSeriesSafeLog = 11300;
+
+// True when t times the series in (a, b, z) is sure to come out below e^-50,
+// so that 1 - t * sum is exactly 1, with no value of the series overflowing:
+// the series need not be summed. Only a series whose terms do not fall at
+// z = 1 (a >= b) runs long, some (a - b + 1) 1e7 terms, and there:
+// - at z = 1 the sum up to term J is (T_J (a + J) - (b - 1)) / (a - b + 1),
+//   T_J = (a)_J / (b)_J >= 1, so with b >= 1 the stop rule ends it by
+//   J = (a - b + 1) 1e7, and a z in [0, 1] ends it no later, on a smaller sum;
+// - ln T_J <= (a - b) ln(a + J) - ln Gamma(a) + ln Gamma(b), since the digamma
+//   function lies below ln; J is taken twice as large, and e more, for the
+//   rounding of the terms and of logGamma.
+// Its own steps raise none of the errors for arguments that pass its tests.
+// (A series of more than some 1e13 terms, whose rounding the bound does not
+// hold, would run for days: no run that ends is changed.)
+inline bool seriesNegligible(long double logT, long double a, long double b, long double z)
+{
+    if (!(b >= 1 && a >= b && a < 1e300L && z >= 0 && z <= 1 && logT < 0)) return false;
+    const long double m = a - b + 1;
+    const long double lnLast = logl(a + 2e7L * m);
+    const long double logSum = (a - b) * lnLast - (logGamma(a) - logGamma(b)) + lnLast - logl(m) + 1;
+    // A term times j + a, before its division, stays below e^(logSum + lnLast).
+    return logSum + lnLast < kSeriesSafeLog && logT + logSum < -50;
 }
 
 // The incomplete-beta core shared by both forms of the reach probability,
@@ -157,7 +183,9 @@ inline long double reachFactor(long double n, long double k, long double lnP, lo
 inline long double reachFromSuccesses(long double n, long double k, long double p, long double lnP,
                                       long double ln1mP, bool endOnError = false)
 {
-    long double t = reachFactor(n, k, lnP, ln1mP);
+    const long double logT = logReachFactor(n, k, lnP, ln1mP);
+    const long double t = expl(logT);
+    if (seriesNegligible(logT, n + 1, n - k + 2, 1 - p)) return 1;
     return 1 - t * hypergeometricSum(n + 1, n - k + 2, 1 - p, endOnError);
 }
 
@@ -271,9 +299,14 @@ private:
             if (Clamped && !(n >= 1)) n = 1;
             const long double k = Clamped ? clampedSuccesses(n, x[i]) : unclampedSuccesses(n, x[i]);
             needLogsOfP();
-            t[i] = reachFactor(n, k, lnP_, ln1mP_);
+            const long double logT = logReachFactor(n, k, lnP_, ln1mP_);
+            t[i] = expl(logT);
             a[i] = n + 1;
             b[i] = n - k + 2;
+            if (seriesNegligible(logT, a[i], b[i], 1 - p_)) {
+                series[i] = false;
+                out[i] = 1;
+            }
         }
         long double sums[3];
         if (series[0] && series[1] && series[2]) {

@@ -303,7 +303,12 @@ void RunProgress::begin(const Engine& engine, unsigned threads)
     end();
     engine_ = &engine;
     searchThreads_ = threads == 0 ? 1 : threads;
-    started_ = Clock::now();
+    {
+        std::lock_guard lock(m_);
+        started_ = now();
+        pausedSeconds_ = 0;
+        paused_ = false;
+    }
     tried_.store(0);
     finalSeen_ = false;
     retimed_ = 0;
@@ -335,9 +340,9 @@ void RunProgress::atProgressPoint(std::uint32_t tried)
     if (!engine_ || engine_->params.mode != StakingMode::Kelly || !planned_.load(std::memory_order_acquire)) return;
     const FinalSearchForecast& f = plan_.finalSearches;
     if (f.timed.empty() || engine_->inFinalSearches()) return;
-    const auto now = Clock::now();
-    if (retimed_ > 0 && std::chrono::duration<double>(now - lastRetimed_).count() < kRetimeEverySeconds) return;
-    lastRetimed_ = now;
+    const auto at = now();
+    if (retimed_ > 0 && std::chrono::duration<double>(at - lastRetimed_).count() < kRetimeEverySeconds) return;
+    lastRetimed_ = at;
     // One of the searches the plan timed, again on this thread: the final
     // searches run here and on threads like it, whose speed may not be the
     // planner's.
@@ -359,7 +364,8 @@ ProgressEstimate RunProgress::read()
 {
     if (!engine_ || !planned_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(m_);
-    ProgressSample s = walkSample(plan_, since(started_), tried());
+    const double elapsed = runSecondsLocked();
+    ProgressSample s = walkSample(plan_, elapsed, tried());
     s.kelly = engine_->params.mode == StakingMode::Kelly;
     if (s.kelly) {
         const FinalSearchForecast& f = plan_.finalSearches;
@@ -370,9 +376,9 @@ ProgressEstimate RunProgress::read()
     if (s.inFinalSearches) {
         if (!finalSeen_) {
             finalSeen_ = true;
-            finalStarted_ = Clock::now();
+            finalStarted_ = elapsed;
         }
-        s.finalSince = since(finalStarted_);
+        s.finalSince = elapsed - finalStarted_;
         const SearchCount& c = engine_->finalSearchCount();
         const std::uint32_t total = c.total.load(std::memory_order_relaxed);
         const double done = total ? static_cast<double>(c.done.load(std::memory_order_relaxed)) / total : 0;
@@ -383,6 +389,34 @@ ProgressEstimate RunProgress::read()
     if (e.share < 0) return e;
     if (s.elapsed < kQuietSeconds) e.secondsLeft = -1;
     return e;
+}
+
+void RunProgress::pause()
+{
+    std::lock_guard lock(m_);
+    if (paused_) return;
+    paused_ = true;
+    pausedAt_ = now();
+}
+
+void RunProgress::resume()
+{
+    std::lock_guard lock(m_);
+    if (!paused_) return;
+    paused_ = false;
+    pausedSeconds_ += std::chrono::duration<double>(now() - pausedAt_).count();
+}
+
+double RunProgress::runSeconds()
+{
+    std::lock_guard lock(m_);
+    return runSecondsLocked();
+}
+
+double RunProgress::runSecondsLocked() const
+{
+    const Clock::time_point until = paused_ ? pausedAt_ : now();
+    return std::chrono::duration<double>(until - started_).count() - pausedSeconds_;
 }
 
 void RunProgress::end()

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -131,8 +132,11 @@ std::string timeLeftText(double seconds);
 
 // Follows one run: begin() once the run has begun, atProgressPoint() at its
 // progress points, read() from any thread, end() when the run is over.
+// While the run is paused (a question to the user holds it) its clock stands.
 class RunProgress {
 public:
+    using Clock = std::chrono::steady_clock;
+
     RunProgress() = default;
     ~RunProgress() { end(); }
     RunProgress(const RunProgress&) = delete;
@@ -151,13 +155,26 @@ public:
     // Stops the planning and forgets the run.
     void end();
 
+    // The clock stands from pause() to resume(), from any thread; a second
+    // pause before the resume changes nothing.
+    void pause();
+    void resume();
+    // The run's seconds so far, its pauses left out.
+    double runSeconds();
+    // Whether the plan of the work is there (read() gives a share once the
+    // run has tried a candidate).
+    bool planned() const { return planned_.load(std::memory_order_acquire); }
+    // The clock read, for tests: the steady clock unless set (before begin()).
+    void setClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+
     static constexpr unsigned kMaxPlanThreads = 16;
     // Seconds of a run before the time left is shown.
     static constexpr double kQuietSeconds = 3;
 
 private:
-    using Clock = std::chrono::steady_clock;
-    double since(Clock::time_point t) const { return std::chrono::duration<double>(Clock::now() - t).count(); }
+    Clock::time_point now() const { return clock_ ? clock_() : Clock::now(); }
+    // runSeconds with m_ held.
+    double runSecondsLocked() const;
 
     const Engine* engine_ = nullptr;
     unsigned searchThreads_ = 1;
@@ -177,8 +194,13 @@ private:
     double runSeconds_ = 0;
     double planSeconds_ = 0;
     bool finalSeen_ = false;
-    Clock::time_point finalStarted_;
+    double finalStarted_ = 0;  // run seconds
     SmoothedEstimate estimate_;
+    // The pauses: their seconds before the current one, and its start.
+    double pausedSeconds_ = 0;
+    bool paused_ = false;
+    Clock::time_point pausedAt_;
+    std::function<Clock::time_point()> clock_;
 };
 
 }  // namespace bexorel

@@ -49,6 +49,7 @@ PlanChartData planChartData(const CheckInput& input, const CheckResults* results
     d.confidence = static_cast<double>(input.run.confidence);
     d.tableRounds = input.variant.reliableRounds;
     if (!results) return d;
+    d.stopped = !results->completed;
     d.minStakeFund = static_cast<double>(results->minimumLevel);
     d.exactRounds = results->exact.roundsForConfidence > 0 ? results->exact.roundsForConfidence : 0;
     d.exactReached.assign(results->exact.reachedBy.begin(), results->exact.reachedBy.end());

@@ -35,6 +35,9 @@ struct PlanChartData {
     // (index 0 is round 0): exactly, and as simulated (empty before it has run).
     std::vector<double> exactReached;
     std::vector<double> simulatedReached;
+    // The check was stopped before its end: a simulation it did not finish
+    // is left out.
+    bool stopped = false;
 };
 
 // The last round the charts show: a tenth past the round by which all but a

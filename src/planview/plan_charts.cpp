@@ -111,8 +111,10 @@ double at(const std::vector<double>& values, int n)
 void fillFanChart(QChart& chart, const PlanChartData& data)
 {
     clear(chart);
-    setUpChart(chart, QStringLiteral("Fund by round (simulated, log scale)"));
     const FanPoints& fan = data.fan;
+    setUpChart(chart, !data.stopped    ? QStringLiteral("Fund by round (simulated, log scale)")
+                      : fan.round.empty() ? QStringLiteral("Fund by round: STOPPED before the simulation's end, no fan")
+                                          : QStringLiteral("Fund by round (simulated, log scale); check STOPPED before its end"));
     const double last = shownLastRound(data);
     // The scale holds the fan, the start, the target and the minimum-stake level.
     double low = data.fund, high = data.target;
@@ -175,7 +177,10 @@ void fillFanChart(QChart& chart, const PlanChartData& data)
 void fillRoundsChart(QChart& chart, const PlanChartData& data)
 {
     clear(chart);
-    setUpChart(chart, QStringLiteral("Target reached by round: exact (model's round), simulated (real round)"));
+    setUpChart(chart, !data.stopped ? QStringLiteral("Target reached by round: exact (model's round), simulated (real round)")
+                      : data.simulatedReached.empty()
+                          ? QStringLiteral("Target reached by round: exact (model's round) only; STOPPED before the simulation's end")
+                          : QStringLiteral("Target reached by round: exact, simulated; check STOPPED before its end"));
     const double last = shownLastRound(data);
     const auto curve = [&](const std::vector<double>& reached, const QString& name, const QPen& pen) {
         if (reached.empty()) return;

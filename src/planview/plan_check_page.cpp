@@ -200,7 +200,8 @@ bool PlanCheckWindow::printPage(QPrinter& printer)
     if (!painter.begin(&printer)) return false;
     painter.setPen(Qt::black);
     painter.setFont(pointFont(QStringLiteral("Arial"), 14));
-    const QString heading = QString::fromUtf8("Plan check \u2014 ") + QString::fromStdString(subject_->input.variant.label);
+    const QString heading = QString::fromUtf8("Plan check \u2014 ") + QString::fromStdString(subject_->input.variant.label) +
+                            (results_->completed ? QString() : QStringLiteral(": STOPPED before its end"));
     QFontMetricsF titleMetrics(painter.font(), painter.device());
     painter.drawText(QPointF(0, titleMetrics.ascent()), heading);
     double y = titleMetrics.lineSpacing() * 1.5;

@@ -310,7 +310,7 @@ void PlanCheckWindow::onCheckEnded(int check, bool stopped, const QString& error
         results_ = std::move(out);
         showResults();
         if (stopped || !results_->completed)
-            showMessage("Stopped: the figures are those of the paths and rounds done so far", true);
+            showMessage("Stopped before the end: the simulated figures it did not finish are left out", true);
         else
             showMessage(QStringLiteral("Checked %1 paths, seed %2, horizon %3 rounds")
                             .arg(results_->settings.paths)

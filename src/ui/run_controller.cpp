@@ -125,6 +125,8 @@ void RunController::deliverFinished()
 
 void RunController::hold()
 {
+    // The time the run is held is not the run's: its clock stands meanwhile.
+    progress_.pause();
     std::lock_guard lock(holdMutex_);
     held_ = true;
 }
@@ -136,6 +138,7 @@ void RunController::release()
         held_ = false;
     }
     holdChanged_.notify_all();
+    progress_.resume();
 }
 
 void RunController::waitWhileHeld()

@@ -41,7 +41,7 @@ public:
     void requestSort(SortKey key) { pendingKey_.store(key); }
 
     // While held, the run waits at its next progress point (a question
-    // about ending the run is open).
+    // about ending the run is open), and its progress's clock stands.
     void hold();
     void release();
 

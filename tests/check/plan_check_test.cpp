@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -164,6 +165,40 @@ TEST(PlanCheck, ProgressAndStop)
     const CheckResults stopped = runPlanCheck(smallInput(), s, [&](std::uint64_t, std::uint64_t) { stop = true; }, &stop);
     EXPECT_FALSE(stopped.completed);
     EXPECT_NE(checkText(smallInput(), stopped, CheckTextFormat::Table).find("STOPPED"), std::string::npos);
+}
+
+// A check stopped amid its simulation says so first and shows none of the
+// figures of its paths under way, which would read as a plan that rarely
+// reaches the target; its exact figures are whole and stay. A complete
+// check carries no such mark.
+TEST(PlanCheck, AStoppedCheckSaysSoAndShowsNoSimulatedFigure)
+{
+    CheckSettings s;
+    s.paths = 20000;
+    s.sensitivityPaths = 500;
+    s.threads = 2;
+    const CheckResults whole = runPlanCheck(smallInput(), s);
+    ASSERT_TRUE(whole.completed);
+    std::atomic<bool> stop{false};
+    const CheckResults stopped = runPlanCheck(smallInput(), s, [&](std::uint64_t done, std::uint64_t) {
+        if (done >= 10) stop = true;
+    }, &stop);
+    ASSERT_FALSE(stopped.completed);
+    EXPECT_EQ(stopped.simulation.paths, 0u);
+    EXPECT_TRUE(stopped.fan.empty());
+    for (const SensitivityRow& row : stopped.sensitivity) EXPECT_EQ(row.simulation.paths, 0u);
+    EXPECT_EQ(stopped.exact.reachedBy, whole.exact.reachedBy);
+
+    const std::string table = checkText(smallInput(), stopped, CheckTextFormat::Table);
+    EXPECT_EQ(table.rfind("STOPPED before the end: the simulated figures are left out", 0), 0u) << table;
+    EXPECT_EQ(table.find(" .. "), std::string::npos) << table;  // no interval of a simulation
+    EXPECT_NE(table.find(checkText(smallInput(), whole, CheckTextFormat::Table).substr(0, 30)), std::string::npos);
+    const std::string tsv = checkText(smallInput(), stopped, CheckTextFormat::Tsv);
+    EXPECT_EQ(tsv.find("\nsimulated\t"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("check\tcompleted\tfalse\n"), std::string::npos);
+    EXPECT_NE(checkText(smallInput(), stopped, CheckTextFormat::Json).find("\"simulated\": null,"), std::string::npos);
+    for (const CheckTextFormat f : {CheckTextFormat::Table, CheckTextFormat::Tsv, CheckTextFormat::Json})
+        EXPECT_EQ(checkText(smallInput(), whole, f).find("STOPPED"), std::string::npos);
 }
 
 }  // namespace

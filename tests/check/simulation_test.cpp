@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -28,21 +29,31 @@ long double reachedBy(const SimulationFigures& f, int n)
     return static_cast<long double>(sum) / static_cast<long double>(f.paths);
 }
 
+// Fair 1.6, Line 2, x = 0.75: G = 1.25, every value exact in a single;
+// without a minimum stake, from 100 to 1000.
+const CheckVariant kOneGroup = variantOf({{{1.6L, 2.0L}}}, 0.75f);
+const CheckRun kOneGroupRun{100, 1000, 0, 0.9L, StakingMode::Regular};
+
+SimulationSetup oneGroupSetup(int horizon, unsigned threads)
+{
+    SimulationSetup s;
+    s.paths = 40000;
+    s.seed = 7;
+    s.stakeUnit = 1e-6L;
+    s.horizon = horizon;
+    s.threads = threads;
+    s.confidence = kOneGroupRun.confidence;
+    return s;
+}
+
 // One group and a minimum stake that never binds: the real round is the
 // model's, and the simulation agrees with the exact first passage within
 // its own statistics at every round.
 TEST(Simulation, OneGroupAgreesWithTheExactFigures)
 {
-    // Fair 1.6, Line 2, x = 0.75: G = 1.25, every value exact in a single.
-    const CheckVariant v = variantOf({{{1.6L, 2.0L}}}, 0.75f);
-    const CheckRun run{100, 1000, 0, 0.9L, StakingMode::Regular};
-    SimulationSetup s;
-    s.paths = 40000;
-    s.seed = 7;
-    s.stakeUnit = 1e-6L;
-    s.horizon = 400;
-    s.threads = 3;
-    s.confidence = run.confidence;
+    const CheckVariant& v = kOneGroup;
+    const CheckRun& run = kOneGroupRun;
+    const SimulationSetup s = oneGroupSetup(400, 3);
     const SimulationOutput out = simulatePaths(realPlan(v), run, s);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.figures.stoppedAtMinimum.value, 0);
@@ -141,6 +152,41 @@ TEST(Simulation, ReportsAllItsWork)
             EXPECT_EQ(units, simulationWork(twoGroupsSetup(threads, AtMinimum::Stop, roundByRound)))
                 << threads << " threads, round by round from " << roundByRound;
         }
+    }
+}
+
+// The work reported follows the work left, not the rounds to the horizon:
+// a simulation stopped once it has reported a share q of its work has ended
+// some q of its paths, though they end long before its horizon (the few
+// still under way hold the rest). Without a minimum stake a path ends only
+// at the target.
+TEST(Simulation, ReportedWorkFollowsThePathsLeft)
+{
+    const CheckVariant& v = kOneGroup;
+    const CheckRun& run = kOneGroupRun;
+    SimulationSetup s = oneGroupSetup(4000, 1);
+    s.fan = true;
+    const SimulationOutput whole = simulatePaths(realPlan(v), run, s);
+    ASSERT_TRUE(whole.completed);
+    EXPECT_GT(whole.figures.rounds95.value, 0);
+    EXPECT_LT(whole.figures.rounds95.value, s.horizon / 8);
+    const auto total = static_cast<long double>(simulationWork(s));
+    for (const long double q : {0.25L, 0.5L, 0.75L, 0.9L}) {
+        SCOPED_TRACE(static_cast<double>(q));
+        std::atomic<bool> stop{false};
+        std::uint64_t units = 0;
+        const SimulationOutput part = simulatePaths(realPlan(v), run, s, [&](std::uint64_t u) {
+            units += u;
+            if (static_cast<long double>(units) >= q * total) stop = true;
+        }, &stop);
+        ASSERT_FALSE(part.completed);
+        std::uint64_t ended = 0;
+        for (const std::uint64_t at : part.figures.reachedAt) ended += at;
+        const long double share = static_cast<long double>(ended) / static_cast<long double>(s.paths);
+        // A report holds a few blocks of paths; the paths under way have run
+        // at most a window of rounds past rounds95, an eighth of the horizon.
+        EXPECT_LE(share, q + 0.02L);
+        EXPECT_GE(share, q - 0.15L);
     }
 }
 

@@ -270,3 +270,38 @@ TEST(CliSignals, AClosedPipeEndsTheProgramQuietly)
         std::remove(err.c_str());
     }
 }
+
+TEST(CliSignals, ASignalDuringTheCheckStopsItAndPrintsWhatItHasWithTheStoppedMarkAbove)
+{
+    // Ten million paths of the demo's first row run for half a minute and
+    // more; the run before them takes a hundredth of a second, so the signal
+    // lands in the check.
+    for (const StopSignal& stop : kStopSignals) {
+        SCOPED_TRACE(stop.name);
+        const std::string out = scratchPath("check.out");
+        const std::string err = scratchPath("check.err");
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = spawnCli({"--threads", "2", "--check", "1", "--paths", "10000000", DEMO_FILE}, outFd, err);
+        ::close(outFd);
+        ASSERT_TRUE(waitUntilCatching(pid, stop.signal)) << readFile(err);
+        ::usleep(500 * 1000);
+        ASSERT_EQ(::kill(pid, stop.signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), stop.status);
+        const std::string text = readFile(out);
+        EXPECT_EQ(text.rfind("STOPPED before the end: the simulated figures are left out", 0), 0u) << text;
+        EXPECT_NE(text.find("\nPlan check of BD (regular)"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nSensitivity to the Fair odds\n"), std::string::npos) << text;
+        const std::string summary = readFile(err);
+        EXPECT_NE(summary.find("Computed variants: 81, stored: 40, skipped: 0, in "), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("the set of results is incomplete"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("cut"), std::string::npos) << summary;
+        EXPECT_NE(summary.find(std::string("; stopped by ") + stop.name + ": the check is incomplete\n"),
+                  std::string::npos)
+            << summary;
+        std::remove(out.c_str());
+        std::remove(err.c_str());
+    }
+}

@@ -37,6 +37,7 @@ while [ "$(run "$limit" version --version)" != 0 ]; do
   [ "$limit" -lt 200000 ] || { echo "bexorel-cli --version does not start under 200 MB"; exit 1; }
 done
 
+limit0=$limit
 run_failed=0 output_failed=0
 while :; do
   all=$(run "$limit" all --kelly --threads 1 --format csv --all "$work/eight.bxr")
@@ -59,6 +60,26 @@ while :; do
   limit=$((limit + 256))
   [ "$limit" -lt 400000 ] || { echo "no run fits in 400 MB"; exit 1; }
 done
+# The plan check on seven threads where one thread fits: where memory runs
+# out for the threads' work side by side it checks again on one thread, with
+# the same figures. Above the least limit of one thread by the 8 MB stack
+# that a thread of the run leaves reserved (the C library keeps the stacks
+# of threads that have ended) and 1 MB more, every limit fits.
+# Threads take stacks of the size ulimit -s gives.
+ulimit -s 8192
+"$cli" --threads 1 --check 1 "$work/eight.bxr" > "$work/check.expected" 2>/dev/null
+check_limit=$limit0
+while [ "$(run "$check_limit" check1 --threads 1 --check 1 "$work/eight.bxr")" != 0 ]; do
+  check_limit=$((check_limit + 1024))
+  [ "$check_limit" -lt 400000 ] || { echo "no check fits in 400 MB"; exit 1; }
+done
+for extra in 9216 13312 25600 41984; do
+  l=$((check_limit + extra))
+  status=$(run "$l" check7 --threads 7 --check 1 "$work/eight.bxr")
+  [ "$status" = 0 ] && cmp -s "$work/check.expected" "$work/check7.out" ||
+    { echo "ulimit -v $l, --check on seven threads: status $status"; cat "$work/check7.err"; exit 1; }
+done
+
 [ "$run_failed" -gt 0 ] && [ "$output_failed" -gt 0 ] ||
   { echo "limits that fail the run: $run_failed, the --all text: $output_failed"; exit 1; }
 echo "memory_limits: passed ($run_failed limits short for the run, $output_failed for the --all text, all fit in $limit KB)"

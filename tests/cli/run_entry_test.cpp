@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,4 +92,40 @@ TEST(CliRunEntry, CheckSettingsThatTheInputRefusesComeBeforeTheRun)
     EXPECT_NE(r.err.find("give a unit of at most"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("the run began"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+TEST(CliRunEntry, ASignalOnceTheRunHasTriedEveryVariantLeavesItComplete)
+{
+    // SIGTERM as the run's last searches go, after its walk: the run stops
+    // nothing and says it completed, whole, with the signal's status; one
+    // at its first progress point stops it.
+    const std::vector<std::string> args = {"--threads", "1", "--kelly", "--format", "json", fixture("eight.bxr")};
+    const auto signalled = [](bool atStart) {
+        return [atStart](Engine& engine, const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+                         unsigned threads, const std::function<void()>& begun) {
+            bool raised = false;
+            const ProgressFn atPoint = [&](std::uint32_t tried) {
+                if (atStart && !raised) {
+                    raised = true;
+                    ::raise(SIGTERM);
+                }
+                progress(tried);
+            };
+            const InputCheck check = engine.runAnalysis(texts, mode, atPoint, threads, begun);
+            if (!atStart) ::raise(SIGTERM);
+            return check;
+        };
+    };
+    const CliResult whole = inChild(args, {});
+    const CliResult late = inChild(args, signalled(false));
+    EXPECT_EQ(late.status, kExitTerminated);
+    EXPECT_EQ(late.out, whole.out);
+    EXPECT_NE(late.out.find("\"completed\": true"), std::string::npos);
+    EXPECT_NE(late.err.find("; SIGTERM came once the run had completed: the set of results is complete\n"),
+              std::string::npos)
+        << late.err;
+    const CliResult early = inChild(args, signalled(true));
+    EXPECT_EQ(early.status, kExitTerminated);
+    EXPECT_NE(early.out.find("\"completed\": false"), std::string::npos);
+    EXPECT_NE(early.err.find("; stopped by SIGTERM: the set of results is incomplete\n"), std::string::npos) << early.err;
 }

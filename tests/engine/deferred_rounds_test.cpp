@@ -6,11 +6,13 @@
 // tables of runs that search every variant in order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/evaluation.h"
 #include "engine/probability.h"
@@ -201,6 +203,37 @@ TEST(DeferredRounds, CutsResortsAndStopsAtEveryThreadCount)
         EXPECT_GT(inOrder.stats.variantsTried, 6u * 65535u);
         expectSame(inOrder, runPlan(plan, false));
     }
+}
+
+// A stop that comes once every variant has been tried, amid the searches
+// left for the end (which then go on every processor), changes no record
+// and leaves a run that completed; a stop in the walk does not.
+TEST(DeferredRounds, AStopInTheFinalSearchesLeavesTheRunComplete)
+{
+    const InputTexts texts = eventsOf(10, "1.5", "5");
+    const RunResult whole = run(texts, StakingMode::Kelly, 1);
+    auto e = std::make_unique<Engine>();
+    ASSERT_EQ(e->checkInputs(texts).outcome, CheckOutcome::Accepted);
+    e->beginRun(StakingMode::Kelly);
+    std::atomic<bool> over{false};
+    std::thread stopper([&] {
+        while (!over.load() && !e->inFinalSearches()) std::this_thread::yield();
+        e->stop();
+    });
+    e->enumerate({}, 1);
+    over.store(true);
+    stopper.join();
+    EXPECT_TRUE(e->runCompleted());
+    e->finishRun();
+    RunResult stopped = tableOf(*e);
+    stopped.progress = whole.progress;  // not followed here
+    expectSame(whole, stopped);
+
+    auto early = std::make_unique<Engine>();
+    ASSERT_EQ(early->checkInputs(texts).outcome, CheckOutcome::Accepted);
+    early->beginRun(StakingMode::Kelly);
+    early->enumerate([&](std::uint32_t) { early->stop(); }, 1);
+    EXPECT_FALSE(early->runCompleted());
 }
 
 }  // namespace

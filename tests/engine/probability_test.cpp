@@ -44,6 +44,44 @@ TEST(HypergeometricSum, StopsWhenTheSeriesOverflows)
     EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW | FE_INVALID));
 }
 
+// A series whose sum times its factor cannot show beside 1 need not be
+// summed: where seriesNegligible says so, the summed value is exactly 1 and
+// raises no error. Such series run to (a - b + 1) 1e7 terms at z near 1.
+TEST(HypergeometricSum, NegligibleSeriesGiveExactlyOne)
+{
+    struct Case {
+        long double n, k, p;
+        bool negligible;
+    };
+    const Case cases[] = {
+        {1, 1, 1e-35L, true},    // 1e7 terms
+        {50, 1, 1e-60L, true},   // 1e7 terms
+        {40, 3, 1e-40L, true},   // 3e7 terms
+        {10, 6, 0.6L, false},    // 0.633103
+        {40, 3, 1e-12L, false},  // the sum times its factor shows
+        {40, 40, 1e-3L, false},  // p^40 to within the stop rule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << static_cast<double>(c.n) << ", k " << static_cast<double>(c.k)
+                                        << ", p " << static_cast<double>(c.p));
+        const long double lnP = logl(c.p), ln1mP = logl(1 - c.p);
+        const long double logT = logReachFactor(c.n, c.k, lnP, ln1mP);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const bool negligible = seriesNegligible(logT, c.n + 1, c.n - c.k + 2, 1 - c.p);
+        EXPECT_FALSE(errorPending());
+        EXPECT_EQ(negligible, c.negligible);
+        if (!negligible) continue;
+        const long double summed = 1 - expl(logT) * hypergeometricSum(c.n + 1, c.n - c.k + 2, 1 - c.p);
+        EXPECT_EQ(summed, 1);
+        EXPECT_FALSE(errorPending());
+        EXPECT_EQ(reachFromSuccesses(c.n, c.k, c.p), 1);
+    }
+    // The series of a Kelly search that runs to some 2.2e9 terms (224
+    // successes needed at p = 3.68e-9); the run that holds it is pinned.
+    const long double n = 224.3303261L, p = 3.6805e-9L;
+    EXPECT_TRUE(seriesNegligible(logReachFactor(n, n, logl(p), logl(1 - p)), n + 1, 2, 1 - p));
+}
+
 TEST(ReachProbability, SpecialCases)
 {
     const long double L = logl(3.0L);

@@ -238,6 +238,21 @@ TEST_F(PlanCheckWindowTest, StopEndsTheCheckAndANewCheckReplacesTheOneGoing)
     EXPECT_FALSE(window->results()->completed);
     EXPECT_EQ(window->results()->settings.seed, 7u);
     EXPECT_TRUE(window->message().startsWith("Stopped"));
+    // The figures, both charts and the page say so; no simulated figure is shown.
+    EXPECT_TRUE(window->figuresText().startsWith("STOPPED before the end")) << window->figuresText().toStdString();
+    EXPECT_TRUE(window->chartData().fan.round.empty());
+    EXPECT_TRUE(window->chartData().simulatedReached.empty());
+    for (const char* chart : {"FanChart", "RoundsChart"})
+        EXPECT_TRUE(window->findChild<PlanChartView*>(chart)->chart()->title().contains("STOPPED")) << chart;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("stopped.pdf");
+    test::printToPdf(printService.printer(), pdf);
+    dialogs.printAnswer = [](QPrintDialog&) { return true; };
+    button("PrintBut").click();
+    const QString text = QString::fromUtf8(test::runTool("pdftotext", {"-layout", pdf, "-"}));
+    EXPECT_TRUE(text.contains(": STOPPED before its end")) << text.toStdString();
+    EXPECT_TRUE(text.contains("STOPPED before the end: the simulated figures are left out")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fund by round: STOPPED")) << text.toStdString();
 }
 
 TEST_F(PlanCheckWindowTest, ClosingOrDestroyingTheWindowDuringACheckIsSafe)

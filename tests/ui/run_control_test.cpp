@@ -18,6 +18,7 @@
 
 #include "engine/thread_count.h"
 #include "ui/form_fixture.h"
+#include "ui/run_controller.h"
 #include "ui/run_progress_view.h"
 #include "ui/status_bar.h"
 
@@ -154,7 +155,15 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
     // Far enough into the run to have stored some variants.
     ASSERT_TRUE(QTest::qWaitFor([this] { return counter().toUInt() >= 20000; }, 60000));
     dialogs.answers = {false};
+    // While the question is open the run's clock stands.
+    RunProgress& progress = form->findChild<RunController*>()->progress();
+    dialogs.onQuestion = [&progress](const QString&) {
+        const double at = progress.runSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(progress.runSeconds(), at);
+    };
     form->StopButClick();
+    dialogs.onQuestion = {};
     EXPECT_EQ(dialogs.messages("question"), std::vector<QString>{"Stop computations?"});
     EXPECT_TRUE(dialogs.messages("warning").empty());
     EXPECT_TRUE(form->runInProgress());
