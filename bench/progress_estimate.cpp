@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/bench_inputs.h"
-#include "engine/run_progress.h"
+#include "report/run_progress.h"
 #include "engine/thread_count.h"
 
 using namespace bexorel;

@@ -30,10 +30,10 @@
 #include "cli/result_output.h"
 #include "document/events_text.h"
 #include "document/input_file.h"
-#include "engine/run_progress.h"
 #include "engine/thread_count.h"
 #include "cli/progress_line.h"
 #include "report/result_rows.h"
+#include "report/run_progress.h"
 #include "report/results_export.h"
 
 namespace bexorel {

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress of a run as the window's status bar and the runner's
+// progress line show it: the share of the work done and the time left. The
+// engine gives the shares (engine/work_share.h); the time left is taken
+// from them here, stage by stage: the walk of the variants, and in Kelly
+// mode the searches left for the end, whose bar starts again at 0.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "engine/work_share.h"
+#include "report/time_left.h"
+
+namespace bexorel {
+
+// Follows one run: begin() once the run has begun, atProgressPoint() at its
+// progress points, read() from any thread, end() when the run is over.
+class RunProgress {
+public:
+    // Starts planning the run's work on as many threads as the run has.
+    void begin(const Engine& engine, unsigned threads);
+    // On the thread that commits, at a progress point.
+    void atProgressPoint(std::uint32_t tried) { shares_.atProgressPoint(tried); }
+    // The estimate now, smoothed: the seconds left are shown only after
+    // the first seconds of a run.
+    ProgressEstimate read();
+    // The variants tried as last seen (the count the run shows).
+    std::uint32_t tried() const { return shares_.tried(); }
+    // Stops the planning and forgets the run.
+    void end() { shares_.end(); }
+
+    // Seconds of a run before the time left is shown.
+    static constexpr double kQuietSeconds = 3;
+
+private:
+    // The run's clock: seconds since begin().
+    double elapsedSeconds() const;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started_;
+    WorkShareFollower shares_;
+    std::mutex m_;  // guards the estimates
+    SmoothedEstimate walk_;
+    SmoothedEstimate finalSearches_;
+};
+
+}  // namespace bexorel
