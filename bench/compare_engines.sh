@@ -30,7 +30,7 @@ build() { c++ $flags -I"$1/src" "$1"/src/engine/*.cpp "$new/bench/table_digest.c
 build "$old" "$work/digest-old" &
 build "$new" "$work/digest-new" &
 wait
-[ -x "$work/digest-old" ] && [ -x "$work/digest-new" ]
+[ -x "$work/digest-old" ] && [ -x "$work/digest-new" ] || exit 1
 
 if [ -z "$runs" ]; then
     runs="$work/runs"

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
                     points.add(&tried, sizeof tried);
                     ++count;
                     if (sortAt != 0 && tried >= sortAt) {
-                        sortVariants(engine->table(), key, engine->table().variantCount);
+                        sortVariants(engine->table(), static_cast<SortKey>(key), engine->table().variantCount);
                         sortAt = 0;
                     }
                     if (stopAt != 0 && tried >= stopAt) engine->stop();

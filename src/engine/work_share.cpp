@@ -2,6 +2,8 @@
 #include "engine/work_share.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <system_error>
 
 #include "engine/candidate_weight.h"
@@ -54,10 +56,8 @@ public:
     {
         Tally& t = tallies.back();
         ++t.candidates;
-        t.weight += params_.mode == StakingMode::Regular
-                        ? regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb,
-                                                 params_.minStakeRatio, params_.logTargetRatio)
-                        : 1;
+        t.weight += regularCandidateWeight(cand.winProb, cand.lineSum, cand.minLineProb, params_.minStakeRatio,
+                                           params_.logTargetRatio);
     }
 
     std::vector<Tally> tallies;
@@ -73,9 +73,134 @@ private:
 
 }  // namespace
 
+// Kelly mode: the count of the candidates the enumeration hands on, walked
+// with the group products made once and without labels. Each variant is
+// counted once whatever the order its groups are tried in; the sums and
+// products along a variant are formed in the enumeration's order, so that
+// every pruning and every candidate is the enumeration's own.
+class CandidateCounter {
+public:
+    CandidateCounter(const EventTable& events, char lastEventLetter, const std::atomic<bool>& going)
+        : going_(going)
+    {
+        const int last = std::clamp(eventNumber(lastEventLetter), 0, kMaxEvents);
+        all_ = ((1u << (last + 1)) - 1) & ~1u;
+        std::vector<unsigned> masks;
+        for (unsigned mask = all_; mask != 0; mask = (mask - 1) & all_) masks.push_back(mask);
+        // Each group's products, its letters multiplied in their order.
+        for (const unsigned mask : masks) {
+            long double fair = 1;
+            long double line = 1;
+            for (int e = 1; e <= last; ++e)
+                if (mask & (1u << e)) {
+                    fair = fair * events.fairProb[e];
+                    line = line * events.lineProb[e];
+                }
+            fair_[mask] = fair;
+            line_[mask] = line;
+            ratio_[mask] = line / fair;
+        }
+        // The least ratio of any group of each set, from its smaller sets up.
+        for (unsigned mask = 2; mask <= all_; mask += 2) {
+            if ((mask & ~all_) != 0) continue;
+            for (unsigned bits = mask; bits != 0; bits &= bits - 1) {
+                const unsigned without = mask ^ (bits & (~bits + 1));
+                if (without != 0) ratio_[mask] = std::min(ratio_[mask], ratio_[without]);
+            }
+        }
+        // The groups of each size in the text order of their letters.
+        std::sort(masks.begin(), masks.end(), [](unsigned a, unsigned b) {
+            if (std::popcount(a) != std::popcount(b)) return std::popcount(a) < std::popcount(b);
+            const unsigned differ = a ^ b;  // the first letter that differs decides
+            return (a & differ & (~differ + 1)) != 0;
+        });
+        for (std::size_t i = 0; i < masks.size(); ++i) rank_[masks[i]] = static_cast<std::uint16_t>(i);
+        // For every set of events left, the groups it holds by size, each
+        // size by line probability, so that a walk stops at the first
+        // group of a size that the line sum rules out.
+        masks.push_back(0);
+        for (const unsigned left : masks) {
+            std::uint32_t* from = &from_[left * (kMaxEvents + 2)];
+            std::vector<std::uint16_t> groups;
+            for (unsigned g = left; g != 0; g = (g - 1) & left) groups.push_back(static_cast<std::uint16_t>(g));
+            std::sort(groups.begin(), groups.end(), [this](unsigned a, unsigned b) {
+                if (std::popcount(a) != std::popcount(b)) return std::popcount(a) < std::popcount(b);
+                return line_[a] < line_[b];
+            });
+            std::size_t i = 0;
+            for (int k = 0; k <= kMaxEvents + 1; ++k) {
+                while (i < groups.size() && std::popcount(groups[i]) < k) ++i;
+                from[k] = static_cast<std::uint32_t>(groups_.size() + i);
+            }
+            groups_.insert(groups_.end(), groups.begin(), groups.end());
+        }
+    }
+
+    std::uint64_t count()
+    {
+        count_ = 0;
+        below(0, 0, 0, 1);
+        return count_;
+    }
+
+private:
+    // The variants that add groups to the one whose last group is `prev`
+    // and whose events are `used`.
+    void below(unsigned used, unsigned prev, long double lineSum, long double lossProduct)
+    {
+        if (!going_.load(std::memory_order_relaxed)) return;
+        const std::uint32_t* from = &from_[(all_ & ~used) * (kMaxEvents + 2)];
+        const int m = std::popcount(prev);
+        for (int k = std::max(m, 1); k <= kMaxEvents; ++k) {
+            for (std::uint32_t i = from[k]; i < from[k + 1]; ++i) {
+                const unsigned group = groups_[i];
+                const long double sum = lineSum + line_[group];
+                if (sum >= 1) break;  // and every later group of the size
+                if (k == m && rank_[group] < rank_[prev]) continue;
+                const long double loss = lossProduct * (1 - fair_[group]);
+                if (sum < 1 - loss) ++count_;
+                // A group g below adds line(g) to the line sum and takes
+                // at most loss * fair(g) off the loss product: once the
+                // loss product is below line(g) / fair(g) for every group
+                // left, their sum only grows, and none below is a
+                // candidate once it has reached 1 (with margins for
+                // rounding).
+                const unsigned left = all_ & ~(used | group);
+                if (left == 0) continue;
+                if (sum + loss >= 1 + 1e-15L && loss <= ratio_[left] * (1 - 1e-12L)) continue;
+                below(used | group, group, sum, loss);
+            }
+        }
+    }
+
+    static constexpr std::size_t kMasks = 2u << kMaxEvents;
+
+    const std::atomic<bool>& going_;
+    unsigned all_ = 0;
+    long double fair_[kMasks] = {};
+    long double line_[kMasks] = {};
+    long double ratio_[kMasks] = {};  // the least line over fair of a group of the set
+    std::uint16_t rank_[kMasks] = {};
+    std::uint32_t from_[kMasks * (kMaxEvents + 2)] = {};
+    std::vector<std::uint16_t> groups_;
+    std::uint64_t count_ = 0;
+};
+
 WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
                   const std::atomic<bool>& going, unsigned threads)
 {
+    if (params.mode == StakingMode::Kelly) {
+        // Every candidate alike: the count alone.
+        const auto counter = std::make_unique<CandidateCounter>(events, lastEventLetter, going);
+        const std::uint64_t count = counter->count();
+        WorkPlan plan;
+        if (!going.load()) return plan;
+        plan.candidatesBefore = {0, count};
+        plan.weightBefore = {0, static_cast<double>(count)};
+        plan.candidates = static_cast<std::uint32_t>(count);
+        plan.total = static_cast<double>(count);
+        return plan;
+    }
     std::atomic<std::uint64_t> nextTask{0};
     std::vector<PlanSink> sinks(std::max(threads, 1u), PlanSink(nextTask, params));
     auto work = [&](PlanSink& sink) {

@@ -12,6 +12,7 @@
 #include "bench/bench_inputs.h"
 #include "engine/analysis.h"
 #include "engine/candidate_weight.h"
+#include "engine/enumeration.h"
 #include "engine/work_share.h"
 
 using namespace bexorel;
@@ -49,6 +50,46 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
         for (const std::uint32_t tried : points) EXPECT_NEAR(split.shareAt(tried), plan.shareAt(tried), 1e-12);
         const std::atomic<bool> stopped{false};
         EXPECT_EQ(planWork(engine->events, engine->state.lastEventLetter, params, stopped).candidates, 0u);
+    }
+}
+
+// Kelly mode's plan counts the candidates apart from the enumeration, with
+// its prunings: the count is the enumeration's on inputs with many
+// variants, steep odds, line odds shorter than the fair ones, and a last
+// event before the last column.
+TEST(RunProgress, KellyCountIsTheEnumerations)
+{
+    struct CountSink {
+        std::uint32_t n = 0;
+        void operator()(const VariantCandidate&) { ++n; }
+    };
+    static const char* const shorter[5][2] = {{"2", "1.9"}, {"3", "3.3"}, {"1.5", "1.4"}, {"4", "4.4"}, {"2.5", "2.6"}};
+    struct Case {
+        const char* what;
+        InputTexts texts;
+        char last;  // 0: the inputs' own
+    };
+    const Case cases[] = {
+        {"twelve events", benchInputs(12), 0},
+        {"twelve other events", mixedTwelveInputs(), 0},
+        {"steep odds", steepInputs(), 0},
+        {"three events", benchInputs(3), 0},
+        {"line odds shorter than fair ones", oddsInputs(shorter, 5, "100", "1", "1000"), 0},
+        {"the last event the seventh", benchInputs(12), 'G'},
+    };
+    for (const Case& c : cases) {
+        auto engine = std::make_unique<Engine>();
+        ASSERT_EQ(engine->checkInputs(c.texts).outcome, CheckOutcome::Accepted) << c.what;
+        engine->beginRun(StakingMode::Kelly);
+        const char last = c.last ? c.last : engine->state.lastEventLetter;
+        const std::atomic<bool> going{true};
+        CountSink sink;
+        VariantEnumerator<CountSink, false> walk(engine->events, last, going, sink);
+        walk.run();
+        const WorkPlan plan = planWork(engine->events, last, evaluationParams(engine->params), going);
+        EXPECT_EQ(plan.candidates, sink.n) << c.what;
+        EXPECT_GT(sink.n, 0u) << c.what;
+        engine->finishRun();
     }
 }
 
