@@ -71,8 +71,6 @@ private:
     std::uint64_t ticket_ = kNone;
 };
 
-}  // namespace
-
 // Kelly mode: the count of the candidates the enumeration hands on, walked
 // with the group products made once and without labels. Each variant is
 // counted once whatever the order its groups are tried in; the sums and
@@ -185,6 +183,8 @@ private:
     std::vector<std::uint16_t> groups_;
     std::uint64_t count_ = 0;
 };
+
+}  // namespace
 
 WorkPlan planWork(const EventTable& events, char lastEventLetter, const EvaluationParams& params,
                   const std::atomic<bool>& going, unsigned threads)
