@@ -115,23 +115,33 @@ public:
         for (std::size_t i = 0; i < masks.size(); ++i) rank_[masks[i]] = static_cast<std::uint16_t>(i);
         // For every set of events left, the groups it holds by size, each
         // size by line probability, so that a walk stops at the first
-        // group of a size that the line sum rules out.
-        masks.push_back(0);
-        for (const unsigned left : masks) {
-            std::uint32_t* from = &from_[left * (kMaxEvents + 2)];
-            std::vector<std::uint16_t> groups;
-            for (unsigned g = left; g != 0; g = (g - 1) & left) groups.push_back(static_cast<std::uint16_t>(g));
-            std::sort(groups.begin(), groups.end(), [this](unsigned a, unsigned b) {
-                if (std::popcount(a) != std::popcount(b)) return std::popcount(a) < std::popcount(b);
-                return line_[a] < line_[b];
-            });
-            std::size_t i = 0;
-            for (int k = 0; k <= kMaxEvents + 1; ++k) {
-                while (i < groups.size() && std::popcount(groups[i]) < k) ++i;
-                from[k] = static_cast<std::uint32_t>(groups_.size() + i);
+        // group of a size that the line sum rules out: every group, in
+        // that order, goes to each set that holds it.
+        std::sort(masks.begin(), masks.end(), [this](unsigned a, unsigned b) {
+            if (std::popcount(a) != std::popcount(b)) return std::popcount(a) < std::popcount(b);
+            return line_[a] < line_[b];
+        });
+        auto eachSetHolding = [this](unsigned group, auto&& f) {
+            const unsigned rest = all_ & ~group;
+            for (unsigned more = rest;; more = (more - 1) & rest) {
+                f(group | more);
+                if (more == 0) break;
             }
-            groups_.insert(groups_.end(), groups.begin(), groups.end());
+        };
+        std::vector<std::uint32_t> held(kMasks * kSizes, 0);
+        for (const unsigned group : masks)
+            eachSetHolding(group, [&](unsigned left) { ++held[left * kSizes + std::popcount(group)]; });
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            from_[i] = at;
+            if (i % kSizes != kSizes - 1) at += held[i];
         }
+        groups_.resize(at);
+        std::vector<std::uint32_t> next(from_, from_ + kMasks * kSizes);
+        for (const unsigned group : masks)
+            eachSetHolding(group, [&](unsigned left) {
+                groups_[next[left * kSizes + std::popcount(group)]++] = static_cast<std::uint16_t>(group);
+            });
     }
 
     std::uint64_t count()
@@ -147,7 +157,7 @@ private:
     void below(unsigned used, unsigned prev, long double lineSum, long double lossProduct)
     {
         if (!going_.load(std::memory_order_relaxed)) return;
-        const std::uint32_t* from = &from_[(all_ & ~used) * (kMaxEvents + 2)];
+        const std::uint32_t* from = &from_[(all_ & ~used) * kSizes];
         const int m = std::popcount(prev);
         for (int k = std::max(m, 1); k <= kMaxEvents; ++k) {
             for (std::uint32_t i = from[k]; i < from[k + 1]; ++i) {
@@ -172,6 +182,7 @@ private:
     }
 
     static constexpr std::size_t kMasks = 2u << kMaxEvents;
+    static constexpr std::size_t kSizes = kMaxEvents + 2;  // 0 to 12 and the end
 
     const std::atomic<bool>& going_;
     unsigned all_ = 0;
@@ -179,7 +190,7 @@ private:
     long double line_[kMasks] = {};
     long double ratio_[kMasks] = {};  // the least line over fair of a group of the set
     std::uint16_t rank_[kMasks] = {};
-    std::uint32_t from_[kMasks * (kMaxEvents + 2)] = {};
+    std::uint32_t from_[kMasks * kSizes] = {};  // of a set and a size, its first group
     std::vector<std::uint16_t> groups_;
     std::uint64_t count_ = 0;
 };
