@@ -258,8 +258,7 @@ void WorkShareFollower::begin(const Engine& engine, unsigned threads)
     end();
     engine_ = &engine;
     tried_.store(0);
-    EvaluationParams params = evaluationParams(engine.params);
-    params.deferRounds = engine.params.mode == StakingMode::Kelly;
+    const EvaluationParams params = evaluationParams(engine.params);
     const EventTable events = engine.events;
     const char last = engine.state.lastEventLetter;
     const unsigned planThreads = std::clamp(threads, 1u, kMaxPlanThreads);
