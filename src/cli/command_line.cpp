@@ -28,6 +28,7 @@
 #include "document/events_text.h"
 #include "document/input_file.h"
 #include "report/result_rows.h"
+#include "report/run_progress.h"
 #include "report/results_export.h"
 
 namespace bexorel {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/analysis.h"
-#include "engine/run_progress.h"
+#include "report/run_progress.h"
 
 namespace bexorel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/run_progress.h"
+#include "report/time_left.h"
 
 namespace bexorel {
 

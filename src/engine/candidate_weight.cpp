@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/evaluation.h"
 #include "engine/probability.h"
 #include "engine/round_model.h"
 
@@ -50,29 +51,17 @@ bool portionSearchEndsAtOnce(long double p, long double s, long double maxAside,
 
 }  // namespace
 
-CandidateCost regularCandidateCost(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
-                                   long double logTargetRatio)
+double regularCandidateWeight(float winProb, float lineSum, float minLineProb, long double minStakeRatio,
+                              long double logTargetRatio)
 {
     const long double maxAside =
         largestAside(minStakeRatio, static_cast<long double>(lineSum), static_cast<long double>(minLineProb));
-    if (maxAside < 0) return {kAtOnce, 0};
+    if (maxAside < 0) return kAtOnce;
     if (winProb < kSmallWinProb && portionSearchEndsAtOnce(winProb, lineSum, maxAside, logTargetRatio))
-        return {kAtOnce, 0};
+        return kAtOnce;
     const double inverse = 1.0 / static_cast<double>(winProb);
     const double l = std::log(inverse);
-    return {1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l, kPerInverse * std::min(inverse, kInverseMax)};
+    return 1 + kPerLogSquared * l * l + kPerLogCubed * l * l * l + kPerInverse * std::min(inverse, kInverseMax);
 }
-
-bool kellyKeeps(float winProb, float lineSum, float minLineProb, long double minStakeRatio)
-{
-    const double p = winProb;
-    const double s = lineSum;
-    const double maxAside = largestAside(static_cast<double>(minStakeRatio), s, static_cast<double>(minLineProb));
-    if (!(maxAside > 0)) return false;
-    const double x = std::min(kellyPortion(p, s), maxAside);
-    if (!(x > 0)) return false;
-    return p * std::log(successGrowth(x, 1 / s)) + (1 - p) * std::log(x) > 0;
-}
-
 
 }  // namespace bexorel

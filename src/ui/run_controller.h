@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/run_progress.h"
+#include "report/run_progress.h"
 #include "engine/run_session.h"
 #include "ui/shown_results.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress measure against recorded runs: what every block of the
 // candidates of a benchmark input cost to evaluate, in the walk's order on
-// one thread (bench/progress_record), replayed through the plan's weights
-// and the smoothed estimate, read at the end of every block.
+// one thread, replayed through the plan's weights and the smoothed
+// estimate at the plain rate, read at the end of every block.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +15,8 @@
 
 #include "bench/bench_inputs.h"
 #include "engine/analysis.h"
-#include "engine/run_progress.h"
+#include "engine/work_share.h"
+#include "report/time_left.h"
 
 using namespace bexorel;
 
@@ -57,7 +58,7 @@ double worstReading(const WorkPlan& plan, const std::vector<Block>& blocks, doub
     for (const Block& b : blocks) {
         at += b.seconds;
         tried += b.candidates;
-        const ProgressEstimate e = estimate.next(walkSample(plan, at, tried));
+        const ProgressEstimate e = estimate.next(at, plan.shareAt(tried));
         if (at < from * total || at > 0.9 * total) continue;
         EXPECT_GE(e.secondsLeft, 0) << at;
         worst = std::max(worst, std::abs(e.secondsLeft / (total - at) - 1));
