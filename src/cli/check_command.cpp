@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "check/check_text.h"
 #include "check/compare_text.h"
@@ -84,6 +85,23 @@ CheckTextFormat checkFormat(OutputFormat f)
     return f == OutputFormat::Json ? CheckTextFormat::Json : f == OutputFormat::Tsv ? CheckTextFormat::Tsv : CheckTextFormat::Table;
 }
 
+// The check's settings as the options give them, on the runner's threads.
+CheckSettings settingsOf(const CliOptions& options)
+{
+    CheckSettings settings = options.check;
+    settings.threads = options.threads;
+    return settings;
+}
+
+// A row command refused as a usage error, with the reason.
+RowCommandOutput refusedRow(std::string message)
+{
+    RowCommandOutput out;
+    out.status = kExitUsage;
+    out.message = std::move(message);
+    return out;
+}
+
 }  // namespace
 
 RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
@@ -96,13 +114,8 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
         rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(i)], engine.events, run));
         nameCheckGroups(rows.back(), doc);
     }
-    CheckSettings settings = options.check;
-    settings.threads = options.threads;
-    if (const auto problem = compareSettingsProblem(rows, settings)) {
-        out.status = kExitUsage;
-        out.message = *problem;
-        return out;
-    }
+    const CheckSettings settings = settingsOf(options);
+    if (const auto problem = compareSettingsProblem(rows, settings)) return refusedRow(*problem);
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
     const CompareResults results = runComparison(rows, settings, {}, progress, &interruptFlag());
@@ -135,31 +148,20 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     RowCommandOutput out;
     const int row = options.checkRow > 0 ? options.checkRow : options.curveRow;
     const int rows = static_cast<int>(display.rows.size());
-    if (row > rows) {
-        out.status = kExitUsage;
-        out.message = "there is no row " + std::to_string(row) + ": the table shows " + std::to_string(rows) +
-                      (rows == 1 ? " row" : " rows");
-        return out;
-    }
+    if (row > rows)
+        return refusedRow("there is no row " + std::to_string(row) + ": the table shows " + std::to_string(rows) +
+                          (rows == 1 ? " row" : " rows"));
     const VariantRecord& rec = engine.table()[static_cast<std::uint32_t>(row)];
     if (options.curveRow > 0) {
-        if (!withinRoundCap(rec.reliableRounds)) {
-            out.status = kExitUsage;
-            out.message = "row " + std::to_string(row) + " has no graph: its R is 10000 or more";
-            return out;
-        }
+        if (!withinRoundCap(rec.reliableRounds))
+            return refusedRow("row " + std::to_string(row) + " has no graph: its R is 10000 or more");
         out.text = curveText(rec, engine.params, options.format == OutputFormat::Json);
         return out;
     }
     CheckInput input = checkInputFor(rec, engine.events, checkRunOf(engine, doc, mode));
     nameCheckGroups(input, doc);
-    CheckSettings settings = options.check;
-    settings.threads = options.threads;
-    if (const auto problem = checkSettingsProblem(input, settings)) {
-        out.status = kExitUsage;
-        out.message = *problem;
-        return out;
-    }
+    const CheckSettings settings = settingsOf(options);
+    if (const auto problem = checkSettingsProblem(input, settings)) return refusedRow(*problem);
     const auto started = std::chrono::steady_clock::now();
     const CheckProgress progress = terminalProgress();
     const CheckResults results = runPlanCheck(input, settings, progress, stop);
