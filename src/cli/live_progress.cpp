@@ -46,15 +46,16 @@ void LiveProgress::clear()
 
 void LiveProgress::tick()
 {
+    // The first line at once, so that even a run shorter than a tick shows one.
     std::unique_lock lock(m_);
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(250), [this] { return over_; })) {
+    do {
         const std::string line = progressLine(progress_.tried(), progress_.read());
         const int length = static_cast<int>(line.size());
         // Blanks over the rest of a longer line before.
         std::fprintf(stderr, "\r%s%*s", line.c_str(), written_ > length ? written_ - length : 0, "");
         std::fflush(stderr);
         if (length > written_) written_ = length;
-    }
+    } while (!changed_.wait_for(lock, std::chrono::milliseconds(250), [this] { return over_; }));
 }
 
 }  // namespace bexorel

@@ -13,7 +13,7 @@
 namespace bexorel {
 
 // The count, a bar of the share done and the time left, rewritten in place
-// four times a second by a thread of its own, on a terminal or when
+// at once and then four times a second by a thread of its own, on a terminal or when
 // --progress asks for it.
 class LiveProgress {
 public:

@@ -307,7 +307,8 @@ TEST(Cli, SameFiguresOnAnyNumberOfThreads)
 // --progress, and ends with a line end there; the results stay the same.
 TEST(Cli, ProgressLineOnlyWhenAskedAndNeverOnStandardOutput)
 {
-    // A run of some seconds: the line is written four times a second.
+    // The line is written at once and then four times a second, so even a
+    // run shorter than a tick shows one.
     const std::string args = "--format tsv " + fixture("../pinned/steep.bxr");
     const CliResult quiet = runCli(args);
     const CliResult shown = runCli("--progress " + args);
