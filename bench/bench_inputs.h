@@ -7,14 +7,11 @@
 namespace bexorel {
 
 // The texts of `events` events with the odds given (Fair, Line) and the four fields.
-inline InputTexts oddsInputs(const char* const (*odds)[2], int events, const char* fund, const char* minStake,
+inline InputDocument oddsInputs(const char* const (*odds)[2], int events, const char* fund, const char* minStake,
                              const char* target)
 {
-    InputTexts t;
-    for (int i = 1; i <= events; ++i) {
-        t.fair[i] = odds[i - 1][0];
-        t.line[i] = odds[i - 1][1];
-    }
+    InputDocument t;
+    for (int i = 0; i < events; ++i) t.events.push_back({odds[i][0], odds[i][1], {}});
     t.confidence = "0.95";
     t.fund = fund;
     t.minStake = minStake;
@@ -22,7 +19,7 @@ inline InputTexts oddsInputs(const char* const (*odds)[2], int events, const cha
     return t;
 }
 
-inline InputTexts benchInputs(int events)
+inline InputDocument benchInputs(int events)
 {
     static const char* const odds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
                                             {"2.7", "2.9"}, {"4.0", "4.4"}, {"1.45", "1.5"}, {"2.05", "2.2"},
@@ -32,7 +29,7 @@ inline InputTexts benchInputs(int events)
 
 // Twelve events of another mix of odds (those of the runner's test file
 // twelve.bxr).
-inline InputTexts mixedTwelveInputs()
+inline InputDocument mixedTwelveInputs()
 {
     static const char* const odds[12][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"},
                                             {"2.7", "2.9"}, {"4", "4.4"},    {"1.45", "1.5"}, {"2.05", "2.2"},
@@ -42,7 +39,7 @@ inline InputTexts mixedTwelveInputs()
 
 // Eight events with steep odds in Regular mode: 87 variants raise an
 // overflow deep in their searches and are left out.
-inline InputTexts steepInputs()
+inline InputDocument steepInputs()
 {
     static const char* const odds[8][2] = {{"8", "12"},  {"9", "13"},  {"10", "15"}, {"11", "16"},
                                            {"12", "18"}, {"13", "19"}, {"14", "21"}, {"15", "22"}};

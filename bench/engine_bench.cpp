@@ -20,7 +20,7 @@ using namespace bexorel;
 
 namespace {
 
-InputTexts inputs(int events) { return benchInputs(events); }
+InputDocument inputs(int events) { return benchInputs(events); }
 
 // The candidates of an eight-event run, as the enumeration hands them over.
 std::vector<VariantCandidate> candidates(Engine& e, int events)
@@ -98,7 +98,7 @@ BENCHMARK(BM_OverflowSort)->Unit(benchmark::kMillisecond);
 void BM_Run(benchmark::State& state)
 {
     auto e = std::make_unique<Engine>();
-    const InputTexts texts = inputs(static_cast<int>(state.range(0)));
+    const InputDocument texts = inputs(static_cast<int>(state.range(0)));
     const StakingMode mode = state.range(1) ? StakingMode::Kelly : StakingMode::Regular;
     unsigned threads = static_cast<unsigned>(state.range(2));
     if (threads == 0) threads = availableProcessors();
@@ -129,7 +129,7 @@ BENCHMARK(BM_Run)
 // which ends their searches at once.
 void BM_SteepRun(benchmark::State& state)
 {
-    const InputTexts t = steepInputs();
+    const InputDocument t = steepInputs();
     auto e = std::make_unique<Engine>();
     unsigned threads = static_cast<unsigned>(state.range(0));
     if (threads == 0) threads = availableProcessors();

@@ -71,7 +71,7 @@ bool fail(const std::string& what)
 // (the first row where the label is not among them); 0: no row.
 std::uint32_t run(Engine& engine, const InputDocument& doc, const std::string& label)
 {
-    const InputCheck check = engine.runAnalysis(runTexts(doc), StakingMode::Regular, {}, 1);
+    const InputCheck check = engine.runAnalysis(doc, StakingMode::Regular, {}, 1);
     if (check.outcome != CheckOutcome::Accepted) return 0;
     const ResultsDisplay display = showResults(engine, ".", 100);
     for (std::uint32_t r = 1; r <= display.rows.size(); ++r)

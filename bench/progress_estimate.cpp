@@ -83,7 +83,7 @@ void printStage(const char* stage, const std::vector<Reading>& readings, bool fi
     std::printf("\n");
 }
 
-void watch(const char* name, const InputTexts& texts, StakingMode mode, unsigned threads)
+void watch(const char* name, const InputDocument& texts, StakingMode mode, unsigned threads)
 {
     using Clock = std::chrono::steady_clock;
     auto engine = std::make_unique<Engine>();

@@ -67,10 +67,13 @@ int main(int argc, char** argv)
         unsigned threads = 1;
         std::uint32_t stopAt = 0, sortAt = 0;
         int key = 0;
-        InputTexts t;
+        InputDocument t;
         in >> name >> kelly >> threads >> stopAt >> sortAt >> key >> t.minStake >> t.fund >> t.target >>
             t.confidence >> n;
-        for (int i = 1; i <= n && i <= kMaxEvents; ++i) in >> t.fair[i] >> t.line[i];
+        for (int i = 1; i <= n && i <= kMaxEvents; ++i) {
+            EventTexts& e = t.events.emplace_back();
+            in >> e.fair >> e.line;
+        }
         if (!in) {
             std::cerr << "bad line: " << line << "\n";
             return 2;

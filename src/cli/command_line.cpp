@@ -59,10 +59,10 @@ std::int64_t runStartTime()
 }
 
 // What a caller without a window needs of a run: the engine's runAnalysis.
-InputCheck engineRun(Engine& engine, const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+InputCheck engineRun(Engine& engine, const InputDocument& inputs, StakingMode mode, const ProgressFn& progress,
                      unsigned threads, const std::function<void()>& begun)
 {
-    return engine.runAnalysis(texts, mode, progress, threads, begun);
+    return engine.runAnalysis(inputs, mode, progress, threads, begun);
 }
 
 // The inputs of the run: those an input file loads into the window, or the
@@ -173,7 +173,7 @@ std::optional<int> runEngine(const CliOptions& options, const RunEntry& entry, F
     run.started = Clock::now();
     run.startedAt = runStartTime();
     try {
-        run.check = (entry ? entry : RunEntry(engineRun))(engine, runTexts(run.doc), run.mode, progress,
+        run.check = (entry ? entry : RunEntry(engineRun))(engine, run.doc, run.mode, progress,
                                                           options.threads, begun);
     } catch (const std::bad_alloc&) {
         live.clear();

@@ -12,7 +12,7 @@ namespace bexorel {
 
 // The run of the accepted inputs; the engine's runAnalysis unless a test
 // puts another in its place.
-using RunEntry = std::function<InputCheck(Engine&, const InputTexts&, StakingMode, const ProgressFn&,
+using RunEntry = std::function<InputCheck(Engine&, const InputDocument&, StakingMode, const ProgressFn&,
                                           unsigned threads, const std::function<void()>& begun)>;
 
 // Reads the input file, runs, writes the results to standard output and the

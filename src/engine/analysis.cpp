@@ -39,15 +39,22 @@ const char* oddsTextRefusal(const std::string& text)
 
 Engine::Engine() : table_(std::make_unique<VariantTable>()) {}
 
-InputCheck Engine::checkInputs(const InputTexts& t)
+InputCheck Engine::checkInputs(const InputDocument& t)
 {
+    static const EventTexts kEmpty;
+    // Event c (1-based) is t.events[c - 1]; a column past the last is empty.
+    const auto column = [&](int c) -> const EventTexts& {
+        const auto i = static_cast<std::size_t>(c - 1);
+        return i < t.events.size() ? t.events[i] : kEmpty;
+    };
     events.eventCount = 0;
-    while (events.eventCount < kMaxEvents && !t.fair[events.eventCount + 1].empty()) {
+    while (events.eventCount < kMaxEvents && !column(events.eventCount + 1).fair.empty()) {
         const int c = ++events.eventCount;
-        if (const char* fault = oddsTextRefusal(t.fair[c])) return refused(InputField::OddsCell, fault, c, 1);
-        events.fairProb[c] = 1 / *numberOf(t.fair[c]);
-        if (const char* fault = oddsTextRefusal(t.line[c])) return refused(InputField::OddsCell, fault, c, 2);
-        events.lineProb[c] = 1 / *numberOf(t.line[c]);
+        const EventTexts& e = column(c);
+        if (const char* fault = oddsTextRefusal(e.fair)) return refused(InputField::OddsCell, fault, c, 1);
+        events.fairProb[c] = 1 / *numberOf(e.fair);
+        if (const char* fault = oddsTextRefusal(e.line)) return refused(InputField::OddsCell, fault, c, 2);
+        events.lineProb[c] = 1 / *numberOf(e.line);
     }
     if (events.eventCount == 0) {
         InputCheck none;
@@ -177,10 +184,10 @@ void Engine::finishRun()
     state.resultsReady = table_->variantCount > 0;
 }
 
-InputCheck Engine::runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+InputCheck Engine::runAnalysis(const InputDocument& inputs, StakingMode mode, const ProgressFn& progress,
                                unsigned threads, const std::function<void()>& begun)
 {
-    RunSession session(*this, texts, mode);
+    RunSession session(*this, inputs, mode);
     if (session.begun()) {
         if (begun) begun();
         session.enumerate(progress, threads);

@@ -12,6 +12,7 @@
 #include "engine/deferred_rounds.h"
 #include "engine/engine_state.h"
 #include "engine/evaluation.h"
+#include "engine/input_document.h"
 #include "engine/run_threads.h"
 #include "engine/variant_table.h"
 
@@ -23,17 +24,6 @@ constexpr SortKey defaultSortKey(StakingMode mode)
 {
     return mode == StakingMode::Regular ? kSortReliableRounds : kSortAverageGrowth;
 }
-
-// The texts a run reads: Fair and Line cells of columns 1 to 12 (index 0 is
-// unused; a column past the last reads as empty) and the four fields.
-struct InputTexts {
-    std::array<std::string, kMaxEvents + 1> fair;
-    std::array<std::string, kMaxEvents + 1> line;
-    std::string minStake;
-    std::string fund;
-    std::string target;
-    std::string confidence;
-};
 
 enum class InputField : std::uint8_t { OddsCell, MinStake, Fund, Target, Confidence };
 
@@ -105,9 +95,12 @@ public:
     bool inFinalSearches() const { return finalSearches_.load(std::memory_order_relaxed); }
     const SearchCount& finalSearchCount() const { return finalCount_; }
 
-    // Reads and checks the texts in their fixed order. Values accepted before
-    // a failing check stay in the shared state, as a refused Start leaves them.
-    InputCheck checkInputs(const InputTexts& texts);
+    // Reads and checks the texts in their fixed order: the Fair and Line
+    // texts of each event from A on until an empty Fair text (a column past
+    // the last reads as empty), then the minimum stake, the fund, the target
+    // and the confidence. Values accepted before a failing check stay in the
+    // shared state, as a refused Start leaves them.
+    InputCheck checkInputs(const InputDocument& inputs);
 
     // The engine's half of clearResults: the table and the counters.
     void clearResults();
@@ -159,7 +152,7 @@ public:
     // once the run has begun, before the enumeration (a stop requested in it
     // ends the run before any variant). The closing steps run also when the
     // enumeration throws; the exception then goes on to the caller.
-    InputCheck runAnalysis(const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+    InputCheck runAnalysis(const InputDocument& inputs, StakingMode mode, const ProgressFn& progress,
                            unsigned threads = 1, const std::function<void()>& begun = {});
 
 private:

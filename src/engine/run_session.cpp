@@ -3,8 +3,8 @@
 
 namespace bexorel {
 
-RunSession::RunSession(Engine& engine, const InputTexts& texts, StakingMode mode)
-    : engine_(engine), check_(engine.checkInputs(texts))
+RunSession::RunSession(Engine& engine, const InputDocument& inputs, StakingMode mode)
+    : engine_(engine), check_(engine.checkInputs(inputs))
 {
     if (begun()) engine_.beginRun(mode);
 }

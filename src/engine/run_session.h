@@ -11,9 +11,9 @@ namespace bexorel {
 
 class RunSession {
 public:
-    // Checks the texts; when they are accepted the run has begun (running
+    // Checks the inputs; when they are accepted the run has begun (running
     // set, the results cleared, the mode and its sort key taken).
-    RunSession(Engine& engine, const InputTexts& texts, StakingMode mode);
+    RunSession(Engine& engine, const InputDocument& inputs, StakingMode mode);
     // Closes a run that has begun, however it went: running cleared,
     // resultsReady set when the table holds a variant.
     ~RunSession();

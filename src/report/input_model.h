@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The inputs as the user typed them: the four fields and the events' Fair
-// and Line texts. The window shows one and reads one, the runner reads one
-// from its input file, and every conversion is here or, for the file's
-// bytes, in document/input_file.h: to the run's texts, back from them, and
-// the part a save writes.
+// What is made of the inputs as the user typed them (engine/input_document.h):
+// the part a save writes and the events' names. The window shows the inputs
+// and reads them, the runner reads them from its input file (the file's
+// bytes are converted in document/input_file.h), and the engine's check
+// reads them as they are.
 #pragma once
 
 #include <cstddef>
@@ -12,34 +12,9 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/input_document.h"
 
 namespace bexorel {
-
-// One event as typed: its Fair and Line texts and its name.
-struct EventTexts {
-    std::string fair;
-    std::string line;
-    std::string name;
-    bool operator==(const EventTexts&) const = default;
-};
-
-struct InputDocument {
-    std::string confidence;  // ConfEd
-    std::string fund;        // FundEd
-    std::string minStake;    // MinStakeEd
-    std::string target;      // TargetEd
-    // The events from A on, up to the last column with a text; at most
-    // kMaxEvents.
-    std::vector<EventTexts> events;
-    bool operator==(const InputDocument&) const = default;
-};
-
-// The texts a run reads: event i + 1 from events[i], the columns past the
-// last empty.
-InputTexts runTexts(const InputDocument& doc);
-
-// Back from a run's texts: the columns up to the last that holds a text.
-InputDocument documentOf(const InputTexts& texts);
 
 // What a save writes: the events up to the first empty Fair text.
 InputDocument savedPart(InputDocument doc);

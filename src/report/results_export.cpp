@@ -223,12 +223,13 @@ std::string oneLine(std::string text)
 
 std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt)
 {
-    const InputTexts t = runTexts(run.inputs);
+    const InputDocument& t = run.inputs;
     std::string events;
     for (int c = 1; c <= run.events.eventCount; ++c) {
         if (c > 1) events += "; ";
-        events += std::string(1, eventLetter(c)) + " " + readText(t.fair[c]) + " / " +
-                  readText(t.line[c]);
+        const auto i = static_cast<std::size_t>(c) - 1;
+        const EventTexts e = i < t.events.size() ? t.events[i] : EventTexts{};
+        events += std::string(1, eventLetter(c)) + " " + readText(e.fair) + " / " + readText(e.line);
         const std::string name = eventName(run.inputs, eventLetter(c));
         if (!name.empty()) events += " (" + name + ")";
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/run_inputs.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -18,12 +19,13 @@ struct Reading {
     friend bool operator==(const Reading&, const Reading&) = default;
 };
 
-Reading reading(const InputTexts& t)
+Reading reading(const InputDocument& t)
 {
     Reading r;
-    for (int c = 1; c <= kMaxEvents && !t.fair[c].empty(); ++c) {
-        r.odds.push_back(numberOf(t.fair[c]));
-        r.odds.push_back(numberOf(t.line[c]));
+    const std::size_t last = std::min(t.events.size(), static_cast<std::size_t>(kMaxEvents));
+    for (std::size_t i = 0; i < last && !t.events[i].fair.empty(); ++i) {
+        r.odds.push_back(numberOf(t.events[i].fair));
+        r.odds.push_back(numberOf(t.events[i].line));
     }
     r.minStake = numberOf(t.minStake);
     // The run raises a minimum stake to its floor.
@@ -41,13 +43,12 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
 {
     RunInputs run;
     run.inputs = inputs;
-    const InputTexts texts = runTexts(inputs);
     run.inputFile = std::move(inputFile);
     run.events = engine.events;
     run.params = engine.params;
-    const long double minStake = numberOf(texts.minStake).value_or(0);
+    const long double minStake = numberOf(inputs.minStake).value_or(0);
     run.minStake = flooredMinStake(minStake);
-    run.target = numberOf(texts.target).value_or(0);
+    run.target = numberOf(inputs.target).value_or(0);
     run.sortKey = engine.state.sortKey;
     run.end = engine.state.running.load() ? RunEnd::Running : RunEnd::Completed;
     run.startedAt = startedAt;
@@ -57,8 +58,8 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
 
 bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode)
 {
-    const Reading typed = reading(runTexts(inputs));
-    if (mode != run.params.mode || !(typed == reading(runTexts(run.inputs)))) return true;
+    const Reading typed = reading(inputs);
+    if (mode != run.params.mode || !(typed == reading(run.inputs))) return true;
     // A renamed event: the results, the tooltip and the pages keep the
     // names of the run, so the inputs typed differ from the run's.
     for (std::size_t e = 0; e < typed.odds.size() / 2; ++e) {

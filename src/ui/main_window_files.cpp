@@ -30,27 +30,20 @@ void TForm1::MenuSaveCurrentClick() { files_->saveCurrent(); }
 
 InputDocument TForm1::document(bool typed) const
 {
-    InputTexts texts;
-    texts.confidence = ConfEd->text().toStdString();
-    texts.fund = FundEd->text().toStdString();
-    texts.minStake = MinStakeEd->text().toStdString();
-    texts.target = TargetEd->text().toStdString();
+    InputDocument doc;
+    doc.confidence = ConfEd->text().toStdString();
+    doc.fund = FundEd->text().toStdString();
+    doc.minStake = MinStakeEd->text().toStdString();
+    doc.target = TargetEd->text().toStdString();
     const auto text = [&](int c, int row) {
         return (typed ? Events->typedText(c, row) : Events->cellText(c, row)).toStdString();
     };
-    for (int c = 1; c <= kMaxEvents; ++c) {
-        texts.fair[c] = text(c, 1);
-        texts.line[c] = text(c, 2);
-    }
-    InputDocument doc = documentOf(texts);
     // A name typed into a column without odds counts too: it is not lost
     // without the unsaved mark.
-    for (int c = 1; c <= kMaxEvents; ++c) {
-        std::string name = text(c, EventsGrid::kNameRow);
-        if (name.empty()) continue;
-        if (doc.events.size() < static_cast<std::size_t>(c)) doc.events.resize(static_cast<std::size_t>(c));
-        doc.events[static_cast<std::size_t>(c) - 1].name = std::move(name);
-    }
+    for (int c = 1; c <= kMaxEvents; ++c)
+        doc.events.push_back({text(c, 1), text(c, 2), text(c, EventsGrid::kNameRow)});
+    // The columns up to the last that holds a text.
+    while (!doc.events.empty() && doc.events.back() == EventTexts{}) doc.events.pop_back();
     return doc;
 }
 

@@ -74,7 +74,7 @@ void TForm1::StartButtonClick()
     Events->commitEdit();
     const bool regular = MenuRegular->isChecked();
     const InputDocument inputs = document();
-    auto session = std::make_unique<RunSession>(*engine_, runTexts(inputs),
+    auto session = std::make_unique<RunSession>(*engine_, inputs,
                                                 regular ? StakingMode::Regular : StakingMode::Kelly);
     const InputCheck& check = session->check();
     if (check.outcome == CheckOutcome::NoEvents) return;

@@ -47,7 +47,7 @@ CliResult inChild(const std::vector<std::string>& args, const RunEntry& run)
 TEST(CliRunEntry, AnErrorThatEndsTheRunIsReportedWithItsOwnStatus)
 {
     // The error comes out of the engine's own run, part way through it.
-    const RunEntry failing = [](Engine& engine, const InputTexts& texts, StakingMode mode,
+    const RunEntry failing = [](Engine& engine, const InputDocument& texts, StakingMode mode,
                                 const ProgressFn&, unsigned threads, const std::function<void()>& begun) {
         auto throwAtFirstProgress = [](std::uint32_t) -> void { throw std::runtime_error("cannot start a thread"); };
         return engine.runAnalysis(texts, mode, throwAtFirstProgress, threads, begun);
@@ -56,7 +56,7 @@ TEST(CliRunEntry, AnErrorThatEndsTheRunIsReportedWithItsOwnStatus)
     EXPECT_EQ(failed.status, kExitRunFailed);
     EXPECT_EQ(failed.err, "bexorel-cli: cannot start a thread\n");
     EXPECT_EQ(failed.out, "");
-    const RunEntry odd = [](Engine&, const InputTexts&, StakingMode, const ProgressFn&, unsigned,
+    const RunEntry odd = [](Engine&, const InputDocument&, StakingMode, const ProgressFn&, unsigned,
                             const std::function<void()>&) -> InputCheck { throw 7; };
     CliResult r = inChild({fixture("eight.bxr")}, odd);
     EXPECT_EQ(r.status, kExitRunFailed);
@@ -67,9 +67,9 @@ TEST(CliRunEntry, TheDefaultEntryIsTheEngineRun)
 {
     const std::vector<std::string> args = {"--threads", "3", "--kelly", "--format", "tsv", fixture("eight.bxr")};
     // The child reports arguments it did not expect through its status.
-    const RunEntry counted = [](Engine& engine, const InputTexts& texts, StakingMode mode,
+    const RunEntry counted = [](Engine& engine, const InputDocument& texts, StakingMode mode,
                                 const ProgressFn& progress, unsigned threads, const std::function<void()>& begun) {
-        if (mode != StakingMode::Kelly || threads != 3 || texts.fair[1] != "2.2" || !begun)
+        if (mode != StakingMode::Kelly || threads != 3 || texts.events.empty() || texts.events[0].fair != "2.2" || !begun)
             throw std::logic_error("unexpected run arguments");
         return engine.runAnalysis(texts, mode, progress, threads, begun);
     };
@@ -84,7 +84,7 @@ TEST(CliRunEntry, TheDefaultEntryIsTheEngineRun)
 // the entry is not called, and the message says what would do.
 TEST(CliRunEntry, CheckSettingsThatTheInputRefusesComeBeforeTheRun)
 {
-    const RunEntry began = [](Engine&, const InputTexts&, StakingMode, const ProgressFn&, unsigned,
+    const RunEntry began = [](Engine&, const InputDocument&, StakingMode, const ProgressFn&, unsigned,
                               const std::function<void()>&) -> InputCheck { throw std::runtime_error("the run began"); };
     const CliResult r = inChild({"--check", "1", "--unit", "1000.5", fixture("eight.bxr")}, began);
     EXPECT_EQ(r.status, kExitUsage);
@@ -101,7 +101,7 @@ TEST(CliRunEntry, ASignalOnceTheRunHasTriedEveryVariantLeavesItComplete)
     // at its first progress point stops it.
     const std::vector<std::string> args = {"--threads", "1", "--kelly", "--format", "json", fixture("eight.bxr")};
     const auto signalled = [](bool atStart) {
-        return [atStart](Engine& engine, const InputTexts& texts, StakingMode mode, const ProgressFn& progress,
+        return [atStart](Engine& engine, const InputDocument& texts, StakingMode mode, const ProgressFn& progress,
                          unsigned threads, const std::function<void()>& begun) {
             bool raised = false;
             const ProgressFn atPoint = [&](std::uint32_t tried) {

@@ -33,11 +33,9 @@ CompareSubject demoSubject(std::size_t rows)
     static bool ran = false;
     if (!ran) {
         const char* const odds[5][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"}, {"2.7", "2.9"}};
-        InputTexts t;
-        for (int i = 0; i < 5; ++i) {
-            t.fair[i + 1] = odds[i][0];
-            t.line[i + 1] = odds[i][1];
-        }
+        InputDocument t;
+        for (int i = 0; i < 5; ++i)
+            t.events.push_back({odds[i][0], odds[i][1], {}});
         t.confidence = "0.95";
         t.fund = "100";
         t.minStake = "1";

@@ -10,18 +10,20 @@
 
 #include "engine/analysis.h"
 #include "engine/run_session.h"
+#include "engine/input_columns.h"
 
 using namespace bexorel;
+using bexorel::test::column;
 
 namespace {
 
-InputTexts sound()
+InputDocument sound()
 {
-    InputTexts t;
-    t.fair[1] = "2,2";
-    t.line[1] = "2.4";
-    t.fair[2] = "1.9";
-    t.line[2] = "2.05";
+    InputDocument t;
+    column(t, 1).fair = "2,2";
+    column(t, 1).line = "2.4";
+    column(t, 2).fair = "1.9";
+    column(t, 2).line = "2.05";
     t.confidence = "0,95";
     t.fund = "100";
     t.minStake = "1";
@@ -31,7 +33,7 @@ InputTexts sound()
 
 struct CheckCase {
     const char* name;
-    void (*edit)(InputTexts&);
+    void (*edit)(InputDocument&);
     CheckOutcome outcome;
     InputField field;
     int column, row;
@@ -45,7 +47,7 @@ class InputChecks : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(InputChecks, FirstFaultInOrder)
 {
     const CheckCase& c = GetParam();
-    InputTexts t = sound();
+    InputDocument t = sound();
     c.edit(t);
     auto e = std::make_unique<Engine>();
     InputCheck r = e->checkInputs(t);
@@ -67,39 +69,39 @@ constexpr auto X = CheckOutcome::Refused;
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputChecks,
     ::testing::Values(
-        CheckCase{"sound", [](InputTexts&) {}, A, F::OddsCell, 0, 0, ""},
-        CheckCase{"noEvents", [](InputTexts& t) { t.fair[1] = ""; t.fund = "x"; }, N, F::OddsCell, 0, 0, ""},
-        CheckCase{"blankFair", [](InputTexts& t) { t.fair[2] = " "; }, X, F::OddsCell, 2, 1, kMsgBadOdds},
-        CheckCase{"emptyLine", [](InputTexts& t) { t.line[2] = ""; }, X, F::OddsCell, 2, 2, kMsgBadOdds},
-        CheckCase{"oddsOfOne", [](InputTexts& t) { t.fair[1] = "1"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
-        CheckCase{"trailingBlank", [](InputTexts& t) { t.line[1] = "1.5 "; }, X, F::OddsCell, 1, 2, kMsgBadOdds},
-        CheckCase{"secondComma", [](InputTexts& t) { t.fair[1] = "1,5,0"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
-        CheckCase{"signBelowAmerican", [](InputTexts& t) { t.line[2] = " +99"; }, X, F::OddsCell, 2, 2,
+        CheckCase{"sound", [](InputDocument&) {}, A, F::OddsCell, 0, 0, ""},
+        CheckCase{"noEvents", [](InputDocument& t) { column(t, 1).fair = ""; t.fund = "x"; }, N, F::OddsCell, 0, 0, ""},
+        CheckCase{"blankFair", [](InputDocument& t) { column(t, 2).fair = " "; }, X, F::OddsCell, 2, 1, kMsgBadOdds},
+        CheckCase{"emptyLine", [](InputDocument& t) { column(t, 2).line = ""; }, X, F::OddsCell, 2, 2, kMsgBadOdds},
+        CheckCase{"oddsOfOne", [](InputDocument& t) { column(t, 1).fair = "1"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
+        CheckCase{"trailingBlank", [](InputDocument& t) { column(t, 1).line = "1.5 "; }, X, F::OddsCell, 1, 2, kMsgBadOdds},
+        CheckCase{"secondComma", [](InputDocument& t) { column(t, 1).fair = "1,5,0"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
+        CheckCase{"signBelowAmerican", [](InputDocument& t) { column(t, 2).line = " +99"; }, X, F::OddsCell, 2, 2,
                   kMsgSignedOdds},
-        CheckCase{"signWithFraction", [](InputTexts& t) { t.fair[1] = "+150.0"; }, X, F::OddsCell, 1, 1,
+        CheckCase{"signWithFraction", [](InputDocument& t) { column(t, 1).fair = "+150.0"; }, X, F::OddsCell, 1, 1,
                   kMsgSignedOdds},
-        CheckCase{"signWithExponent", [](InputTexts& t) { t.fair[1] = "+1.5e0"; }, A, F::OddsCell, 0, 0, ""},
-        CheckCase{"minusBelowOne", [](InputTexts& t) { t.fair[1] = "-150"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
-        CheckCase{"gapEndsEvents", [](InputTexts& t) { t.fair[4] = "bad"; }, A, F::OddsCell, 0, 0, ""},
-        CheckCase{"oddsBeforeFields", [](InputTexts& t) { t.fair[2] = "0"; t.minStake = "-1"; }, X, F::OddsCell,
+        CheckCase{"signWithExponent", [](InputDocument& t) { column(t, 1).fair = "+1.5e0"; }, A, F::OddsCell, 0, 0, ""},
+        CheckCase{"minusBelowOne", [](InputDocument& t) { column(t, 1).fair = "-150"; }, X, F::OddsCell, 1, 1, kMsgBadOdds},
+        CheckCase{"gapEndsEvents", [](InputDocument& t) { column(t, 4).fair = "bad"; }, A, F::OddsCell, 0, 0, ""},
+        CheckCase{"oddsBeforeFields", [](InputDocument& t) { column(t, 2).fair = "0"; t.minStake = "-1"; }, X, F::OddsCell,
                   2, 1, kMsgBadOdds},
-        CheckCase{"negativeMinStake", [](InputTexts& t) { t.minStake = "-1"; t.fund = "x"; }, X, F::MinStake, 0,
+        CheckCase{"negativeMinStake", [](InputDocument& t) { t.minStake = "-1"; t.fund = "x"; }, X, F::MinStake, 0,
                   0, kMsgBadMinStake},
-        CheckCase{"zeroMinStakeZeroFund", [](InputTexts& t) { t.minStake = "-0"; t.fund = "0"; }, X, F::Fund, 0,
+        CheckCase{"zeroMinStakeZeroFund", [](InputDocument& t) { t.minStake = "-0"; t.fund = "0"; }, X, F::Fund, 0,
                   0, kMsgBadFund},
-        CheckCase{"fundBelowMinStake", [](InputTexts& t) { t.minStake = "200"; }, X, F::Fund, 0, 0, kMsgBadFund},
-        CheckCase{"fundEqualsMinStake", [](InputTexts& t) { t.minStake = "100"; }, A, F::Fund, 0, 0, ""},
-        CheckCase{"targetEqualsFund", [](InputTexts& t) { t.target = "100"; }, X, F::Target, 0, 0, kMsgBadTarget},
-        CheckCase{"hugeTarget", [](InputTexts& t) { t.target = "1e99999"; }, X, F::Target, 0, 0, kMsgBadTarget},
-        CheckCase{"confidenceOne", [](InputTexts& t) { t.confidence = "1"; }, X, F::Confidence, 0, 0,
+        CheckCase{"fundBelowMinStake", [](InputDocument& t) { t.minStake = "200"; }, X, F::Fund, 0, 0, kMsgBadFund},
+        CheckCase{"fundEqualsMinStake", [](InputDocument& t) { t.minStake = "100"; }, A, F::Fund, 0, 0, ""},
+        CheckCase{"targetEqualsFund", [](InputDocument& t) { t.target = "100"; }, X, F::Target, 0, 0, kMsgBadTarget},
+        CheckCase{"hugeTarget", [](InputDocument& t) { t.target = "1e99999"; }, X, F::Target, 0, 0, kMsgBadTarget},
+        CheckCase{"confidenceOne", [](InputDocument& t) { t.confidence = "1"; }, X, F::Confidence, 0, 0,
                   kMsgBadConfidence},
-        CheckCase{"confidenceZero", [](InputTexts& t) { t.confidence = "0"; }, X, F::Confidence, 0, 0,
+        CheckCase{"confidenceZero", [](InputDocument& t) { t.confidence = "0"; }, X, F::Confidence, 0, 0,
                   kMsgBadConfidence},
-        CheckCase{"confidenceText", [](InputTexts& t) { t.confidence = "high"; }, X, F::Confidence, 0, 0,
+        CheckCase{"confidenceText", [](InputDocument& t) { t.confidence = "high"; }, X, F::Confidence, 0, 0,
                   kMsgBadConfidence}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::unique_ptr<Engine> runOf(InputTexts t, StakingMode mode, std::vector<std::uint32_t>* points = nullptr)
+std::unique_ptr<Engine> runOf(InputDocument t, StakingMode mode, std::vector<std::uint32_t>* points = nullptr)
 {
     auto e = std::make_unique<Engine>();
     ProgressFn progress;
@@ -108,13 +110,13 @@ std::unique_ptr<Engine> runOf(InputTexts t, StakingMode mode, std::vector<std::u
     return e;
 }
 
-InputTexts events(int count, const char* fair, const char* line)
+InputDocument events(int count, const char* fair, const char* line)
 {
-    InputTexts t = sound();
-    for (int i = 1; i <= 12; ++i) t.fair[i] = t.line[i] = "";
+    InputDocument t = sound();
+    t.events.clear();
     for (int i = 1; i <= count; ++i) {
-        t.fair[i] = fair;
-        t.line[i] = line;
+        column(t, i).fair = fair;
+        column(t, i).line = line;
     }
     return t;
 }
@@ -123,9 +125,9 @@ InputTexts events(int count, const char* fair, const char* line)
 
 TEST(Analysis, TwoEventsInGapStopAtTheGap)
 {
-    InputTexts t = sound();
-    t.fair[4] = "2";
-    t.line[4] = "2.2";
+    InputDocument t = sound();
+    column(t, 4).fair = "2";
+    column(t, 4).line = "2.2";
     auto e = std::make_unique<Engine>();
     ASSERT_EQ(e->checkInputs(t).outcome, CheckOutcome::Accepted);
     EXPECT_EQ(e->events.eventCount, 2);
@@ -133,6 +135,33 @@ TEST(Analysis, TwoEventsInGapStopAtTheGap)
     EXPECT_EQ(e->state.lastEventLetter, 'B');
     EXPECT_EQ(e->params.minStakeRatio, 1.0L / 100);
     EXPECT_EQ(e->reliableRoundsHeader(), "  R95");
+}
+
+TEST(Analysis, EventsAreReadFromAUpToTwelve)
+{
+    struct Case {
+        const char* name;
+        std::size_t events;  // sound events from A on
+        CheckOutcome outcome;
+        int eventCount;
+    };
+    const Case cases[] = {
+        {"none", 0, CheckOutcome::NoEvents, 0},
+        {"one", 1, CheckOutcome::Accepted, 1},
+        {"twelve", 12, CheckOutcome::Accepted, 12},
+        {"a thirteenth is never read", 13, CheckOutcome::Accepted, 12},
+    };
+    for (const Case& c : cases) {
+        InputDocument t = sound();
+        t.events.assign(c.events, {"2,2", "2.4", {}});
+        if (c.events == 13) t.events.back() = {"bad", "bad", {}};
+        auto e = std::make_unique<Engine>();
+        EXPECT_EQ(e->checkInputs(t).outcome, c.outcome) << c.name;
+        EXPECT_EQ(e->events.eventCount, c.eventCount) << c.name;
+        if (c.eventCount) {
+            EXPECT_EQ(e->events.fairProb[c.eventCount], 1 / 2.2L) << c.name;
+        }
+    }
 }
 
 TEST(Analysis, ConfidenceHeaderRoundsHalfToEven)
@@ -147,7 +176,7 @@ TEST(Analysis, ConfidenceHeaderRoundsHalfToEven)
 TEST(Analysis, RefusedStartKeepsTheValuesReadBeforeTheFault)
 {
     auto e = std::make_unique<Engine>();
-    InputTexts t = sound();
+    InputDocument t = sound();
     t.target = "50";
     e->checkInputs(t);
     EXPECT_EQ(e->params.fund, 100);
@@ -243,7 +272,7 @@ TEST(Analysis, RunEntryStopsWhenBegunAndClosesAfterAnError)
 TEST(RunSession, BeginsOnlyOnAcceptedInputsAndClosesWhenDestroyed)
 {
     auto e = std::make_unique<Engine>();
-    InputTexts refused = sound();
+    InputDocument refused = sound();
     refused.fund = "0,5";
     {
         RunSession session(*e, refused, StakingMode::Regular);

@@ -105,7 +105,7 @@ TEST(DeferredRounds, BoundNeverClearsASearchThatRaisesAnError)
 // What a window or a test may do at a progress point: read or re-sort the
 // table by any key, the rounds among them, and stop the run.
 struct RunPlan {
-    InputTexts texts;
+    InputDocument texts;
     unsigned threads;
     std::uint32_t stopAt;   // 0: not stopped
     std::uint32_t sortAt;   // 0: not re-sorted amid the run
@@ -149,8 +149,7 @@ RunPlan drawPlan(std::mt19937& rng)
     for (int i = 1; i <= events; ++i) {
         const double fair = u(rng) < 0.2 ? 1 + std::pow(10.0, -3 + 2 * u(rng)) : 1 + std::pow(10.0, -1.5 + 2.5 * u(rng));
         const double line = std::max(1.0001, fair * std::pow(10.0, -0.05 + 0.35 * u(rng)));
-        plan.texts.fair[i] = std::to_string(fair);
-        plan.texts.line[i] = std::to_string(line);
+        plan.texts.events.push_back({std::to_string(fair), std::to_string(line), {}});
     }
     const double fund = std::pow(10.0, -2 + 32 * u(rng));
     plan.texts.fund = std::to_string(fund);
@@ -210,7 +209,7 @@ TEST(DeferredRounds, CutsResortsAndStopsAtEveryThreadCount)
 // and leaves a run that completed; a stop in the walk does not.
 TEST(DeferredRounds, AStopInTheFinalSearchesLeavesTheRunComplete)
 {
-    const InputTexts texts = eventsOf(10, "1.5", "5");
+    const InputDocument texts = eventsOf(10, "1.5", "5");
     const RunResult whole = run(texts, StakingMode::Kelly, 1);
     auto e = std::make_unique<Engine>();
     ASSERT_EQ(e->checkInputs(texts).outcome, CheckOutcome::Accepted);

@@ -45,7 +45,7 @@ struct CountedStarts {
 
 struct StartCase {
     const char* name;
-    InputTexts texts;
+    InputDocument texts;
     StakingMode mode;
     unsigned threads;
     std::uint32_t stopAt;
@@ -103,7 +103,7 @@ TEST(ThreadCount, FollowsTheAffinityMask)
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(availableProcessors(), all.size());
 
-    const InputTexts texts = eventsOf(6, "2.2", "2.4");
+    const InputDocument texts = eventsOf(6, "2.2", "2.4");
     const RunResult one = run(texts, StakingMode::Regular, 1);
     // As `taskset -c` would: one processor runs sequentially, two start
     // two threads, whatever the machine has.
@@ -135,7 +135,7 @@ class RunErrors : public ::testing::TestWithParam<FaultCase> {};
 
 // Eight events in Kelly mode: some 4000 variants stored, no overflow cut,
 // so that what a run stores before its end is a head of the whole run.
-InputTexts faultInputs() { return eventsOf(8, "1.5", "3"); }
+InputDocument faultInputs() { return eventsOf(8, "1.5", "3"); }
 
 TEST_P(RunErrors, EndTheRunAndReachTheCaller)
 {
@@ -220,7 +220,7 @@ TEST(ParallelStop, FromAnotherThreadKeepsAHeadOfTheRun)
 TEST(ParallelWaits, EveryWaitIsWokenUnderRandomDelays)
 {
     struct Case {
-        InputTexts texts;
+        InputDocument texts;
         StakingMode mode;
         std::uint32_t stopAt;
     };

@@ -33,7 +33,7 @@ class ParallelRun : public ::testing::TestWithParam<Fixture> {};
 TEST_P(ParallelRun, SameTableAsOneThread)
 {
     const Fixture& f = GetParam();
-    const InputTexts texts = eventsOf(f.events, f.fair, f.line);
+    const InputDocument texts = eventsOf(f.events, f.fair, f.line);
     const RunResult one = run(texts, f.mode, 1, f.stopAt);
     // Every thread walks; with few events some of them find no task.
     for (unsigned threads : {2u, 3u, 8u, 13u}) {
@@ -85,7 +85,7 @@ TEST(ParallelRun, FixturesReachWhatTheyAreFor)
 TEST(ParallelRun, ManyOverflowCuts)
 {
     // Ten events with a near target: about twenty cuts of the table.
-    InputTexts texts = eventsOf(10, "1.5", "5");
+    InputDocument texts = eventsOf(10, "1.5", "5");
     texts.target = "110";
     const RunResult one = run(texts, StakingMode::Kelly, 1);
     EXPECT_GT(one.stats.variantsTried, 20u * 32768u);

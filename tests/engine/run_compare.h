@@ -13,13 +13,10 @@
 
 namespace bexorel::test {
 
-inline InputTexts eventsOf(int count, const char* fair, const char* line)
+inline InputDocument eventsOf(int count, const char* fair, const char* line)
 {
-    InputTexts t;
-    for (int i = 1; i <= count; ++i) {
-        t.fair[i] = fair;
-        t.line[i] = line;
-    }
+    InputDocument t;
+    for (int i = 1; i <= count; ++i) t.events.push_back({fair, line, {}});
     t.confidence = "0.95";
     t.fund = "100";
     t.minStake = "1";
@@ -44,7 +41,7 @@ inline RunResult tableOf(const Engine& e, std::vector<std::uint32_t> progress = 
 
 // A run stopped at the progress point stopAt (none: 0); `prepare` may set
 // the engine's seams first.
-inline RunResult run(const InputTexts& texts, StakingMode mode, unsigned threads, std::uint32_t stopAt = 0,
+inline RunResult run(const InputDocument& texts, StakingMode mode, unsigned threads, std::uint32_t stopAt = 0,
                      const std::function<void(Engine&)>& prepare = {})
 {
     auto e = std::make_unique<Engine>();

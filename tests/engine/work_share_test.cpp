@@ -66,7 +66,7 @@ TEST(RunProgress, KellyCountIsTheEnumerations)
     static const char* const shorter[5][2] = {{"2", "1.9"}, {"3", "3.3"}, {"1.5", "1.4"}, {"4", "4.4"}, {"2.5", "2.6"}};
     struct Case {
         const char* what;
-        InputTexts texts;
+        InputDocument texts;
         char last;  // 0: the inputs' own
     };
     const Case cases[] = {

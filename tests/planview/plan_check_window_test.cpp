@@ -49,11 +49,9 @@ PlanCheckSubject demoSubject(int row = 1)
     const std::vector<std::pair<const char*, const char*>> odds = {
         {"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}, {"1.6", "1.7"}, {"2.7", "2.9"}};
     if (!ran) {
-        InputTexts t;
-        for (std::size_t i = 0; i < odds.size(); ++i) {
-            t.fair[i + 1] = odds[i].first;
-            t.line[i + 1] = odds[i].second;
-        }
+        InputDocument t;
+        for (std::size_t i = 0; i < odds.size(); ++i)
+            t.events.push_back({odds[i].first, odds[i].second, {}});
         t.confidence = "0.95";
         t.fund = "100";
         t.minStake = "1";

@@ -79,7 +79,7 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
 {
     struct Case {
         const char* file;
-        InputTexts texts;
+        InputDocument texts;
         double from, bound;
     };
     const Case cases[] = {

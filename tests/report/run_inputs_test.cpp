@@ -12,17 +12,20 @@
 #include "report/results_export.h"
 #include "report/sample_record.h"
 #include "report/table_readers.h"
+#include "engine/input_columns.h"
 
 namespace bexorel {
 namespace {
 
-InputTexts demoTexts()
+using test::column;
+
+InputDocument demoTexts()
 {
-    InputTexts t;
+    InputDocument t;
     const char* odds[][2] = {{"2.2", "2.4"}, {"1.9", "2.05"}, {"3.1", "3.4"}};
     for (int c = 1; c <= 3; ++c) {
-        t.fair[c] = odds[c - 1][0];
-        t.line[c] = odds[c - 1][1];
+        column(t, c).fair = odds[c - 1][0];
+        column(t, c).line = odds[c - 1][1];
     }
     t.confidence = "0.95";
     t.fund = "100";
@@ -32,11 +35,11 @@ InputTexts demoTexts()
 }
 
 // The inputs of a run of the texts that has begun.
-RunInputs begunRun(const InputTexts& texts, Engine& engine, StakingMode mode = StakingMode::Regular)
+RunInputs begunRun(const InputDocument& texts, Engine& engine, StakingMode mode = StakingMode::Regular)
 {
     EXPECT_EQ(engine.checkInputs(texts).outcome, CheckOutcome::Accepted);
     engine.beginRun(mode);
-    RunInputs run = runInputsOf(engine, documentOf(texts), "DEMO.BXR", 1766700000);
+    RunInputs run = runInputsOf(engine, texts, "DEMO.BXR", 1766700000);
     engine.finishRun();
     return run;
 }
@@ -65,8 +68,8 @@ TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
     EXPECT_EQ(run.end, RunEnd::Running);
 
     // A refused check overwrites the engine's fund and odds, not the run's.
-    InputTexts refused = demoTexts();
-    refused.line[1] = "4";
+    InputDocument refused = demoTexts();
+    column(refused, 1).line = "4";
     refused.fund = "2000";
     EXPECT_EQ(engine.checkInputs(refused).outcome, CheckOutcome::Refused);
     EXPECT_EQ(engine.params.fund, 2000);
@@ -78,43 +81,42 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
 {
     Engine engine;
     const RunInputs run = begunRun(demoTexts(), engine);
-    const EditCase<InputTexts> cases[] = {
-        {"the same texts", [](InputTexts&) {}, false},
-        {"a decimal comma", [](InputTexts& t) { t.fair[1] = "2,2"; }, false},
-        {"the same value written otherwise", [](InputTexts& t) { t.fund = " 1e2"; }, false},
-        {"a minimum stake of 0", [](InputTexts& t) { t.minStake = "0"; }, true},
-        {"another fund", [](InputTexts& t) { t.fund = "101"; }, true},
-        {"another Line odds", [](InputTexts& t) { t.line[3] = "3.5"; }, true},
-        {"a text that does not read", [](InputTexts& t) { t.target = "1000 "; }, true},
-        {"an event more", [](InputTexts& t) { t.fair[4] = "2"; }, true},
-        {"an event less", [](InputTexts& t) { t.fair[3].clear(); }, true},
-        {"an event behind a gap", [](InputTexts& t) { t.fair[5] = "2"; }, false},
-        {"a Line text of a column the run does not read", [](InputTexts& t) { t.line[7] = "9"; }, false},
+    const EditCase<InputDocument> cases[] = {
+        {"the same texts", [](InputDocument&) {}, false},
+        {"a decimal comma", [](InputDocument& t) { column(t, 1).fair = "2,2"; }, false},
+        {"the same value written otherwise", [](InputDocument& t) { t.fund = " 1e2"; }, false},
+        {"a minimum stake of 0", [](InputDocument& t) { t.minStake = "0"; }, true},
+        {"another fund", [](InputDocument& t) { t.fund = "101"; }, true},
+        {"another Line odds", [](InputDocument& t) { column(t, 3).line = "3.5"; }, true},
+        {"a text that does not read", [](InputDocument& t) { t.target = "1000 "; }, true},
+        {"an event more", [](InputDocument& t) { column(t, 4).fair = "2"; }, true},
+        {"an event less", [](InputDocument& t) { column(t, 3).fair.clear(); }, true},
+        {"an event behind a gap", [](InputDocument& t) { column(t, 5).fair = "2"; }, false},
+        {"a Line text of a column the run does not read", [](InputDocument& t) { column(t, 7).line = "9"; }, false},
     };
     for (const auto& c : cases) {
-        InputTexts t = demoTexts();
+        InputDocument t = demoTexts();
         c.edit(t);
-        EXPECT_EQ(inputsDifferFrom(run, documentOf(t), StakingMode::Regular), c.differs) << c.name;
+        EXPECT_EQ(inputsDifferFrom(run, t, StakingMode::Regular), c.differs) << c.name;
     }
-    EXPECT_TRUE(inputsDifferFrom(run, documentOf(demoTexts()), StakingMode::Kelly)) << "another mode";
+    EXPECT_TRUE(inputsDifferFrom(run, demoTexts(), StakingMode::Kelly)) << "another mode";
 
     // Minimum stakes of 0 and 1e-8 both run as 1e-7.
-    InputTexts zero = demoTexts();
+    InputDocument zero = demoTexts();
     zero.minStake = "0";
     const RunInputs floored = begunRun(zero, engine);
-    InputTexts tiny = demoTexts();
+    InputDocument tiny = demoTexts();
     tiny.minStake = "1e-8";
-    EXPECT_FALSE(inputsDifferFrom(floored, documentOf(tiny), StakingMode::Regular));
+    EXPECT_FALSE(inputsDifferFrom(floored, tiny, StakingMode::Regular));
     EXPECT_EQ(floored.minStake, 1e-7L);
 }
 
 TEST(RunInputs, ARenamedEventTheRunReadDiffers)
 {
     Engine engine;
-    InputDocument named = documentOf(demoTexts());
+    InputDocument named = demoTexts();
     named.events[0].name = "Leeds v Everton";
-    RunInputs run = begunRun(runTexts(named), engine);
-    run.inputs = named;  // as the window keeps them, names included
+    const RunInputs run = begunRun(named, engine);  // names included, as the window keeps them
     const EditCase<InputDocument> cases[] = {
         {"the same names", [](InputDocument&) {}, false},
         {"the same name with blanks around it", [](InputDocument& d) { d.events[0].name = " Leeds v Everton "; }, false},

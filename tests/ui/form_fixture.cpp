@@ -89,9 +89,9 @@ void FormTest::setLongRunInputs()
     field("TargetEd").setText("10000");
 }
 
-InputTexts FormTest::windowTexts() const
+InputDocument FormTest::windowTexts() const
 {
-    return runTexts(form->document());
+    return form->document();
 }
 
 std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const

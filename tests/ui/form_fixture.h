@@ -157,7 +157,7 @@ protected:
     // Twelve events: a run long enough to be watched, sorted and stopped.
     void setLongRunInputs();
     // The texts of the events grid and the fields, as Start reads them.
-    InputTexts windowTexts() const;
+    InputDocument windowTexts() const;
     // The rows that a fresh engine shows for the texts of the window: what
     // bexorel-cli prints for them. key -1 is the mode's own key.
     std::vector<ResultRow> engineRows(StakingMode mode, int key = -1) const;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "ui/form_fixture.h"
+#include "engine/input_columns.h"
 #include "ui/status_bar.h"
 #include "ui/tooltip_probe.h"
 
@@ -74,11 +75,11 @@ TEST_F(OddsEntryTest, StartRunsWithTheShownOddsAndSaveWritesThem)
     runToEnd();
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_FALSE(events().isEditing());
-    const InputTexts texts = windowTexts();
-    EXPECT_EQ(texts.fair[1], "3.5");
-    EXPECT_EQ(texts.line[1], "2.1");
-    EXPECT_EQ(texts.fair[2], "1.818");
-    EXPECT_EQ(texts.line[2], "1.909");
+    const InputDocument texts = windowTexts();
+    EXPECT_EQ(test::columnOf(texts, 1).fair, "3.5");
+    EXPECT_EQ(test::columnOf(texts, 1).line, "2.1");
+    EXPECT_EQ(test::columnOf(texts, 2).fair, "1.818");
+    EXPECT_EQ(test::columnOf(texts, 2).line, "1.909");
     EXPECT_EQ(form->engine().events.fairProb[1], 1 / 3.5L);
     EXPECT_EQ(form->engine().events.lineProb[2], 1 / 1.909L);
     expectGridShows(engineRows(StakingMode::Regular));

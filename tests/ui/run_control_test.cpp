@@ -18,6 +18,7 @@
 
 #include "engine/thread_count.h"
 #include "ui/form_fixture.h"
+#include "engine/input_columns.h"
 #include "ui/run_controller.h"
 #include "ui/run_progress_view.h"
 #include "ui/status_bar.h"
@@ -294,15 +295,15 @@ TEST_F(QuestionOutlivesTheRunTest, ExitAnsweredYesAfterTheEndCloses)
 // the inputs stay as typed, and the window is ready for the next Start.
 class RunErrorTest : public RunControlTest {
 protected:
-    void expectEndedWith(const QString& error, const InputTexts& typed)
+    void expectEndedWith(const QString& error, const InputDocument& typed)
     {
         EXPECT_FALSE(form->runInProgress());
         const auto warnings = dialogs.messages("warning");
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0], "The computations ended with an error: " + error);
         for (int c = 1; c <= kMaxEvents; ++c) {
-            EXPECT_EQ(events().cellText(c, 1).toStdString(), typed.fair[c]) << c;
-            EXPECT_EQ(events().cellText(c, 2).toStdString(), typed.line[c]) << c;
+            EXPECT_EQ(events().cellText(c, 1).toStdString(), test::columnOf(typed, c).fair) << c;
+            EXPECT_EQ(events().cellText(c, 2).toStdString(), test::columnOf(typed, c).line) << c;
         }
         EXPECT_EQ(field("FundEd").text().toStdString(), typed.fund);
         EXPECT_EQ(field("TargetEd").text().toStdString(), typed.target);
@@ -319,7 +320,7 @@ protected:
 TEST_F(RunErrorTest, NoThreadForTheRun)
 {
     openWith(inputFile(kDemo));
-    const InputTexts typed = windowTexts();
+    const InputDocument typed = windowTexts();
     form->engine().seams.startThread = [](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     };
@@ -340,7 +341,7 @@ TEST_F(RunErrorTest, MemoryThatRunsOutEndsTheRunWithAMessage)
 {
     // Memory runs out for the run's thread, then on a thread of the run.
     openWith(inputFile(kDemo));
-    InputTexts typed = windowTexts();
+    InputDocument typed = windowTexts();
     form->engine().seams.startThread = [](std::function<void()>) -> std::thread { throw std::bad_alloc(); };
     runToEnd();
     expectEndedWith("out of memory", typed);
@@ -366,7 +367,7 @@ TEST_F(RunErrorTest, ErrorWhileEvaluatingOnAThreadOfTheRun)
     if (availableProcessors() < 2) GTEST_SKIP() << "the run is sequential on one processor";
     openWith(inputFile(kDemo));
     setLongRunInputs();
-    const InputTexts typed = windowTexts();
+    const InputDocument typed = windowTexts();
     std::atomic<int> batches{0};
     form->engine().seams.atBatch = [&batches](bool handingOver) {
         if (!handingOver && ++batches == 2000) throw std::runtime_error("injected fault");

@@ -45,7 +45,7 @@ protected:
 
     // What a fresh engine gives for the texts: the rows and the amounts of
     // each row, in the order of the key.
-    void runFresh(const InputTexts& texts, int key)
+    void runFresh(const InputDocument& texts, int key)
     {
         fresh = std::make_unique<Engine>();
         fresh->runAnalysis(texts, StakingMode::Regular, {});
@@ -106,7 +106,7 @@ protected:
 TEST_F(RunInputsTest, ARefusedStartChangesNoFigureOfTheTableItsCopyTooltipExportOrPrintOut)
 {
     runToEnd();
-    const InputTexts ran = windowTexts();
+    const InputDocument ran = windowTexts();
     refuseStart();
 
     // Re-sorted after the refusal: the run's rows, not the refused fund's.
