@@ -24,10 +24,10 @@ const std::vector<CheckInput>& rowsOf(StakingMode mode)
     if (!out.empty()) return out;
     Engine engine;
     engine.runAnalysis(mixedTwelveInputs(), mode, {}, 0);
-    engine.sortResults(engine.state.sortKey);
+    engine.sortResults(engine.state().sortKey);
     const CheckRun run{100, 1000, 1, 0.95L, mode};
     for (std::uint32_t r = 1; r <= 100 && r <= engine.table().variantCount; ++r)
-        out.push_back(checkInputFor(engine.table()[r], engine.events, run));
+        out.push_back(checkInputFor(engine.table()[r], engine.events(), run));
     return out;
 }
 

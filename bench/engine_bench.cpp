@@ -29,7 +29,7 @@ std::vector<VariantCandidate> candidates(Engine& e, int events)
     e.beginRun(StakingMode::Regular);
     std::vector<VariantCandidate> out;
     auto sink = [&](const VariantCandidate& c) { out.push_back(c); };
-    VariantEnumerator<decltype(sink)> walk(e.events, e.state.lastEventLetter, e.state.running, sink);
+    VariantEnumerator<decltype(sink)> walk(e.events(), e.state().lastEventLetter, e.state().running, sink);
     walk.run();
     return out;
 }
@@ -63,8 +63,9 @@ void BM_Evaluate(benchmark::State& state)
 {
     auto e = std::make_unique<Engine>();
     const std::vector<VariantCandidate> cands = candidates(*e, 8);
-    e->params.mode = state.range(0) ? StakingMode::Kelly : StakingMode::Regular;
-    const EvaluationParams ep = evaluationParams(e->params);
+    AnalysisParams params = e->params();
+    params.mode = state.range(0) ? StakingMode::Kelly : StakingMode::Regular;
+    const EvaluationParams ep = evaluationParams(params);
     std::size_t i = 0;
     VariantRecord rec;
     for (auto _ : state) {

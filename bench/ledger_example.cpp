@@ -88,13 +88,13 @@ bool write(const std::string& path)
     const std::uint32_t first = run(engine, doc, label);
     if (first == 0 || engine.table()[first].label != label) return fail("the demo odds have no row " + label);
     CheckRun checkRun{1000, 10000, 1, 0.95L, StakingMode::Regular};
-    const CheckInput input = checkInputFor(engine.table()[first], engine.events, checkRun);
+    const CheckInput input = checkInputFor(engine.table()[first], engine.events(), checkRun);
     CheckSettings settings;
     settings.paths = 20000;
     settings.horizon = 60;
     settings.sensitivityPaths = 0;
     const CheckResults check = runPlanCheck(input, settings);
-    LedgerStart start = ledgerStartFor(ledgerPlanFor(doc, StakingMode::Regular, engine.table()[first], engine.events, 1000, &check),
+    LedgerStart start = ledgerStartFor(ledgerPlanFor(doc, StakingMode::Regular, engine.table()[first], engine.events(), 1000, &check),
                                        dayOf(0, 12));
     start.note = "The demo odds, week after week";
     std::string error;
@@ -116,7 +116,7 @@ bool write(const std::string& path)
         doc.fund = centsText(fund);
         const std::uint32_t row = run(engine, doc, label);
         if (row == 0) return fail("week " + std::to_string(week) + " gives no row");
-        RoundBets bets = roundBetsFor(doc, engine.table()[row], engine.events, static_cast<long double>(fund) / 100,
+        RoundBets bets = roundBetsFor(doc, engine.table()[row], engine.events(), static_cast<long double>(fund) / 100,
                                       "demo odds, week " + std::to_string(week));
         // Now and then a leg is taken at a worse price than the plan's.
         if (week % 7 == 3) bets.groups[0].legs[0].taken -= 500;

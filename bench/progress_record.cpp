@@ -60,13 +60,13 @@ int main(int argc, char** argv)
     engine->checkInputs(steep ? steepInputs() : mixed ? mixedTwelveInputs() : benchInputs(12));
     engine->beginRun(kelly ? StakingMode::Kelly : StakingMode::Regular);
     Recorder r;
-    r.params = evaluationParams(engine->params);
+    r.params = evaluationParams(engine->params());
     r.block = static_cast<std::uint32_t>(std::max(1l, std::strtol(argv[3], nullptr, 10)));
     if (argc == 5) r.blockMicro = std::strtod(argv[4], nullptr);
     std::printf("# %s %s: candidates and microseconds of each block evaluated in order (at most %u, %.0f us)\n",
                 argv[1], argv[2], r.block, r.blockMicro);
     const std::atomic<bool> going{true};
-    VariantEnumerator<Recorder> walk(engine->events, engine->state.lastEventLetter, going, r);
+    VariantEnumerator<Recorder> walk(engine->events(), engine->state().lastEventLetter, going, r);
     walk.run();
     if (r.inBlock > 0) r.flush();
     engine->finishRun();

@@ -71,11 +71,11 @@ CheckRun checkRunOf(const Engine& engine, const InputDocument& doc, StakingMode 
     CheckRun run;
     // Without events the run checks no field and leaves the engine's unset:
     // the fields are then those of the file.
-    const bool checked = engine.events.eventCount > 0;
-    run.fund = checked ? engine.params.fund : typed(doc.fund);
+    const bool checked = engine.events().eventCount > 0;
+    run.fund = checked ? engine.params().fund : typed(doc.fund);
     run.target = typed(doc.target);
     run.minStake = typed(doc.minStake);
-    run.confidence = checked ? engine.params.confidence : typed(doc.confidence);
+    run.confidence = checked ? engine.params().confidence : typed(doc.confidence);
     run.mode = mode;
     return run;
 }
@@ -111,7 +111,7 @@ RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, co
     const CheckRun run = checkRunOf(engine, doc, mode);
     std::vector<CheckInput> rows;
     for (std::size_t i = 1; i <= display.rows.size(); ++i) {
-        rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(i)], engine.events, run));
+        rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(i)], engine.events(), run));
         nameCheckGroups(rows.back(), doc);
     }
     const CheckSettings settings = settingsOf(options);
@@ -155,10 +155,10 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     if (options.curveRow > 0) {
         if (!withinRoundCap(rec.reliableRounds))
             return refusedRow("row " + std::to_string(row) + " has no graph: its R is 10000 or more");
-        out.text = curveText(rec, engine.params, options.format == OutputFormat::Json);
+        out.text = curveText(rec, engine.params(), options.format == OutputFormat::Json);
         return out;
     }
-    CheckInput input = checkInputFor(rec, engine.events, checkRunOf(engine, doc, mode));
+    CheckInput input = checkInputFor(rec, engine.events(), checkRunOf(engine, doc, mode));
     nameCheckGroups(input, doc);
     const CheckSettings settings = settingsOf(options);
     if (const auto problem = checkSettingsProblem(input, settings)) return refusedRow(*problem);

@@ -293,7 +293,7 @@ std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run,
                                                                          : std::string(kStartReliableRoundsHeader);
     const std::string sep = options.format == OutputFormat::Table ? localeDecimalSeparator() : ".";
     // The run's own order first, as the window ends a run, then the one asked for.
-    engine.sortResults(engine.state.sortKey);
+    engine.sortResults(engine.state().sortKey);
     if (options.sortKey) engine.sortResults(*options.sortKey);
     const ResultsDisplay display = showResults(engine, sep, options.top);
     out.counts = engine.stats();

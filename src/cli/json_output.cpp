@@ -40,9 +40,9 @@ std::string namesField(const char* name, const std::string& names)
 std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const Engine& engine,
                       const InputDocument& inputs)
 {
-    const long double fund = engine.params.fund;
+    const long double fund = engine.params().fund;
     std::string groups = "[";
-    for (const GroupStake& g : groupStakes(rec, engine.events, fund)) {
+    for (const GroupStake& g : groupStakes(rec, engine.events(), fund)) {
         if (groups.size() > 1) groups += ", ";
         groups += "{" + field("letters", jsonString(g.letters)) + ", " +
                   field("stake", jsonNumber(static_cast<double>(g.stake))) +

@@ -47,16 +47,16 @@ InputCheck Engine::checkInputs(const InputDocument& t)
         const auto i = static_cast<std::size_t>(c - 1);
         return i < t.events.size() ? t.events[i] : kEmpty;
     };
-    events.eventCount = 0;
-    while (events.eventCount < kMaxEvents && !column(events.eventCount + 1).fair.empty()) {
-        const int c = ++events.eventCount;
+    events_.eventCount = 0;
+    while (events_.eventCount < kMaxEvents && !column(events_.eventCount + 1).fair.empty()) {
+        const int c = ++events_.eventCount;
         const EventTexts& e = column(c);
         if (const char* fault = oddsTextRefusal(e.fair)) return refused(InputField::OddsCell, fault, c, 1);
-        events.fairProb[c] = 1 / *numberOf(e.fair);
+        events_.fairProb[c] = 1 / *numberOf(e.fair);
         if (const char* fault = oddsTextRefusal(e.line)) return refused(InputField::OddsCell, fault, c, 2);
-        events.lineProb[c] = 1 / *numberOf(e.line);
+        events_.lineProb[c] = 1 / *numberOf(e.line);
     }
-    if (events.eventCount == 0) {
+    if (events_.eventCount == 0) {
         InputCheck none;
         none.outcome = CheckOutcome::NoEvents;
         return none;
@@ -67,16 +67,16 @@ InputCheck Engine::checkInputs(const InputDocument& t)
     minStake_ = flooredMinStake(*minStake);
 
     auto fund = numberOf(t.fund);
-    if (fund) params.fund = *fund;
-    if (!fund || params.fund < minStake_) return refused(InputField::Fund, kMsgBadFund);
+    if (fund) params_.fund = *fund;
+    if (!fund || params_.fund < minStake_) return refused(InputField::Fund, kMsgBadFund);
 
     auto target = numberOf(t.target);
-    if (!target || !(*target > params.fund)) return refused(InputField::Target, kMsgBadTarget);
-    params.logTargetRatio = logl(*target / params.fund);
+    if (!target || !(*target > params_.fund)) return refused(InputField::Target, kMsgBadTarget);
+    params_.logTargetRatio = logl(*target / params_.fund);
 
     auto confidence = numberOf(t.confidence);
-    if (confidence) params.confidence = *confidence;
-    if (!confidence || params.confidence >= 1 || !(params.confidence > 0))
+    if (confidence) params_.confidence = *confidence;
+    if (!confidence || params_.confidence >= 1 || !(params_.confidence > 0))
         return refused(InputField::Confidence, kMsgBadConfidence);
 
     return {};
@@ -85,25 +85,40 @@ InputCheck Engine::checkInputs(const InputDocument& t)
 void Engine::clearResults()
 {
     table_->variantCount = 0;
-    state.variantsTried = 0;
-    state.triedShown.store(0, std::memory_order_relaxed);
+    state_.variantsTried = 0;
+    state_.triedShown.store(0, std::memory_order_relaxed);
     skipped_ = 0;
     roundsPending_ = false;
 }
 
+void Engine::discardResults()
+{
+    clearResults();
+    state_.resultsReady = false;
+}
+
+void Engine::setRunForTests(const EventTable& events, const AnalysisParams& params, bool resultsReady,
+                            std::uint32_t variantsTried)
+{
+    events_ = events;
+    params_ = params;
+    state_.resultsReady = resultsReady;
+    state_.variantsTried = variantsTried;
+}
+
 void Engine::beginRun(StakingMode mode)
 {
-    state.running.store(true);
+    state_.running.store(true);
     clearResults();
-    params.mode = mode;
-    state.sortKey = defaultSortKey(mode);
-    params.minStakeRatio = minStake_ / params.fund;
-    state.lastEventLetter = eventLetter(events.eventCount);
+    params_.mode = mode;
+    state_.sortKey = defaultSortKey(mode);
+    params_.minStakeRatio = minStake_ / params_.fund;
+    state_.lastEventLetter = eventLetter(events_.eventCount);
 }
 
 void Engine::sortResults(SortKey key)
 {
-    if (!state.resultsReady) return;
+    if (!state_.resultsReady) return;
     VariantTable& table = this->table();
     const std::uint32_t count = table.variantCount;
     sortVariants(table, key, count);
@@ -116,14 +131,14 @@ void Engine::sortResults(SortKey key)
 
 std::string Engine::reliableRoundsHeader() const
 {
-    long double percent = nearbyintl(params.confidence * 100);
+    long double percent = nearbyintl(params_.confidence * 100);
     return "  R" + std::to_string(static_cast<long long>(percent));
 }
 
 void Engine::enumerate(const ProgressFn& progress, unsigned threads)
 {
-    runParams_ = evaluationParams(params);
-    runParams_.deferRounds = params.mode == StakingMode::Kelly && !kellySearchesInOrder;
+    runParams_ = evaluationParams(params_);
+    runParams_.deferRounds = params_.mode == StakingMode::Kelly && !kellySearchesInOrder;
     runThreads_ = threads == 0 ? availableProcessors() : threads;
     finalSearches_.store(false, std::memory_order_relaxed);
     finalCount_.total.store(0, std::memory_order_relaxed);
@@ -142,14 +157,14 @@ void Engine::enumerate(const ProgressFn& progress, unsigned threads)
         }
         throw;
     }
-    completed_ = state.running.load();
+    completed_ = state_.running.load();
     finalSearches_.store(true, std::memory_order_relaxed);
     if (roundsPending_) {
         // The searches of the records stored are finished after a stop too,
         // since the records stay; a stop hurries them on every processor,
         // however few threads the run had. The records are the same on any
         // threads.
-        completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_, &finalCount_, &state.running,
+        completePendingRounds(*table_, table_->variantCount, runParams_, runThreads_, &finalCount_, &state_.running,
                               availableProcessors());
         roundsPending_ = false;
     }
@@ -168,20 +183,20 @@ RunFlagScope::~RunFlagScope() { tl_runFlag = nullptr; }
 void Engine::enumerateSequential(const ProgressFn& progress)
 {
     const EvaluationParams ep = runParams_;
-    const RunFlagScope flagScope(state.running);
-    TableCommitter committer(*table_, state, skipped_, roundsPending_, progress);
+    const RunFlagScope flagScope(state_.running);
+    TableCommitter committer(*table_, state_, skipped_, roundsPending_, progress);
     auto sink = [&](const VariantCandidate& cand) {
         const Outcome outcome = evaluateOne(committer.nextSlot(), cand, ep);
         committer.commit(outcome);
     };
-    VariantEnumerator<decltype(sink)> walk(events, state.lastEventLetter, state.running, sink);
+    VariantEnumerator<decltype(sink)> walk(events_, state_.lastEventLetter, state_.running, sink);
     walk.run();
 }
 
 void Engine::finishRun()
 {
-    state.running.store(false);
-    state.resultsReady = table_->variantCount > 0;
+    state_.running.store(false);
+    state_.resultsReady = table_->variantCount > 0;
 }
 
 InputCheck Engine::runAnalysis(const InputDocument& inputs, StakingMode mode, const ProgressFn& progress,

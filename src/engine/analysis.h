@@ -69,9 +69,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    EventTable events;
-    AnalysisParams params;
-    RunState state;
+    // The events, the parameters and the flags of the last check and run:
+    // written only by the engine's calls.
+    const EventTable& events() const { return events_; }
+    const AnalysisParams& params() const { return params_; }
+    const RunState& state() const { return state_; }
     // The table with every record complete: a Kelly run leaves the rounds
     // search of the records it stores for later, and any read of the table
     // (also by the progress callback, amid a run) finishes them first.
@@ -104,6 +106,9 @@ public:
 
     // The engine's half of clearResults: the table and the counters.
     void clearResults();
+    // No results are held any longer (New, Clear): clearResults, and
+    // resultsReady cleared.
+    void discardResults();
 
     // After accepted inputs: sets running, clears the results, takes the
     // mode and its sort key and stores minStakeRatio and lastEventLetter.
@@ -121,7 +126,7 @@ public:
     void finishRun();
 
     // Clears running; the enumeration unwinds and stores nothing more.
-    void stop() { state.running.store(false); }
+    void stop() { state_.running.store(false); }
     // The last enumeration tried every variant: no stop came before its
     // walk and its commits were done (a stop in the searches left for the
     // end changes no record).
@@ -134,7 +139,7 @@ public:
     // evaluated, and none is left for later.
     bool kellySearchesInOrder = false;
 
-    RunStats stats() const { return {state.variantsTried, table_->variantCount, skipped_}; }
+    RunStats stats() const { return {state_.variantsTried, table_->variantCount, skipped_}; }
 
     // With results ready, sorts the stored records into the order of key;
     // under kSortReliableRounds the records that share the best reliable
@@ -155,10 +160,20 @@ public:
     InputCheck runAnalysis(const InputDocument& inputs, StakingMode mode, const ProgressFn& progress,
                            unsigned threads = 1, const std::function<void()>& begun = {});
 
+    // A seam for tests only, never called by the program: the events, the
+    // parameters and the counter of a run put in place without one, with
+    // resultsReady as given, so that a test may fill table() with records
+    // of its own and show them as a run's results.
+    void setRunForTests(const EventTable& events, const AnalysisParams& params, bool resultsReady,
+                        std::uint32_t variantsTried);
+
 private:
     void enumerateSequential(const ProgressFn& progress);
     void enumerateParallel(const ProgressFn& progress, unsigned threads);
 
+    EventTable events_;
+    AnalysisParams params_;
+    RunState state_;
     std::unique_ptr<VariantTable> table_;
     EvaluationParams runParams_;   // of the run going on or last made
     unsigned runThreads_ = 1;

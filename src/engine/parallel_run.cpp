@@ -163,18 +163,18 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
     // or stored, and every wait ends.
     auto fail = [&](std::exception_ptr e) {
         error.capture(std::move(e));
-        state.running.store(false);
+        state_.running.store(false);
         pipeline->abort();
     };
     auto work = [&](unsigned index) {
         if (!gate.passed()) return;
         try {
-            const RunFlagScope flagScope(state.running);
+            const RunFlagScope flagScope(state_.running);
             BatchFiller filler(*pipeline, index, seams.atBatch);
-            VariantEnumerator<BatchFiller, true> walk(events, state.lastEventLetter, state.running, filler);
+            VariantEnumerator<BatchFiller, true> walk(events_, state_.lastEventLetter, state_.running, filler);
             walk.run();
             filler.flush();
-            pipeline->walkFinished(walk.tasks(), state.running.load());
+            pipeline->walkFinished(walk.tasks(), state_.running.load());
             pipeline->evaluateRest(index);
         } catch (...) {
             fail(std::current_exception());
@@ -208,7 +208,7 @@ void Engine::enumerateParallel(const ProgressFn& progress, unsigned threads)
         gate.open();
 
         try {
-            TableCommitter committer(*table_, state, skipped_, roundsPending_, progress);
+            TableCommitter committer(*table_, state_, skipped_, roundsPending_, progress);
             bool going = true;
             for (std::uint64_t t = 0; going && !pipeline->allTasksSeen(t); ++t) {
                 while (going) {

@@ -258,9 +258,9 @@ void WorkShareFollower::begin(const Engine& engine, unsigned threads)
     end();
     engine_ = &engine;
     tried_.store(0);
-    const EvaluationParams params = evaluationParams(engine.params);
-    const EventTable events = engine.events;
-    const char last = engine.state.lastEventLetter;
+    const EvaluationParams params = evaluationParams(engine.params());
+    const EventTable events = engine.events();
+    const char last = engine.state().lastEventLetter;
     const unsigned planThreads = std::clamp(threads, 1u, kMaxPlanThreads);
     planning_.store(true);
     try {
@@ -279,7 +279,7 @@ std::uint32_t WorkShareFollower::tried() const
 {
     const std::uint32_t atPoint = tried_.load(std::memory_order_relaxed);
     if (!engine_) return atPoint;
-    return std::max(atPoint, engine_->state.triedShown.load(std::memory_order_relaxed));
+    return std::max(atPoint, engine_->state().triedShown.load(std::memory_order_relaxed));
 }
 
 WorkShares WorkShareFollower::shares() const
@@ -288,7 +288,7 @@ WorkShares WorkShareFollower::shares() const
     if (!engine_) return s;
     // The engine marks the walk's end in both modes; only Kelly mode has
     // searches after it.
-    if (engine_->params.mode == StakingMode::Kelly && engine_->inFinalSearches()) {
+    if (engine_->params().mode == StakingMode::Kelly && engine_->inFinalSearches()) {
         s.inFinalSearches = true;
         const SearchCount& c = engine_->finalSearchCount();
         const std::uint32_t total = c.total.load(std::memory_order_relaxed);

@@ -68,15 +68,15 @@ ResultRow buildResultRow(const VariantRecord& rec, const EventTable& events, lon
 
 ResultsDisplay showResults(const Engine& engine, std::string_view sep, int maxRows)
 {
-    return showResults(engine, engine.events, engine.params.fund, sep, maxRows);
+    return showResults(engine, engine.events(), engine.params().fund, sep, maxRows);
 }
 
 ResultsDisplay showResults(const Engine& engine, const EventTable& events, long double fund,
                            std::string_view sep, int maxRows)
 {
     ResultsDisplay out;
-    out.counterText = std::to_string(engine.state.variantsTried);
-    if (!engine.state.resultsReady) return out;
+    out.counterText = std::to_string(engine.state().variantsTried);
+    if (!engine.state().resultsReady) return out;
     out.shown = true;
     const VariantTable& table = engine.table();
     const std::uint32_t count = table.variantCount;

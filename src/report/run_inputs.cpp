@@ -44,13 +44,13 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
     RunInputs run;
     run.inputs = inputs;
     run.inputFile = std::move(inputFile);
-    run.events = engine.events;
-    run.params = engine.params;
+    run.events = engine.events();
+    run.params = engine.params();
     const long double minStake = numberOf(inputs.minStake).value_or(0);
     run.minStake = flooredMinStake(minStake);
     run.target = numberOf(inputs.target).value_or(0);
-    run.sortKey = engine.state.sortKey;
-    run.end = engine.state.running.load() ? RunEnd::Running : RunEnd::Completed;
+    run.sortKey = engine.state().sortKey;
+    run.end = engine.state().running.load() ? RunEnd::Running : RunEnd::Completed;
     run.startedAt = startedAt;
     run.reliableRoundsHeader = engine.reliableRoundsHeader();
     return run;

@@ -196,7 +196,7 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::FormActivate()
 {
-    Results->setToolTip(engine_->state.resultsReady ? kResultsHint : "");
+    Results->setToolTip(engine_->state().resultsReady ? kResultsHint : "");
 }
 
 void TForm1::FormDeactivate() { Results->setToolTip(""); }
@@ -287,7 +287,7 @@ bool TForm1::showGraphOf(const QModelIndex& cell)
     const VariantRecord* rec = cell.isValid() ? Results->shownRecord(cell.row() + 1) : nullptr;
     if (!plottable(rec)) return false;
     Results->setCurrentCell(cell.row(), cell.column() == 0 ? 1 : cell.column());
-    PlotInput plot = plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params);
+    PlotInput plot = plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params());
     if (resultsRun_) plot.names = namedGroupsText(plot.label, resultsRun_->inputs);
     graphForm_->plotVariant(plot);
     graphSubject_ = planCheckSubject();
@@ -368,8 +368,8 @@ GraphPrintData TForm1::currentPrintData() const
     GraphPrintData d;
     // The run that made the table, not the engine's parameters that a
     // refused Start has partly overwritten.
-    const EventTable& events = resultsRun_ ? resultsRun_->events : engine_->events;
-    const AnalysisParams& params = resultsRun_ ? resultsRun_->params : engine_->params;
+    const EventTable& events = resultsRun_ ? resultsRun_->events : engine_->events();
+    const AnalysisParams& params = resultsRun_ ? resultsRun_->params : engine_->params();
     const int r = Results->currentDataRow();
     d.cells = Results->rowCells(r);
     if (const VariantRecord* rec = Results->shownRecord(r)) {

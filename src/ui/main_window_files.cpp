@@ -67,7 +67,7 @@ void TForm1::ClearEventsAndResults()
     Events->finishEdit();
     Events->clearEvents();
     clearResults();
-    engine_->state.resultsReady = false;
+    engine_->discardResults();
     UpdateRunControls();
 }
 

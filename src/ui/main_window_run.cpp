@@ -32,7 +32,7 @@ constexpr std::uint32_t kBeepAbove = 5000;
 
 bool TForm1::runInputsChanged() const
 {
-    if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state.resultsReady) return false;
+    if (!resultsRun_ || resultsRun_->end == RunEnd::Running || !engine_->state().resultsReady) return false;
     const StakingMode mode = MenuRegular->isChecked() ? StakingMode::Regular : StakingMode::Kelly;
     return inputsDifferFrom(*resultsRun_, document(), mode);
 }
@@ -152,9 +152,9 @@ void TForm1::onRunFinished(const QString& error)
     if (engine_->table().variantCount > kBeepAbove) dialogs_.beep();
     // The run ends in its own order, whatever was chosen during it: the
     // checked choice names that order.
-    const SortKey key = engine_->state.sortKey;
+    const SortKey key = engine_->state().sortKey;
     if (kSortChoices[checkedSortChoice()].key != key)
-        checkSortChoice(modeSortChoice(engine_->params.mode == StakingMode::Regular));
+        checkSortChoice(modeSortChoice(engine_->params().mode == StakingMode::Regular));
     QString ended = error;
     try {
         showResults(key);
@@ -164,15 +164,15 @@ void TForm1::onRunFinished(const QString& error)
     if (!ended.isEmpty()) dialogs_.warning(this, "The computations ended with an error: " + ended);
     if (const std::uint64_t skipped = engine_->variantsSkipped())
         dialogs_.warning(this, QString::fromStdString(
-                                   leftOutMessage(skipped, engine_->state.variantsTried)));
+                                   leftOutMessage(skipped, engine_->state().variantsTried)));
     emit runFinished();
 }
 
 void TForm1::UpdateRunControls()
 {
-    const bool running = engine_->state.running.load();
+    const bool running = engine_->state().running.load();
     const bool idle = !running;
-    const bool ready = engine_->state.resultsReady;
+    const bool ready = engine_->state().resultsReady;
     if (running)
         setCursor(Qt::WaitCursor);
     else
@@ -212,7 +212,7 @@ void TForm1::showResults(SortKey key)
         return;
     }
     applyResults(takeResults(*engine_, key, decimalSeparator(), *resultsRun_));
-    if (engine_->state.resultsReady) resultsRun_->sortKey = key;
+    if (engine_->state().resultsReady) resultsRun_->sortKey = key;
 }
 
 void TForm1::applyResults(const ShownResults& shown)

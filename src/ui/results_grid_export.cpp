@@ -35,7 +35,7 @@ QString exportFolder()
 void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run)
 {
     // The table is the run's while one goes.
-    if (engine.state.running.load()) return;
+    if (engine.state().running.load()) return;
     const QString base = QFileInfo(QString::fromStdString(run.inputFile)).completeBaseName();
     const QString path =
         dialogs.exportFileName(parent, exportFolder(), (base.isEmpty() ? QString("Results") : base) + ".csv");

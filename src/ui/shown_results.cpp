@@ -24,7 +24,7 @@ ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator
 
 ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
 {
-    return takeResults(engine, key, separator, engine.events, engine.params.fund);
+    return takeResults(engine, key, separator, engine.events(), engine.params().fund);
 }
 
 ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run)

@@ -80,6 +80,21 @@ void expectStoppedBy(const StopSignal& stop, const std::vector<int>& ignored = {
     std::remove(err.c_str());
 }
 
+// An engine whose run has begun (running set), as the runner's is while
+// the signals are watched.
+std::unique_ptr<Engine> begunEngine()
+{
+    auto engine = std::make_unique<Engine>();
+    InputDocument doc;
+    doc.events = {{"2", "2.1", {}}};
+    doc.confidence = "0.95";
+    doc.fund = "100";
+    doc.minStake = "1";
+    doc.target = "1000";
+    if (engine->checkInputs(doc).outcome == CheckOutcome::Accepted) engine->beginRun(StakingMode::Regular);
+    return engine;
+}
+
 }  // namespace
 
 TEST(CliSignals, CtrlCSigtermAndSighupPrintTheRowsStoredSoFarAndEndWithTheirStatus)
@@ -149,11 +164,10 @@ TEST(CliSignals, ASignalIgnoredAtTheStartStaysIgnored)
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::signal(stop.signal, SIG_IGN);
-            auto engine = std::make_unique<Engine>();
-            engine->state.running.store(true);
+            const auto engine = begunEngine();
             watchInterrupts(*engine);
             ::raise(stop.signal);
-            const bool ignored = engine->state.running.load() && !interrupted();
+            const bool ignored = engine->state().running.load() && !interrupted();
             stopWatchingInterrupts();
             ::raise(stop.signal);
             ::_exit(ignored ? 0 : 1);
@@ -212,11 +226,10 @@ TEST(CliSignals, SecondSignalEndsTheProgramAtOnce)
         ASSERT_EQ(::pipe(report), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            auto engine = std::make_unique<Engine>();
-            engine->state.running.store(true);
+            const auto engine = begunEngine();
             watchInterrupts(*engine);
             ::raise(first);
-            const char noted = !engine->state.running.load() && interruptSignal() == first ? 'y' : 'n';
+            const char noted = !engine->state().running.load() && interruptSignal() == first ? 'y' : 'n';
             (void)!::write(report[1], &noted, 1);
             ::raise(second);
             ::_exit(0);

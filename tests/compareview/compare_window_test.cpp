@@ -46,7 +46,7 @@ CompareSubject demoSubject(std::size_t rows)
     }
     CompareSubject s;
     for (std::size_t r = 1; r <= rows; ++r)
-        s.rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(r)], engine.events,
+        s.rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(r)], engine.events(),
                                        {100, 1000, 1, 0.95L, StakingMode::Regular}));
     s.commentLines = "# Input file: demo.bxr\n";
     s.inputName = "demo";

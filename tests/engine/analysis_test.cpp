@@ -130,10 +130,10 @@ TEST(Analysis, TwoEventsInGapStopAtTheGap)
     column(t, 4).line = "2.2";
     auto e = std::make_unique<Engine>();
     ASSERT_EQ(e->checkInputs(t).outcome, CheckOutcome::Accepted);
-    EXPECT_EQ(e->events.eventCount, 2);
+    EXPECT_EQ(e->events().eventCount, 2);
     e->beginRun(StakingMode::Regular);
-    EXPECT_EQ(e->state.lastEventLetter, 'B');
-    EXPECT_EQ(e->params.minStakeRatio, 1.0L / 100);
+    EXPECT_EQ(e->state().lastEventLetter, 'B');
+    EXPECT_EQ(e->params().minStakeRatio, 1.0L / 100);
     EXPECT_EQ(e->reliableRoundsHeader(), "  R95");
 }
 
@@ -157,9 +157,9 @@ TEST(Analysis, EventsAreReadFromAUpToTwelve)
         if (c.events == 13) t.events.back() = {"bad", "bad", {}};
         auto e = std::make_unique<Engine>();
         EXPECT_EQ(e->checkInputs(t).outcome, c.outcome) << c.name;
-        EXPECT_EQ(e->events.eventCount, c.eventCount) << c.name;
+        EXPECT_EQ(e->events().eventCount, c.eventCount) << c.name;
         if (c.eventCount) {
-            EXPECT_EQ(e->events.fairProb[c.eventCount], 1 / 2.2L) << c.name;
+            EXPECT_EQ(e->events().fairProb[c.eventCount], 1 / 2.2L) << c.name;
         }
     }
 }
@@ -167,9 +167,12 @@ TEST(Analysis, EventsAreReadFromAUpToTwelve)
 TEST(Analysis, ConfidenceHeaderRoundsHalfToEven)
 {
     auto e = std::make_unique<Engine>();
-    e->params.confidence = 0.125L;
+    InputDocument t = sound();
+    t.confidence = "0.125";
+    ASSERT_EQ(e->checkInputs(t).outcome, CheckOutcome::Accepted);
     EXPECT_EQ(e->reliableRoundsHeader(), "  R12");
-    e->params.confidence = 0.5L;
+    t.confidence = "0.5";
+    ASSERT_EQ(e->checkInputs(t).outcome, CheckOutcome::Accepted);
     EXPECT_EQ(e->reliableRoundsHeader(), "  R50");
 }
 
@@ -179,8 +182,8 @@ TEST(Analysis, RefusedStartKeepsTheValuesReadBeforeTheFault)
     InputDocument t = sound();
     t.target = "50";
     e->checkInputs(t);
-    EXPECT_EQ(e->params.fund, 100);
-    EXPECT_EQ(e->events.lineProb[2], 1 / 2.05L);
+    EXPECT_EQ(e->params().fund, 100);
+    EXPECT_EQ(e->events().lineProb[2], 1 / 2.05L);
 }
 
 TEST(Analysis, ProgressAtKeptMultiplesOfHundred)
@@ -194,8 +197,8 @@ TEST(Analysis, ProgressAtKeptMultiplesOfHundred)
             EXPECT_GT(points[i], points[i - 1]);
         }
     }
-    EXPECT_TRUE(e->state.resultsReady);
-    EXPECT_FALSE(e->state.running);
+    EXPECT_TRUE(e->state().resultsReady);
+    EXPECT_FALSE(e->state().running);
     EXPECT_LE(e->stats().variantsStored, e->stats().variantsTried);
 }
 
@@ -237,7 +240,7 @@ TEST(Analysis, StopStoresNothingMore)
         }
     });
     e->finishRun();
-    EXPECT_EQ(e->state.variantsTried, 300u);
+    EXPECT_EQ(e->state().variantsTried, 300u);
     EXPECT_EQ(e->table().variantCount, storedAtStop);
 }
 
@@ -248,23 +251,23 @@ TEST(Analysis, RunEntryStopsWhenBegunAndClosesAfterAnError)
         auto e = std::make_unique<Engine>();
         bool runningWhenBegun = false;
         const auto begun = [&] {
-            runningWhenBegun = e->state.running.load();
+            runningWhenBegun = e->state().running.load();
             e->stop();
         };
         EXPECT_EQ(e->runAnalysis(events(7, "1.5", "3"), StakingMode::Kelly, {}, threads, begun).outcome,
                   CheckOutcome::Accepted);
         EXPECT_TRUE(runningWhenBegun);
-        EXPECT_EQ(e->state.variantsTried, 0u);
-        EXPECT_FALSE(e->state.resultsReady);
-        EXPECT_FALSE(e->state.running.load());
+        EXPECT_EQ(e->state().variantsTried, 0u);
+        EXPECT_FALSE(e->state().resultsReady);
+        EXPECT_FALSE(e->state().running.load());
     }
     // An error out of the run reaches the caller after the closing steps.
     auto e = std::make_unique<Engine>();
     const ProgressFn failing = [](std::uint32_t) { throw std::runtime_error("out of luck"); };
     EXPECT_THROW(e->runAnalysis(events(7, "1.5", "3"), StakingMode::Kelly, failing), std::runtime_error);
-    EXPECT_FALSE(e->state.running.load());
-    EXPECT_TRUE(e->state.resultsReady);
-    EXPECT_EQ(e->state.variantsTried, 100u);
+    EXPECT_FALSE(e->state().running.load());
+    EXPECT_TRUE(e->state().resultsReady);
+    EXPECT_EQ(e->state().variantsTried, 100u);
 }
 
 // The window's way through a run: the session begins on one thread,
@@ -278,21 +281,21 @@ TEST(RunSession, BeginsOnlyOnAcceptedInputsAndClosesWhenDestroyed)
         RunSession session(*e, refused, StakingMode::Regular);
         EXPECT_FALSE(session.begun());
         EXPECT_EQ(session.check().message, kMsgBadFund);
-        EXPECT_FALSE(e->state.running.load());
+        EXPECT_FALSE(e->state().running.load());
     }
-    EXPECT_FALSE(e->state.running.load());
-    EXPECT_FALSE(e->state.resultsReady);
+    EXPECT_FALSE(e->state().running.load());
+    EXPECT_FALSE(e->state().resultsReady);
 
     {
         RunSession session(*e, sound(), StakingMode::Kelly);
         ASSERT_TRUE(session.begun());
-        EXPECT_TRUE(e->state.running.load());
-        EXPECT_EQ(e->state.sortKey, kSortAverageGrowth);
+        EXPECT_TRUE(e->state().running.load());
+        EXPECT_EQ(e->state().sortKey, kSortAverageGrowth);
         std::thread worker([&] { session.enumerate({}, 1); });
         worker.join();
-        EXPECT_FALSE(e->state.resultsReady);  // closed only by the session's end
+        EXPECT_FALSE(e->state().resultsReady);  // closed only by the session's end
     }
-    EXPECT_FALSE(e->state.running.load());
-    EXPECT_TRUE(e->state.resultsReady);
+    EXPECT_FALSE(e->state().running.load());
+    EXPECT_TRUE(e->state().resultsReady);
     EXPECT_GT(e->table().variantCount, 0);
 }

@@ -167,7 +167,7 @@ TEST_P(RunErrors, EndTheRunAndReachTheCaller)
         EXPECT_STREQ(err.what(), "injected fault");
     }
     EXPECT_EQ(starts.alive.load(), 0);
-    EXPECT_FALSE(e->state.running.load());
+    EXPECT_FALSE(e->state().running.load());
 
     // What was stored before the error is the head of the whole run.
     const RunResult head = tableOf(*e, progress);

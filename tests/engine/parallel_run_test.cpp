@@ -77,7 +77,7 @@ TEST(ParallelRun, FixturesReachWhatTheyAreFor)
     ASSERT_EQ(e->checkInputs(eventsOf(6, "8", "9")).outcome, CheckOutcome::Accepted);
     e->beginRun(StakingMode::Regular);
     const std::atomic<bool> going{true};
-    VariantEnumerator<Least>(e->events, e->state.lastEventLetter, going, least).run();
+    VariantEnumerator<Least>(e->events(), e->state().lastEventLetter, going, least).run();
     e->finishRun();
     EXPECT_LT(least.winProb, 1e-4f);
 }

@@ -26,10 +26,10 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
         auto engine = std::make_unique<Engine>();
         std::vector<std::uint32_t> points;
         engine->runAnalysis(benchInputs(6), mode, [&](std::uint32_t tried) { points.push_back(tried); });
-        EvaluationParams params = evaluationParams(engine->params);
+        EvaluationParams params = evaluationParams(engine->params());
         params.deferRounds = mode == StakingMode::Kelly;
         const std::atomic<bool> going{true};
-        const WorkPlan plan = planWork(engine->events, engine->state.lastEventLetter, params, going);
+        const WorkPlan plan = planWork(engine->events(), engine->state().lastEventLetter, params, going);
         EXPECT_EQ(plan.candidates, engine->stats().variantsTried);
         ASSERT_FALSE(points.empty());
         EXPECT_EQ(plan.shareAt(0), 0);
@@ -45,11 +45,11 @@ TEST(RunProgress, PlanMeetsTheRunInBothModes)
             last = share;
         }
         // Walked on three threads, the plan is the same.
-        const WorkPlan split = planWork(engine->events, engine->state.lastEventLetter, params, going, 3);
+        const WorkPlan split = planWork(engine->events(), engine->state().lastEventLetter, params, going, 3);
         EXPECT_EQ(split.candidatesBefore, plan.candidatesBefore);
         for (const std::uint32_t tried : points) EXPECT_NEAR(split.shareAt(tried), plan.shareAt(tried), 1e-12);
         const std::atomic<bool> stopped{false};
-        EXPECT_EQ(planWork(engine->events, engine->state.lastEventLetter, params, stopped).candidates, 0u);
+        EXPECT_EQ(planWork(engine->events(), engine->state().lastEventLetter, params, stopped).candidates, 0u);
     }
 }
 
@@ -81,12 +81,12 @@ TEST(RunProgress, KellyCountIsTheEnumerations)
         auto engine = std::make_unique<Engine>();
         ASSERT_EQ(engine->checkInputs(c.texts).outcome, CheckOutcome::Accepted) << c.what;
         engine->beginRun(StakingMode::Kelly);
-        const char last = c.last ? c.last : engine->state.lastEventLetter;
+        const char last = c.last ? c.last : engine->state().lastEventLetter;
         const std::atomic<bool> going{true};
         CountSink sink;
-        VariantEnumerator<CountSink, false> walk(engine->events, last, going, sink);
+        VariantEnumerator<CountSink, false> walk(engine->events(), last, going, sink);
         walk.run();
-        const WorkPlan plan = planWork(engine->events, last, evaluationParams(engine->params), going);
+        const WorkPlan plan = planWork(engine->events(), last, evaluationParams(engine->params()), going);
         EXPECT_EQ(plan.candidates, sink.n) << c.what;
         EXPECT_GT(sink.n, 0u) << c.what;
         engine->finishRun();

@@ -63,14 +63,14 @@ PlanCheckSubject demoSubject(int row = 1)
     const ResultsDisplay shown = showResults(engine, ".");
     const VariantRecord& rec = engine.table()[static_cast<std::uint32_t>(row)];
     PlanCheckSubject s;
-    s.input = checkInputFor(rec, engine.events, {100, 1000, 1, 0.95L, StakingMode::Regular});
+    s.input = checkInputFor(rec, engine.events(), {100, 1000, 1, 0.95L, StakingMode::Regular});
     s.page.cells = shown.rows[static_cast<std::size_t>(row - 1)];
     s.page.groupCount = groupCount(rec);
     s.page.plot.asidePortion = rec.asidePortion;
     s.page.plottable = true;
     s.page.aside = asideAmount(rec, 100);
-    for (const GroupStake& g : groupStakes(rec, engine.events, 100)) s.page.stakes.push_back(g.stake);
-    s.page.eventLineProb.assign(engine.events.lineProb + 1, engine.events.lineProb + 1 + engine.events.eventCount);
+    for (const GroupStake& g : groupStakes(rec, engine.events(), 100)) s.page.stakes.push_back(g.stake);
+    s.page.eventLineProb.assign(engine.events().lineProb + 1, engine.events().lineProb + 1 + engine.events().eventCount);
     s.page.fileBoxText = "BEXOREL.BXR";
     s.page.confText = "0,95";
     s.page.fundText = "100";

@@ -94,7 +94,7 @@ TEST(ProgressReplay, EstimateAgainstRecordedRegularRuns)
         engine->beginRun(StakingMode::Regular);
         const std::atomic<bool> going{true};
         const WorkPlan plan =
-            planWork(engine->events, engine->state.lastEventLetter, evaluationParams(engine->params), going, 4);
+            planWork(engine->events(), engine->state().lastEventLetter, evaluationParams(engine->params()), going, 4);
         engine->finishRun();
         const std::vector<Block> blocks = recordedBlocks(c.file);
         std::uint64_t recorded = 0;

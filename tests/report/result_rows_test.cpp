@@ -63,9 +63,11 @@ void fill(Engine& e, std::initializer_list<std::pair<float, float>> roundsAndGro
         rec.winProb = 0.6f;
     }
     e.table().variantCount = static_cast<std::uint16_t>(i);
-    e.events.lineProb[1] = e.events.lineProb[2] = e.events.lineProb[3] = e.events.lineProb[4] = 0.5L;
-    e.params.fund = 10;
-    e.state.resultsReady = true;
+    EventTable events = e.events();
+    events.lineProb[1] = events.lineProb[2] = events.lineProb[3] = events.lineProb[4] = 0.5L;
+    AnalysisParams params = e.params();
+    params.fund = 10;
+    e.setRunForTests(events, params, true, e.state().variantsTried);
 }
 
 std::string labels(const ResultsDisplay& d)
@@ -92,8 +94,7 @@ TEST(ShowResults, CounterOnlyWithoutResults)
 {
     auto e = std::make_unique<Engine>();
     fill(*e, {{5, 1.1f}, {7, 1.9f}});
-    e->state.resultsReady = false;
-    e->state.variantsTried = 42;
+    e->setRunForTests(e->events(), e->params(), false, 42);
     e->sortResults(kSortAverageGrowth);
     ResultsDisplay d = showResults(*e, ".");
     EXPECT_EQ(d.counterText, "42");

@@ -72,7 +72,7 @@ TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
     column(refused, 1).line = "4";
     refused.fund = "2000";
     EXPECT_EQ(engine.checkInputs(refused).outcome, CheckOutcome::Refused);
-    EXPECT_EQ(engine.params.fund, 2000);
+    EXPECT_EQ(engine.params().fund, 2000);
     EXPECT_EQ(run.fund(), 100);
     EXPECT_EQ(run.events.lineProb[1], 1 / 2.4L);
 }

@@ -215,7 +215,7 @@ TEST_F(FileCommandsTest, PickingAndTypingInTheBoxLoad)
     EXPECT_EQ(columns(), (Columns{{"1.5", "1.6"}}));
     EXPECT_EQ(results().filledRows(), 0);
     EXPECT_EQ(counter(), "");
-    EXPECT_FALSE(form->engine().state.resultsReady);
+    EXPECT_FALSE(form->engine().state().resultsReady);
 
     // Each keystroke empties the grid; a complete name loads.
     fileBox().lineEdit()->selectAll();
@@ -242,7 +242,7 @@ TEST_F(FileCommandsTest, NewEmptiesGridResultsAndBox)
     EXPECT_EQ(fileBox().currentText(), "");
     EXPECT_EQ(fileBoxItems(), QStringList{"BEXOREL.BXR"});
     EXPECT_EQ(fields(), (QStringList{"0.95", "100", "1", "1000"}));
-    EXPECT_FALSE(form->engine().state.resultsReady);
+    EXPECT_FALSE(form->engine().state().resultsReady);
     EXPECT_EQ(form->engine().table().variantCount, 0);
     EXPECT_FALSE(sortMenuEnabled());
     EXPECT_EQ(results().toolTip(), "");

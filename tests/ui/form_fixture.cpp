@@ -98,7 +98,7 @@ std::vector<ResultRow> FormTest::engineRows(StakingMode mode, int key) const
 {
     auto engine = std::make_unique<Engine>();
     engine->runAnalysis(windowTexts(), mode, {});
-    engine->sortResults(static_cast<SortKey>(key < 0 ? engine->state.sortKey : key));
+    engine->sortResults(static_cast<SortKey>(key < 0 ? engine->state().sortKey : key));
     return showResults(*engine, ".").rows;
 }
 

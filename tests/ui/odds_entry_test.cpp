@@ -80,8 +80,8 @@ TEST_F(OddsEntryTest, StartRunsWithTheShownOddsAndSaveWritesThem)
     EXPECT_EQ(test::columnOf(texts, 1).line, "2.1");
     EXPECT_EQ(test::columnOf(texts, 2).fair, "1.818");
     EXPECT_EQ(test::columnOf(texts, 2).line, "1.909");
-    EXPECT_EQ(form->engine().events.fairProb[1], 1 / 3.5L);
-    EXPECT_EQ(form->engine().events.lineProb[2], 1 / 1.909L);
+    EXPECT_EQ(form->engine().events().fairProb[1], 1 / 3.5L);
+    EXPECT_EQ(form->engine().events().lineProb[2], 1 / 1.909L);
     expectGridShows(engineRows(StakingMode::Regular));
 
     // Saving with an editor open: the file and the editor hold the decimal.

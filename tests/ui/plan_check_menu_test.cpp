@@ -135,7 +135,7 @@ TEST_F(PlanCheckMenuTest, ARefusedStartChangesNothingTheCheckReads)
     field("TargetEd").setText("150000");
     form->StartButtonClick();
     ASSERT_EQ(dialogs.messages("warning"), std::vector<QString>{kMsgBadTarget});
-    ASSERT_EQ(form->engine().params.fund, 200000);
+    ASSERT_EQ(form->engine().params().fund, 200000);
     PlanCheckWindow& check = form->planCheckWindow();
     QSignalSpy ended(&check, &PlanCheckWindow::checkEnded);
     ASSERT_TRUE(checkPlanFromPopup(1));

@@ -50,13 +50,15 @@ protected:
     void showTable(const std::vector<VariantRecord>& records)
     {
         Engine& e = form->engine();
-        e.events.eventCount = 12;
-        for (int i = 1; i <= 12; ++i) e.events.lineProb[i] = 0.5L;
-        e.events.lineProb[3] = 0.6L;
-        e.params.fund = 100;
+        EventTable events = e.events();
+        events.eventCount = 12;
+        for (int i = 1; i <= 12; ++i) events.lineProb[i] = 0.5L;
+        events.lineProb[3] = 0.6L;
+        AnalysisParams params = e.params();
+        params.fund = 100;
         for (std::size_t i = 0; i < records.size(); ++i) e.table()[i + 1] = records[i];
         e.table().variantCount = static_cast<std::uint16_t>(records.size());
-        e.state.resultsReady = true;
+        e.setRunForTests(events, params, true, e.state().variantsTried);
         form->ProbSortClick();
     }
     QRect cellRect(int dataRow, int column) const
@@ -353,7 +355,7 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     ASSERT_EQ(d.eventLineProb.size(), 12u);
     EXPECT_EQ(d.eventLineProb[2], 0.6L);
     EXPECT_EQ(d.eventLineProb[11], 0.5L);
-    EXPECT_EQ(d.mode, form->engine().params.mode);
+    EXPECT_EQ(d.mode, form->engine().params().mode);
 
     results().setCurrentCell(2, 1);
     EXPECT_FALSE(form->currentPrintData().plottable);

@@ -119,7 +119,7 @@ TEST_F(RunControlTest, VariantsLeftOutAfterArithmeticErrorsAreToldAfterTheResult
     const auto warnings = dialogs.messages("warning");
     ASSERT_EQ(warnings.size(), 1u);
     // How many of how many, why, and that the variants shown are whole.
-    const QString tried = QString::number(form->engine().state.variantsTried);
+    const QString tried = QString::number(form->engine().state().variantsTried);
     EXPECT_TRUE(warnings[0].startsWith(QString::number(skipped) + " of the " + tried + " variants"))
         << warnings[0].toStdString();
     EXPECT_TRUE(warnings[0].contains("exceed the range of the computer's arithmetic"));
@@ -132,7 +132,7 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
 {
     openActive(inputFile(kDemo));
     runToEnd();  // the results of a previous run
-    ASSERT_TRUE(form->engine().state.resultsReady);
+    ASSERT_TRUE(form->engine().state().resultsReady);
     setLongRunInputs();
 
     form->StartButtonClick();
@@ -179,8 +179,8 @@ TEST_F(RunControlTest, RunningStateThenStopWithNoThenYes)
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     // The variants stored so far, sorted by reliable rounds.
     const Engine& e = form->engine();
-    EXPECT_LT(e.state.variantsTried, 396686u);
-    EXPECT_EQ(counter(), QString::number(e.state.variantsTried));
+    EXPECT_LT(e.state().variantsTried, 396686u);
+    EXPECT_EQ(counter(), QString::number(e.state().variantsTried));
     ASSERT_GT(results().filledRows(), 1);
     for (int r = 2; r <= results().filledRows(); ++r)
         EXPECT_LE(results().shownRecord(r - 1)->reliableRounds, results().shownRecord(r)->reliableRounds);
@@ -309,7 +309,7 @@ protected:
         EXPECT_EQ(field("TargetEd").text().toStdString(), typed.target);
         EXPECT_EQ(field("MinStakeEd").text().toStdString(), typed.minStake);
         EXPECT_EQ(field("ConfEd").text().toStdString(), typed.confidence);
-        EXPECT_FALSE(form->engine().state.running.load());
+        EXPECT_FALSE(form->engine().state().running.load());
         for (const char* name : {"StartBut", "Start1", "File1", "Events", "FundEd"})
             EXPECT_TRUE(enabled(name)) << name;
         EXPECT_FALSE(enabled("StopBut"));
@@ -374,8 +374,8 @@ TEST_F(RunErrorTest, ErrorWhileEvaluatingOnAThreadOfTheRun)
     };
     runToEnd();
     expectEndedWith("injected fault", typed);
-    EXPECT_GT(form->engine().state.variantsTried, 0u);
-    EXPECT_EQ(counter(), QString::number(form->engine().state.variantsTried));
+    EXPECT_GT(form->engine().state().variantsTried, 0u);
+    EXPECT_EQ(counter(), QString::number(form->engine().state().variantsTried));
 }
 
 TEST_F(RunControlTest, SortMenuStaysDisabledAfterARunWithoutVariants)
@@ -383,10 +383,10 @@ TEST_F(RunControlTest, SortMenuStaysDisabledAfterARunWithoutVariants)
     openWith(inputFile({"0.95", "100", "1", "10000", "2.1 2.0", "2.2 2.1"}));
     runToEnd();
     EXPECT_EQ(form->engine().table().variantCount, 0);
-    EXPECT_FALSE(form->engine().state.resultsReady);
+    EXPECT_FALSE(form->engine().state().resultsReady);
     EXPECT_FALSE(enabled("Sort1"));
     EXPECT_EQ(results().toolTip(), "");
-    EXPECT_EQ(counter(), QString::number(form->engine().state.variantsTried));
+    EXPECT_EQ(counter(), QString::number(form->engine().state().variantsTried));
 }
 
 TEST_F(RunControlTest, ModeSwitchLeavesTheResults)

@@ -55,8 +55,8 @@ protected:
     Amounts freshAmounts(int r) const
     {
         const VariantRecord& rec = fresh->table()[static_cast<std::uint32_t>(r)];
-        Amounts out{centAmount(asideAmount(rec, fresh->params.fund))};
-        for (const GroupStake& g : groupStakes(rec, fresh->events, fresh->params.fund))
+        Amounts out{centAmount(asideAmount(rec, fresh->params().fund))};
+        for (const GroupStake& g : groupStakes(rec, fresh->events(), fresh->params().fund))
             out.push_back(centAmount(g.stake));
         return out;
     }
@@ -70,7 +70,7 @@ protected:
         field("TargetEd").setText("150000");
         form->StartButtonClick();
         ASSERT_EQ(dialogs.messages("warning"), std::vector<QString>{kMsgBadTarget});
-        ASSERT_EQ(form->engine().params.fund, 200000);  // the check stored it before refusing
+        ASSERT_EQ(form->engine().params().fund, 200000);  // the check stored it before refusing
     }
 
     QString statusNote() const { return find<StatusPanels>("StatusBar1")->panelText(2); }

@@ -77,7 +77,7 @@ TEST_F(SortChoicesTest, EachChoiceReordersTheStoredVariants)
         reference->sortResults(static_cast<SortKey>(s.key));
         expectGridShows(showResults(*reference, ".").rows);
         EXPECT_FALSE(results().currentIndex().isValid());
-        EXPECT_EQ(form->engine().state.sortKey, kSortReliableRounds);  // left alone
+        EXPECT_EQ(form->engine().state().sortKey, kSortReliableRounds);  // left alone
     }
 }
 

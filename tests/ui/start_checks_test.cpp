@@ -118,7 +118,7 @@ TEST_F(StartChecksTest, EventsBehindAGapAreNotUsed)
     setFields("0.95", "100", "1", "1000");
     runToEnd();
     EXPECT_TRUE(dialogs.calls.empty());
-    EXPECT_EQ(form->engine().events.eventCount, 2);
+    EXPECT_EQ(form->engine().events().eventCount, 2);
 }
 
 TEST_F(StartChecksTest, TextTypedInAnOpenEditorCounts)
@@ -147,7 +147,7 @@ TEST_F(StartChecksTest, RefusedStartKeepsThePreviousResults)
     EXPECT_EQ(dialogs.messages("warning"), std::vector<QString>{kMsgBadTarget});
     EXPECT_EQ(resultRow(1), firstRow);
     EXPECT_EQ(counter(), count);
-    EXPECT_TRUE(form->engine().state.resultsReady);
+    EXPECT_TRUE(form->engine().state().resultsReady);
 }
 
 }  // namespace

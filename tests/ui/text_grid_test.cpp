@@ -50,9 +50,11 @@ TEST_F(TextGridTest, EventCellsTooNarrowEndInAnEllipsisWithTheWholeTextAsTooltip
 TEST_F(TextGridTest, ResultCellsTooNarrowEndInAnEllipsisAndTheRowTooltipHoldsThem)
 {
     Engine& e = form->engine();
-    e.events.eventCount = 12;
-    for (int i = 1; i <= 12; ++i) e.events.lineProb[i] = 0.5L;
-    e.params.fund = 100;
+    EventTable events = e.events();
+    events.eventCount = 12;
+    for (int i = 1; i <= 12; ++i) events.lineProb[i] = 0.5L;
+    AnalysisParams params = e.params();
+    params.fund = 100;
     VariantRecord& r = e.table()[1];
     std::strcpy(r.label, "A+B+C+D+E+F+G+H+I+J+K+L");
     r.winProb = 0.5f;
@@ -63,7 +65,7 @@ TEST_F(TextGridTest, ResultCellsTooNarrowEndInAnEllipsisAndTheRowTooltipHoldsThe
     r.lineSum = 6;
     r.asidePortion = 0.2f;
     e.table().variantCount = 1;
-    e.state.resultsReady = true;
+    e.setRunForTests(events, params, true, e.state().variantsTried);
     form->ProbSortClick();
 
     ResultsGrid& grid = results();
