@@ -205,13 +205,14 @@ void TForm1::showResults(SortKey key)
         run_->requestSort(key);
         return;
     }
+    engine_->sortResults(key);
     // The amounts from the run that made the table: a refused Start since
     // has overwritten some of the engine's parameters.
     if (!resultsRun_) {
-        applyResults(takeResults(*engine_, key, decimalSeparator()));
+        applyResults(takeResults(*engine_, decimalSeparator()));
         return;
     }
-    applyResults(takeResults(*engine_, key, decimalSeparator(), *resultsRun_));
+    applyResults(takeResults(*engine_, decimalSeparator(), *resultsRun_));
     if (engine_->state().resultsReady) resultsRun_->sortKey = key;
 }
 

@@ -85,8 +85,9 @@ void RunController::onProgress(std::uint32_t tried)
     latestTried_.store(tried);
     const int key = pendingKey_.exchange(kNoSortPending);
     if (key != kNoSortPending) {
-        auto shown =
-            std::make_shared<const ShownResults>(takeResults(engine_, static_cast<SortKey>(key), separator_));
+        // The order asked for is decided here, where the table may be sorted.
+        engine_.sortResults(static_cast<SortKey>(key));
+        auto shown = std::make_shared<const ShownResults>(takeResults(engine_, separator_));
         {
             std::lock_guard lock(handOverMutex_);
             sortedShown_ = std::move(shown);

@@ -5,11 +5,10 @@ namespace bexorel {
 
 namespace {
 
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const EventTable& events,
+ShownResults takeResults(const Engine& engine, std::string_view separator, const EventTable& events,
                          long double fund)
 {
     ShownResults out;
-    engine.sortResults(key);
     out.display = showResults(engine, events, fund, separator);
     out.events = events;
     out.fund = fund;
@@ -22,14 +21,14 @@ ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator
 
 }  // namespace
 
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator)
+ShownResults takeResults(const Engine& engine, std::string_view separator)
 {
-    return takeResults(engine, key, separator, engine.events(), engine.params().fund);
+    return takeResults(engine, separator, engine.events(), engine.params().fund);
 }
 
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run)
+ShownResults takeResults(const Engine& engine, std::string_view separator, const RunInputs& run)
 {
-    return takeResults(engine, key, separator, run.events, run.fund());
+    return takeResults(engine, separator, run.events, run.fund());
 }
 
 }  // namespace bexorel

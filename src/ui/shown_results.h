@@ -22,11 +22,11 @@ struct ShownResults {
     long double fund = 0;
 };
 
-// The engine's table sorted by key and shown, with the records of the rows
-// built; the amounts from the engine's events and fund (those of the run
-// going).
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator);
+// The engine's table shown in the order it is in (the caller sorts it
+// first, with Engine::sortResults), with the records of the rows copied;
+// the amounts from the engine's events and fund (those of the run going).
+ShownResults takeResults(const Engine& engine, std::string_view separator);
 // The same with the amounts from the events and fund of the run given.
-ShownResults takeResults(Engine& engine, SortKey key, std::string_view separator, const RunInputs& run);
+ShownResults takeResults(const Engine& engine, std::string_view separator, const RunInputs& run);
 
 }  // namespace bexorel
