@@ -66,17 +66,15 @@ CheckProgress terminalProgress()
     };
 }
 
-CheckRun checkRunOf(const Engine& engine, const InputDocument& doc, StakingMode mode)
+// The check's values of the run: the minimum stake as typed.
+CheckRun checkRunOf(const RunInputs& r)
 {
     CheckRun run;
-    // Without events the run checks no field and leaves the engine's unset:
-    // the fields are then those of the file.
-    const bool checked = engine.events().eventCount > 0;
-    run.fund = checked ? engine.params().fund : typed(doc.fund);
-    run.target = typed(doc.target);
-    run.minStake = typed(doc.minStake);
-    run.confidence = checked ? engine.params().confidence : typed(doc.confidence);
-    run.mode = mode;
+    run.fund = r.fund();
+    run.target = r.target;
+    run.minStake = typed(r.inputs.minStake);
+    run.confidence = r.params.confidence;
+    run.mode = r.mode();
     return run;
 }
 
@@ -104,15 +102,15 @@ RowCommandOutput refusedRow(std::string message)
 
 }  // namespace
 
-RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                                   const ResultsDisplay& display, StakingMode mode)
+RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunInputs& finished,
+                                   const ResultsDisplay& display)
 {
     RowCommandOutput out;
-    const CheckRun run = checkRunOf(engine, doc, mode);
+    const CheckRun run = checkRunOf(finished);
     std::vector<CheckInput> rows;
     for (std::size_t i = 1; i <= display.rows.size(); ++i) {
-        rows.push_back(checkInputFor(engine.table()[static_cast<std::uint32_t>(i)], engine.events(), run));
-        nameCheckGroups(rows.back(), doc);
+        rows.push_back(checkInputFor(table[static_cast<std::uint32_t>(i)], finished.events, run));
+        nameCheckGroups(rows.back(), finished.inputs);
     }
     const CheckSettings settings = settingsOf(options);
     if (const auto problem = compareSettingsProblem(rows, settings)) return refusedRow(*problem);
@@ -142,8 +140,8 @@ std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, con
     return checkRunProblem(run, options.check);
 }
 
-RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode, const std::atomic<bool>* stop)
+RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+                               const ResultsDisplay& display, const std::atomic<bool>* stop)
 {
     RowCommandOutput out;
     const int row = options.checkRow > 0 ? options.checkRow : options.curveRow;
@@ -151,15 +149,15 @@ RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const 
     if (row > rows)
         return refusedRow("there is no row " + std::to_string(row) + ": the table shows " + std::to_string(rows) +
                           (rows == 1 ? " row" : " rows"));
-    const VariantRecord& rec = engine.table()[static_cast<std::uint32_t>(row)];
+    const VariantRecord& rec = table[static_cast<std::uint32_t>(row)];
     if (options.curveRow > 0) {
         if (!withinRoundCap(rec.reliableRounds))
             return refusedRow("row " + std::to_string(row) + " has no graph: its R is 10000 or more");
-        out.text = curveText(rec, engine.params(), options.format == OutputFormat::Json);
+        out.text = curveText(rec, run.params, options.format == OutputFormat::Json);
         return out;
     }
-    CheckInput input = checkInputFor(rec, engine.events(), checkRunOf(engine, doc, mode));
-    nameCheckGroups(input, doc);
+    CheckInput input = checkInputFor(rec, run.events, checkRunOf(run));
+    nameCheckGroups(input, run.inputs);
     const CheckSettings settings = settingsOf(options);
     if (const auto problem = checkSettingsProblem(input, settings)) return refusedRow(*problem);
     const auto started = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include "document/input_file.h"
 #include "engine/analysis.h"
 #include "report/result_rows.h"
+#include "report/run_inputs.h"
 
 namespace bexorel {
 
@@ -21,18 +22,19 @@ struct RowCommandOutput {
     bool completed = true;   // false: the check was stopped before its end
 };
 
-// --compare: every row shown, compared by the real round at the check's settings.
-RowCommandOutput runCompareCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                                   const ResultsDisplay& display, StakingMode mode);
+// --compare: every row shown, compared by the real round at the check's
+// settings; the rows are the first records of the table, of the run given.
+RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+                                   const ResultsDisplay& display);
 
 // Check settings that the typed fields of the input already refuse (a stake
 // unit above the fund), so that they are refused before the run.
 std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, const InputDocument& doc);
 
-// The row is the record shown at that place of the display (1 the first).
-// Setting *stop (when given) ends the check soon, with what it has.
-RowCommandOutput runRowCommand(const CliOptions& options, Engine& engine, const InputDocument& doc,
-                               const ResultsDisplay& display, StakingMode mode,
-                               const std::atomic<bool>* stop = nullptr);
+// The row is the record shown at that place of the display (1 the first),
+// of the table of the run given. Setting *stop (when given) ends the check
+// soon, with what it has.
+RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+                               const ResultsDisplay& display, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace bexorel

@@ -27,6 +27,7 @@
 #include "cli/result_output.h"
 #include "document/events_text.h"
 #include "document/input_file.h"
+#include "engine/number_text.h"
 #include "report/result_rows.h"
 #include "report/run_progress.h"
 #include "report/results_export.h"
@@ -214,10 +215,30 @@ struct RunOutput {
     bool isCheck = false;              // --check: the output is the check's lines
 };
 
+// The inputs of the finished run as every output reads them: its file as
+// given, its inputs after loading, its mode, the order of the rows and how
+// it ended.
+RunInputs finishedRunInputs(const CliOptions& options, const FinishedRun& run)
+{
+    const Engine& engine = run.engine;
+    RunInputs inputs = runInputsOf(engine, run.doc, options.file, run.startedAt);
+    inputs.params.mode = run.mode;  // also where no events left the run unbegun
+    if (engine.events().eventCount == 0) {
+        // Without events the run checks no field and leaves the engine's
+        // unset: the fund and the confidence are then those of the file.
+        inputs.params.fund = numberOf(run.doc.fund).value_or(0);
+        inputs.params.confidence = numberOf(run.doc.confidence).value_or(0);
+    }
+    inputs.sortKey = options.sortKey.value_or(defaultSortKey(run.mode));
+    inputs.end = run.stoppedBy ? RunEnd::Stopped : RunEnd::Completed;
+    if (run.check.outcome != CheckOutcome::Accepted) inputs.reliableRoundsHeader = kStartReliableRoundsHeader;
+    return inputs;
+}
+
 // --check, --curve or --compare on the rows shown; the exit status when it
 // cannot be made, else nothing.
-std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run, const ResultsDisplay& display,
-                              RunOutput& out)
+std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run, const RunInputs& inputs,
+                              const ResultsDisplay& display, RunOutput& out)
 {
     if (run.stoppedBy) {
         std::fprintf(stderr, "bexorel-cli: stopped by %s before the row was known\n", interruptName(run.stoppedBy));
@@ -226,8 +247,9 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
     out.runSeconds = std::chrono::duration<double>(Clock::now() - run.started).count();
     RowCommandOutput row;
     try {
-        row = options.compare ? runCompareCommand(options, run.engine, run.doc, display, run.mode)
-                              : runRowCommand(options, run.engine, run.doc, display, run.mode, &interruptFlag());
+        const VariantTable& table = run.engine.table();
+        row = options.compare ? runCompareCommand(options, table, inputs, display)
+                              : runRowCommand(options, table, inputs, display, &interruptFlag());
     } catch (const std::bad_alloc&) {
         std::fputs(kOutOfMemory, stderr);
         return kExitRunFailed;
@@ -258,30 +280,13 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
 
 // The results in the format asked for: json, every stored variant (--all)
 // or the rows shown.
-std::string resultsText(const CliOptions& options, const FinishedRun& run, const ResultsDisplay& display,
-                        const std::string& rHeader, const RunStats& counts)
+std::string resultsText(const CliOptions& options, const FinishedRun& run, const RunInputs& inputs,
+                        const ResultsDisplay& display, const RunStats& counts)
 {
-    if (options.format == OutputFormat::Json) {
-        JsonRun json;
-        json.file = options.file;
-        json.inputs = &run.doc;
-        json.mode = run.mode;
-        json.sortKey = options.sortKey.value_or(defaultSortKey(run.mode));
-        json.completed = run.stoppedBy == 0;
-        json.counts = counts;
-        json.header = resultsHeader(rHeader);
-        json.rows = &display.rows;
-        return writeJsonResults(json, run.engine);
-    }
-    if (options.all) {
-        RunInputs inputs = runInputsOf(run.engine, run.doc, options.file, run.startedAt);
-        inputs.params.mode = run.mode;  // also where no events left the run unbegun
-        inputs.sortKey = options.sortKey.value_or(defaultSortKey(run.mode));
-        inputs.end = run.stoppedBy ? RunEnd::Stopped : RunEnd::Completed;
-        inputs.reliableRoundsHeader = rHeader;
-        return exportCsv(run.engine.table(), inputs, counts, localTime(run.startedAt));
-    }
-    return writeResults(options.format, resultsHeader(rHeader), display.rows);
+    const VariantTable& table = run.engine.table();
+    if (options.format == OutputFormat::Json) return writeJsonResults(inputs, counts, display.rows, table);
+    if (options.all) return exportCsv(table, inputs, counts, localTime(run.startedAt));
+    return writeResults(options.format, resultsHeader(inputs.reliableRoundsHeader), display.rows);
 }
 
 // Sorts the table as the options ask and makes what the run writes; the
@@ -289,16 +294,16 @@ std::string resultsText(const CliOptions& options, const FinishedRun& run, const
 std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run, RunOutput& out)
 {
     Engine& engine = run.engine;
-    const std::string rHeader = run.check.outcome == CheckOutcome::Accepted ? engine.reliableRoundsHeader()
-                                                                         : std::string(kStartReliableRoundsHeader);
     const std::string sep = options.format == OutputFormat::Table ? localeDecimalSeparator() : ".";
     // The run's own order first, as the window ends a run, then the one asked for.
     engine.sortResults(engine.state().sortKey);
     if (options.sortKey) engine.sortResults(*options.sortKey);
     const ResultsDisplay display = showResults(engine, sep, options.top);
     out.counts = engine.stats();
-    if (options.checkRow > 0 || options.curveRow > 0 || options.compare) return rowCommand(options, run, display, out);
-    out.text = resultsText(options, run, display, rHeader, out.counts);
+    const RunInputs inputs = finishedRunInputs(options, run);
+    if (options.checkRow > 0 || options.curveRow > 0 || options.compare)
+        return rowCommand(options, run, inputs, display, out);
+    out.text = resultsText(options, run, inputs, display, out.counts);
     return std::nullopt;
 }
 

@@ -37,12 +37,12 @@ std::string namesField(const char* name, const std::string& names)
     return names.empty() ? std::string() : ", " + field(name, jsonString(names));
 }
 
-std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const Engine& engine,
-                      const InputDocument& inputs)
+std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const RunInputs& run)
 {
-    const long double fund = engine.params().fund;
+    const long double fund = run.fund();
+    const InputDocument& inputs = run.inputs;
     std::string groups = "[";
-    for (const GroupStake& g : groupStakes(rec, engine.events(), fund)) {
+    for (const GroupStake& g : groupStakes(rec, run.events, fund)) {
         if (groups.size() > 1) groups += ", ";
         groups += "{" + field("letters", jsonString(g.letters)) + ", " +
                   field("stake", jsonNumber(static_cast<double>(g.stake))) +
@@ -81,24 +81,23 @@ std::string inputsObject(const InputDocument& in)
 }  // namespace
 
 
-std::string writeJsonResults(const JsonRun& run, const Engine& engine)
+std::string writeJsonResults(const RunInputs& run, const RunStats& counts, const std::vector<ResultRow>& rows,
+                             const VariantTable& table)
 {
     std::string out = "{\n";
-    out += "  " + field("file", jsonString(run.file)) + ",\n";
-    out += "  " + field("inputs", inputsObject(*run.inputs)) + ",\n";
-    out += "  " + field("mode", run.mode == StakingMode::Kelly ? "\"kelly\"" : "\"regular\"") + ",\n";
+    out += "  " + field("file", jsonString(run.inputFile)) + ",\n";
+    out += "  " + field("inputs", inputsObject(run.inputs)) + ",\n";
+    out += "  " + field("mode", run.mode() == StakingMode::Kelly ? "\"kelly\"" : "\"regular\"") + ",\n";
     out += "  " + field("sortKey", std::to_string(run.sortKey)) + ",\n";
-    out += "  " + field("completed", run.completed ? "true" : "false") + ",\n";
-    out += "  " + field("counts", "{" + field("tried", std::to_string(run.counts.variantsTried)) + ", " +
-                                      field("stored", std::to_string(run.counts.variantsStored)) + ", " +
-                                      field("skipped", std::to_string(run.counts.variantsSkipped)) + "}") +
+    out += "  " + field("completed", run.stopped() ? "false" : "true") + ",\n";
+    out += "  " + field("counts", "{" + field("tried", std::to_string(counts.variantsTried)) + ", " +
+                                      field("stored", std::to_string(counts.variantsStored)) + ", " +
+                                      field("skipped", std::to_string(counts.variantsSkipped)) + "}") +
            ",\n";
-    out += "  " + field("header", jsonArray(run.header)) + ",\n";
+    out += "  " + field("header", jsonArray(resultsHeader(run.reliableRoundsHeader))) + ",\n";
     out += "  \"rows\": [";
-    const std::vector<ResultRow>& rows = *run.rows;
     for (std::size_t r = 0; r < rows.size(); ++r)
-        out += (r ? ",\n    " : "\n    ") +
-               rowObject(engine.table()[static_cast<std::uint32_t>(r + 1)], rows[r], engine, *run.inputs);
+        out += (r ? ",\n    " : "\n    ") + rowObject(table[static_cast<std::uint32_t>(r + 1)], rows[r], run);
     out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }

@@ -12,22 +12,16 @@
 #include "engine/analysis.h"
 #include "report/json_text.h"
 #include "report/result_rows.h"
+#include "report/run_inputs.h"
 
 namespace bexorel {
 
-struct JsonRun {
-    std::string file;             // as given, "-" for standard input
-    const InputDocument* inputs;  // the texts after loading, with a point
-    StakingMode mode = StakingMode::Regular;
-    SortKey sortKey = kSortWinProb;  // the order of the rows
-    bool completed = true;        // false: stopped, the rows are those stored so far
-    RunStats counts;
-    ResultRow header;
-    const std::vector<ResultRow>* rows;  // row r shows record r of the table
-};
-
-// Row r's numbers are read from record r of the engine's table, as the
-// display left it.
-std::string writeJsonResults(const JsonRun& run, const Engine& engine);
+// The run (its file as given, "-" for standard input; its inputs after
+// loading, with a point; its mode, the order of the rows and its end), its
+// counts and the rows shown, row r showing record r of the table. Row r's
+// numbers are read from record r of the table, as the display left it, the
+// amounts from the run's events and fund.
+std::string writeJsonResults(const RunInputs& run, const RunStats& counts, const std::vector<ResultRow>& rows,
+                             const VariantTable& table);
 
 }  // namespace bexorel

@@ -320,9 +320,7 @@ PlanCheckSubject TForm1::planCheckSubject() const
     s.page = currentPrintData();
     const VariantRecord* rec = Results->shownRecord(Results->currentDataRow());
     if (!rec) return s;
-    // The one place that gathers the run's values for the check: those of
-    // the run that made the table, as the runner's check takes them from
-    // its file (the minimum stake as typed).
+    // The values of the run that made the table, as Compare Plans takes them.
     const std::optional<CheckRun> run = checkRunOfResults();
     if (!run) return s;
     s.input = checkInputFor(*rec, resultsRun_->events, *run);
@@ -330,6 +328,9 @@ PlanCheckSubject TForm1::planCheckSubject() const
     return s;
 }
 
+// The window's one place that gathers the run's values for the check and
+// the comparison: those of the run that made the table, the minimum stake
+// as typed (the runner takes the same values of its run's RunInputs).
 std::optional<CheckRun> TForm1::checkRunOfResults() const
 {
     if (!resultsRun_) return std::nullopt;
