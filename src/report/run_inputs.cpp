@@ -46,8 +46,6 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
     run.inputFile = std::move(inputFile);
     run.events = engine.events();
     run.params = engine.params();
-    const long double minStake = numberOf(inputs.minStake).value_or(0);
-    run.minStake = flooredMinStake(minStake);
     run.target = numberOf(inputs.target).value_or(0);
     run.sortKey = engine.state().sortKey;
     run.end = engine.state().running.load() ? RunEnd::Running : RunEnd::Completed;

@@ -31,7 +31,6 @@ struct RunInputs {
     std::string inputFile;  // the input file as named when Start was given
     EventTable events;      // the events the run read, 1-based
     AnalysisParams params;  // fund, confidence, minStakeRatio, logTargetRatio, mode
-    long double minStake = 0;  // after its floor of 1e-7
     long double target = 0;
     // The order of the table's rows: the run's own key at its end, then the
     // key of each later display.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/probability.h"
+#include "engine/round_model.h"
 
 namespace bexorel {
 namespace {
@@ -35,13 +36,11 @@ long double allWinPortion(const Variant& v)
     return (1 - ls * expl(kL / v.n)) / (1 - ls);
 }
 
-// The successes needed, clamped as the reach probability clamps them.
-long double successesNeeded(long double n, long double x, long double ls)
+// The successes needed, held as the reach probability holds them: the
+// round model's own functions.
+long double heldSuccessesNeeded(long double n, long double x, long double ls)
 {
-    long double k = (kL - n * logl(x)) / logl((1 / x - 1) / ls + 1);
-    if (!(k >= 1)) k = 1;
-    if (!(n >= k)) k = n;
-    return k;
+    return heldSuccesses(n, successesNeeded(kL, n, logl(x), logSuccessRatio(x, ls)));
 }
 
 // I_p(k, n - k + 1) with 50 decimal digits.
@@ -49,7 +48,7 @@ long double reference(long double n, long double x, long double p, long double l
 {
     using Big = boost::multiprecision::cpp_bin_float_50;
     if (!(x > 0)) return static_cast<long double>(pow(Big(p), Big(n)));
-    const long double k = successesNeeded(n, x, ls);
+    const long double k = heldSuccessesNeeded(n, x, ls);
     return static_cast<long double>(boost::math::ibeta(Big(k), Big(n - k + 1), Big(p)));
 }
 
@@ -105,7 +104,7 @@ TEST(ReachProbabilityInLogarithms, MatchesAHighPrecisionIncompleteBeta)
     // Whole n and k: at least k successes of n. 10 rounds, 6 needed, p 0.6.
     const long double x = 0.5L;
     const long double ls = 1 / (expl((kL - 10 * logl(x)) / 6) - 1) * (1 / x - 1);
-    EXPECT_NEAR(successesNeeded(10, x, ls), 6, 1e-12L);
+    EXPECT_NEAR(heldSuccessesNeeded(10, x, ls), 6, 1e-12L);
     EXPECT_NEAR(reachProbabilityInLogarithms(10, x, 0.6L, ls, kL), 0.6331032576L, 1e-9L);
 }
 

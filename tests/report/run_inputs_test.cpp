@@ -58,7 +58,7 @@ TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
     const RunInputs run = begunRun(demoTexts(), engine, StakingMode::Kelly);
     EXPECT_EQ(run.fund(), 100);
     EXPECT_EQ(run.target, 1000);
-    EXPECT_EQ(run.minStake, 1);
+    EXPECT_EQ(run.params.minStakeRatio, 1 / 100.0L);  // the minimum stake of 1 over the fund
     EXPECT_EQ(run.mode(), StakingMode::Kelly);
     EXPECT_EQ(run.sortKey, kSortAverageGrowth);
     EXPECT_EQ(run.events.eventCount, 3);
@@ -108,7 +108,7 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     InputDocument tiny = demoTexts();
     tiny.minStake = "1e-8";
     EXPECT_FALSE(inputsDifferFrom(floored, tiny, StakingMode::Regular));
-    EXPECT_EQ(floored.minStake, 1e-7L);
+    EXPECT_EQ(floored.params.minStakeRatio, 1e-7L / 100);
 }
 
 TEST(RunInputs, ARenamedEventTheRunReadDiffers)
