@@ -155,11 +155,8 @@ struct PathSide {
 struct Stepper {
     std::vector<std::uint64_t> thresholds;  // a group wins when its word is below
     std::vector<std::uint64_t> lessThresholds;  // those of the lower probabilities, when followed
-    std::vector<double> unitsPerFund;  // a group's stake in units for a fund of 1, before rounding down
-    std::vector<double> netPerUnit;    // what a unit staked on a group wins: unit x (odds - 1)
-    double unit = 0, target = 0, half = 0;
-    std::int64_t minUnits = 1;
-    bool raise = false;
+    RoundStakes stakes;
+    double target = 0, half = 0;
     std::uint64_t seed = 0;
     int horizon = 0;
     std::size_t groups = 0;
@@ -206,7 +203,6 @@ struct Stepper {
     void advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWindow* window, PathSide* side) const
     {
         const std::size_t groups = G > 0 ? G : this->groups;
-        std::int64_t units[kMaxEvents];
         double fund = s.fund;
         // The bins this path counts in, kept here so that they stay in
         // registers beside the stores of the counts.
@@ -219,16 +215,18 @@ struct Stepper {
         bool watch = side && side->divergedFrom < 0 && !lessThresholds.empty();
         const std::uint64_t* const less = lessThresholds.data();
         for (int n = from + 1; n <= to; ++n) {
-            bool belowMinimum = false;
+            // The round's outcomes, and whether a group wins that would lose
+            // with the lower probabilities.
+            std::uint32_t wins = 0;
+            bool parts = false;
             for (std::size_t g = 0; g < groups; ++g) {
-                std::int64_t u = static_cast<std::int64_t>(fund * unitsPerFund[g]);
-                if (u < minUnits) {
-                    belowMinimum = true;
-                    u = minUnits;
-                }
-                units[g] = u;
+                const std::uint64_t word = draws.next();
+                const bool win = word < thresholds[g];
+                wins |= static_cast<std::uint32_t>(win) << g;
+                parts = parts || (watch && win && word >= less[g]);
             }
-            if (belowMinimum) {
+            const RealStep step = realStep(stakes, fund, wins, groups);
+            if (step.belowMinimum) {
                 if (side && !s.metMinimum) {
                     side->stopped = s;
                     side->stopped.fund = fund;
@@ -236,9 +234,7 @@ struct Stepper {
                     end(side->stopped, n - 1, PathEnd::Minimum);
                 }
                 s.metMinimum = true;
-                std::int64_t total = 0;
-                for (std::size_t g = 0; g < groups; ++g) total += units[g];
-                if (!raise || static_cast<double>(total) * unit > fund) {
+                if (step.stopped) {
                     s.fund = fund;
                     end(s, n - 1, PathEnd::Minimum);
                     if (window) {
@@ -248,21 +244,13 @@ struct Stepper {
                     return;
                 }
             }
-            // What the round changes: each group's stake wins its net odds
-            // or is lost; the sum does not wait for the fund.
-            double change = 0;
-            for (std::size_t g = 0; g < groups; ++g) {
-                const std::uint64_t word = draws.next();
-                const bool win = word < thresholds[g];
-                if (watch && win && word >= less[g]) {
-                    side->diverged = s;
-                    side->diverged.fund = fund;
-                    side->divergedFrom = n - 1;
-                    watch = false;
-                }
-                change = change + static_cast<double>(units[g]) * (win ? netPerUnit[g] : -unit);
+            if (parts) {
+                side->diverged = s;
+                side->diverged.fund = fund;
+                side->divergedFrom = n - 1;
+                watch = false;
             }
-            fund = fund + change;
+            fund = step.fund;
             if (fund > s.peak) {
                 s.peak = fund;
                 s.fallLevel = fund * (1 - static_cast<double>(s.largestFall));
@@ -337,22 +325,15 @@ std::vector<PathState> startingStates(const CheckRun& run, std::uint64_t paths)
 Stepper makeStepper(const RealPlan& plan, const CheckRun& run, const SimulationSetup& setup)
 {
     Stepper st;
-    const long double tolerance = stakeTolerance(plan.asidePortion);
-    st.unit = static_cast<double>(setup.stakeUnit);
+    st.stakes = roundStakes(plan, run.minStake, setup.stakeUnit, setup.atMinimum);
     st.target = static_cast<double>(run.target);
     st.half = static_cast<double>(run.fund / 2);
-    // The least whole number of units that meets the minimum, at least one.
-    const long double minUnits = ceill(run.minStake / setup.stakeUnit * (1 - 1e-12L));
-    st.minUnits = minUnits > 1 ? static_cast<std::int64_t>(minUnits) : 1;
-    st.raise = setup.atMinimum == AtMinimum::Raise;
     st.seed = setup.seed;
     st.horizon = setup.horizon;
     st.groups = plan.groups.size();
     long double bestOdds = 1;
     for (const RealGroup& g : plan.groups) {
         st.thresholds.push_back(static_cast<std::uint64_t>(ldexpl(g.winProb, 64)));
-        st.unitsPerFund.push_back(static_cast<double>(g.share * (1 + tolerance) / setup.stakeUnit));
-        st.netPerUnit.push_back(static_cast<double>(setup.stakeUnit * (g.odds - 1)));
         bestOdds = std::max(bestOdds, g.odds);
     }
     if (setup.fan) {
@@ -659,12 +640,6 @@ struct Tail {
 
 }  // namespace
 
-long double stakeTolerance(long double asidePortion)
-{
-    const long double x = asidePortion;
-    return ldexpl(1, -24) * (x < 1 ? x / (1 - x) : 0) + 1e-12L;
-}
-
 std::uint64_t simulationWork(const SimulationSetup& setup)
 {
     return setup.paths * static_cast<std::uint64_t>(std::max(setup.horizon, 1));
@@ -968,7 +943,7 @@ std::uint64_t PathPieces::run(std::size_t piece)
         // The path with the lower probabilities: the same one up to the
         // round where they part (a stop at the minimum before it is the same
         // stop), then run from that round's start with them.
-        const bool stop = d.less->raise == false;
+        const bool stop = d.less->stakes.raise == false;
         const bool stoppedFirst = stop && side.stopped.end != PathEnd::Alive &&
                                   (side.divergedFrom < 0 || side.stopped.endRound <= side.divergedFrom);
         if (stoppedFirst) {
