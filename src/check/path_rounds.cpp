@@ -57,17 +57,15 @@ void Stepper::advanceFor(PathState& s, PathDraws& draws, int from, int to, FanWi
     bool watch = side && side->divergedFrom < 0 && !lessThresholds.empty();
     const std::uint64_t* const less = lessThresholds.data();
     for (int n = from + 1; n <= to; ++n) {
-        // The round's outcomes, and whether a group wins that would lose
-        // with the lower probabilities.
-        std::uint32_t wins = 0;
+        // A group's outcome is drawn as the round asks for it; on the way,
+        // whether a group wins that would lose with the lower probabilities.
         bool parts = false;
-        for (std::size_t g = 0; g < groups; ++g) {
+        const RealStep step = realStep(stakes, fund, groups, [&](std::size_t g) {
             const std::uint64_t word = draws.next();
             const bool win = word < thresholds[g];
-            wins |= static_cast<std::uint32_t>(win) << g;
-            parts = parts || (watch && win && word >= less[g]);
-        }
-        const RealStep step = realStep(stakes, fund, wins, groups);
+            if (watch && win && word >= less[g]) parts = true;
+            return win;
+        });
         if (step.belowMinimum) {
             if (side && !s.metMinimum) {
                 side->stopped = s;

@@ -36,31 +36,46 @@ struct RealStep {
     bool stopped = false;       // the round was not played
 };
 
-// The round of a path with `fund` before it; bit g of wins is set when group
-// g wins. groups is the number of the stakes' groups, given so that a caller
-// can fix it when the code is built.
-inline RealStep realStep(const RoundStakes& stakes, double fund, std::uint32_t wins, std::size_t groups)
+// The round of a path with `fund` before it. won(g) tells whether group g
+// wins: it is asked for the groups in their order, and only when the round
+// is played, so that a caller can draw the outcomes as the round goes.
+// groups is the number of the stakes' groups, given so that a caller can fix
+// it when the code is built.
+template <class Won>
+inline RealStep realStep(const RoundStakes& stakes, double fund, std::size_t groups, Won&& won)
 {
     RealStep step{fund, false, false};
-    std::int64_t total = 0;
-    double change = 0;
+    std::int64_t units[kMaxEvents];
     for (std::size_t g = 0; g < groups; ++g) {
-        std::int64_t units = static_cast<std::int64_t>(fund * stakes.unitsPerFund[g]);
-        if (units < stakes.minUnits) {
+        std::int64_t u = static_cast<std::int64_t>(fund * stakes.unitsPerFund[g]);
+        if (u < stakes.minUnits) {
             step.belowMinimum = true;
-            units = stakes.minUnits;
+            u = stakes.minUnits;
         }
-        total += units;
-        // The sum of what the groups change does not wait for the fund.
-        const bool win = ((wins >> g) & 1u) != 0;
-        change = change + static_cast<double>(units) * (win ? stakes.netPerUnit[g] : -stakes.unit);
+        units[g] = u;
     }
-    if (step.belowMinimum && (!stakes.raise || static_cast<double>(total) * stakes.unit > fund)) {
-        step.stopped = true;
-        return step;
+    if (step.belowMinimum) {
+        std::int64_t total = 0;
+        for (std::size_t g = 0; g < groups; ++g) total += units[g];
+        if (!stakes.raise || static_cast<double>(total) * stakes.unit > fund) {
+            step.stopped = true;
+            return step;
+        }
     }
+    // What the round changes: each group's stake wins its net odds or is
+    // lost; the sum does not wait for the fund.
+    double change = 0;
+    for (std::size_t g = 0; g < groups; ++g)
+        change = change + static_cast<double>(units[g]) * (won(g) ? stakes.netPerUnit[g] : -stakes.unit);
     step.fund = fund + change;
     return step;
+}
+
+// The same with the outcomes given at once: bit g of wins is set when group
+// g wins.
+inline RealStep realStep(const RoundStakes& stakes, double fund, std::uint32_t wins)
+{
+    return realStep(stakes, fund, stakes.unitsPerFund.size(), [wins](std::size_t g) { return ((wins >> g) & 1u) != 0; });
 }
 
 }  // namespace bexorel

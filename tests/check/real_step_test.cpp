@@ -57,7 +57,7 @@ TEST(RealStep, RoundsByTheBettingRule)
         RealPlan plan;
         for (const Group& g : c.groups) plan.groups.push_back({0.5L, g.share, g.odds});
         const RoundStakes stakes = roundStakes(plan, c.minStake, c.unit, c.rule);
-        const RealStep step = realStep(stakes, c.fund, c.wins, plan.groups.size());
+        const RealStep step = realStep(stakes, c.fund, c.wins);
         EXPECT_NEAR(step.fund, c.after, 1e-9);
         EXPECT_EQ(step.belowMinimum, c.belowMinimum);
         EXPECT_EQ(step.stopped, c.stopped);
