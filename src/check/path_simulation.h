@@ -22,6 +22,7 @@
 
 #include "check/check_types.h"
 #include "check/real_round.h"
+#include "check/real_step.h"
 
 namespace bexorel {
 
@@ -102,9 +103,5 @@ private:
 
 // Wilson's 95 % interval of count out of paths, as the simulation's shares have it.
 Estimate shareOf(std::uint64_t count, std::uint64_t paths);
-
-// The tolerance of the stakes' rounding: how far the stored single aside
-// portion can move a stake, relative to it.
-long double stakeTolerance(long double asidePortion);
 
 }  // namespace bexorel
