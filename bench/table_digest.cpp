@@ -52,6 +52,20 @@ void addRecord(Fnv& f, const VariantRecord& r)
     }
 }
 
+// The digest is built against the engine of both trees compared: one that
+// reads the inputs as typed, or an older one that reads 1-based texts.
+#if __has_include("engine/input_document.h")
+using Inputs = InputDocument;
+void readEvent(std::istream& in, Inputs& t, int)
+{
+    EventTexts& e = t.events.emplace_back();
+    in >> e.fair >> e.line;
+}
+#else
+using Inputs = InputTexts;
+void readEvent(std::istream& in, Inputs& t, int i) { in >> t.fair[i] >> t.line[i]; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -67,13 +81,10 @@ int main(int argc, char** argv)
         unsigned threads = 1;
         std::uint32_t stopAt = 0, sortAt = 0;
         int key = 0;
-        InputDocument t;
+        Inputs t;
         in >> name >> kelly >> threads >> stopAt >> sortAt >> key >> t.minStake >> t.fund >> t.target >>
             t.confidence >> n;
-        for (int i = 1; i <= n && i <= kMaxEvents; ++i) {
-            EventTexts& e = t.events.emplace_back();
-            in >> e.fair >> e.line;
-        }
+        for (int i = 1; i <= n && i <= kMaxEvents; ++i) readEvent(in, t, i);
         if (!in) {
             std::cerr << "bad line: " << line << "\n";
             return 2;
