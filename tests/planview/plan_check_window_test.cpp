@@ -176,7 +176,7 @@ TEST_F(PlanCheckWindowTest, ShowsTheFiguresOfTheCheckAndCopiesThemAsText)
     const PlanChartData& charts = window->chartData();
     EXPECT_EQ(charts.exactReached.size(), window->results()->exact.reachedBy.size());
     EXPECT_EQ(charts.fan.round.size(), window->results()->fan.size());
-    EXPECT_EQ(charts.tableRounds, subject.input.variant.reliableRounds);
+    EXPECT_EQ(charts.tableRounds, subject.input.variant.record.reliableRounds);
 }
 
 TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)
