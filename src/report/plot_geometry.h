@@ -58,8 +58,9 @@ struct AxisLabel {
 };
 
 // The quantities of one plot: the record's values and the run's, widened to
-// extended precision, the stake limit and the all-win portion, and the
-// hundredths of the curve up to each (their whole parts of 100 times).
+// extended precision, the stake limit and the all-win portion, and the last
+// whole hundredth the curve takes up to each (100 times each, cut to its
+// whole part).
 struct PlotQuantities {
     long double winProb = 0, lineSum = 0, minLineProb = 0, reliableRounds = 0, asidePortion = 0;
     long double confidence = 0, logTargetRatio = 0;
