@@ -49,11 +49,11 @@ CheckInput inputOf(const Row& row)
         g.events.push_back({*c, 1 / kOdds[e][0], 1 / kOdds[e][1]});
     }
     v.groups.push_back(g);
-    v.winProb = row.winProb;
-    v.lineSum = row.lineSum;
-    v.minLineProb = row.lineSum;
-    v.reliableRounds = row.reliableRounds;
-    v.asidePortion = row.asidePortion;
+    v.record.winProb = row.winProb;
+    v.record.lineSum = row.lineSum;
+    v.record.minLineProb = row.lineSum;
+    v.record.reliableRounds = row.reliableRounds;
+    v.record.asidePortion = row.asidePortion;
     return in;
 }
 

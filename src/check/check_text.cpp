@@ -65,7 +65,7 @@ std::string pad(std::string s, std::size_t width)
 // group's Line product, formed as a single.
 std::string groupsLine(const CheckInput& in)
 {
-    const float unit = stakeUnit(in.variant.asidePortion, in.variant.lineSum, in.run.fund);
+    const float unit = stakeUnit(in.variant.record.asidePortion, in.variant.record.lineSum, in.run.fund);
     std::string out;
     for (const CheckGroup& g : in.variant.groups) {
         long double line = 1, fair = 1;
@@ -103,7 +103,7 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     o += "Plan check of " + in.variant.label + " (" + modeName(run.mode) + "): fund " + num(run.fund) +
          ", target " + num(run.target) + ", minimum stake " + num(run.minStake) + ", confidence " +
          num(run.confidence) + "\n";
-    o += "Groups: " + groupsLine(in) + "; aside portion " + num(in.variant.asidePortion, 7) + "\n";
+    o += "Groups: " + groupsLine(in) + "; aside portion " + num(in.variant.record.asidePortion, 7) + "\n";
     o += "Settings: " + std::to_string(s.paths) + " paths, seed " + std::to_string(s.seed) + ", stake unit " +
          num(s.stakeUnit) + ", at the minimum " + atMinimumName(s.atMinimum) + ", horizon " +
          std::to_string(s.horizon) + " rounds\n\n";
@@ -113,15 +113,16 @@ std::string tableText(const CheckInput& in, const CheckResults& r)
     };
     o += pad("", w1) + pad("exact (model)", w2) +
          (simulated ? "simulated (real round, 95 % interval)" : "simulated: left out (stopped)") + "\n";
-    row("table's R" + confidencePercent(run.confidence) + " (model)", num(in.variant.reliableRounds, 6), "");
+    row("table's R" + confidencePercent(run.confidence) + " (model)", num(in.variant.record.reliableRounds, 6), "");
     row("rounds to reach " + confidencePercent(run.confidence) + " %", rounds(x.roundsForConfidence),
         roundsInterval(m.roundsForConfidence));
     row("reached within " + std::to_string(s.horizon) + " rounds", share(x.reachWithinHorizon),
         interval(m.reachWithinHorizon, share));
     row("reached before the minimum stake", share(x.reachBeforeMinimum), interval(m.reachBeforeMinimum, share));
     row("reached before half the fund", share(x.reachBeforeHalf), interval(m.reachBeforeHalf, share));
+    const float averageRounds = in.variant.record.averageRounds;
     row("table's average rounds (model)",
-        in.variant.averageRounds < 0 || pastRoundCap(in.variant.averageRounds) ? "-" : num(in.variant.averageRounds, 6), "");
+        averageRounds < 0 || pastRoundCap(averageRounds) ? "-" : num(averageRounds, 6), "");
     // The mean counts only the paths that reach the target: their share stands beside it.
     row("mean rounds, of the paths reaching it", x.meanRounds < 0 ? "-" : plain(x.meanRounds) + " of " + share(x.reachWithinHorizon),
         m.meanRounds.value < 0 ? "-" : interval(m.meanRounds, plain) + " of " + share(m.reachWithinHorizon.value));
@@ -217,8 +218,8 @@ std::vector<Field> simulationFields(const SimulationFigures& m)
 // x + (1 - x) / lineSum, from the stored single values.
 long double successGrowthOf(const CheckVariant& v)
 {
-    const long double x = v.asidePortion;
-    return x + (1 - x) / static_cast<long double>(v.lineSum);
+    const long double x = v.record.asidePortion;
+    return x + (1 - x) / static_cast<long double>(v.record.lineSum);
 }
 
 std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
@@ -230,12 +231,12 @@ std::vector<Field> headFigures(const CheckInput& in, const CheckResults& r)
             {"target", num(in.run.target, 15)},
             {"minStake", num(in.run.minStake, 15)},
             {"confidence", num(in.run.confidence, 15)},
-            {"winProb", num(in.variant.winProb, 9)},
-            {"lineSum", num(in.variant.lineSum, 9)},
-            {"asidePortion", num(in.variant.asidePortion, 9)},
+            {"winProb", num(in.variant.record.winProb, 9)},
+            {"lineSum", num(in.variant.record.lineSum, 9)},
+            {"asidePortion", num(in.variant.record.asidePortion, 9)},
             {"successGrowth", num(successGrowthOf(in.variant), 15)},
-            {"reliableRounds", num(in.variant.reliableRounds, 9)},
-            {"averageRounds", num(in.variant.averageRounds, 9)},
+            {"reliableRounds", num(in.variant.record.reliableRounds, 9)},
+            {"averageRounds", num(in.variant.record.averageRounds, 9)},
             {"paths", std::to_string(s.paths)},
             {"seed", std::to_string(s.seed)},
             {"stakeUnit", num(s.stakeUnit, 15)},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/variant_table.h"
 
 namespace bexorel {
 
@@ -28,18 +29,15 @@ struct CheckGroup {
     std::string names;  // its events' names, "Leeds v Everton & Porto v Braga"; may be empty
 };
 
-// The variant as the table stores it: its label and groups, and the single
-// values of its record, widened exactly (the round model works with these).
+// The variant as the table stores it: its label and groups, and its record,
+// whose single values the round model works with, widened exactly (its
+// reliableRounds is the table's R at the run's confidence, its averageRounds
+// negative where the table has none, its asidePortion the x of the row).
 struct CheckVariant {
     std::string label;  // "C+AB"
     std::vector<CheckGroup> groups;
     std::string names;  // "x1 C: Lyon v Nice; x2 AB: ..."; empty when no event is named
-    float winProb = 0;
-    float lineSum = 0;
-    float minLineProb = 0;
-    float reliableRounds = 0;  // the table's R at the run's confidence
-    float averageRounds = 0;   // the table's average rounds (negative: none)
-    float asidePortion = 0;    // x of the row
+    VariantRecord record;
 };
 
 // The values of the run that made the table.

@@ -40,8 +40,8 @@ long double logMinimumLevel(const CheckInput& input)
 {
     const CheckVariant& v = input.variant;
     if (!(input.run.minStake > 0)) return -std::numeric_limits<long double>::infinity();
-    const long double level = input.run.minStake * static_cast<long double>(v.lineSum) /
-                              ((1 - static_cast<long double>(v.asidePortion)) * v.minLineProb);
+    const long double level = input.run.minStake * static_cast<long double>(v.record.lineSum) /
+                              ((1 - static_cast<long double>(v.record.asidePortion)) * v.record.minLineProb);
     return logl(level / input.run.fund);
 }
 
@@ -49,7 +49,8 @@ long double logMinimumLevel(const CheckInput& input)
 
 ModelRound checkModelRound(const CheckInput& input, long double winProb)
 {
-    return {winProb, input.variant.asidePortion, input.variant.lineSum, logl(input.run.target / input.run.fund)};
+    const VariantRecord& rec = input.variant.record;
+    return {winProb, rec.asidePortion, rec.lineSum, logl(input.run.target / input.run.fund)};
 }
 
 SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSettings& s, int horizon, unsigned threads)
@@ -71,12 +72,7 @@ CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, 
     in.run = run;
     CheckVariant& v = in.variant;
     v.label = record.label;
-    v.winProb = record.winProb;
-    v.lineSum = record.lineSum;
-    v.minLineProb = record.minLineProb;
-    v.reliableRounds = record.reliableRounds;
-    v.averageRounds = record.averageRounds;
-    v.asidePortion = record.asidePortion;
+    v.record = record;
     for (const std::string& letters : labelGroups(record.label)) {
         CheckGroup g;
         g.letters = letters;
@@ -124,7 +120,7 @@ std::optional<std::string> checkRunProblem(const CheckRun& run, const CheckSetti
 int checkHorizon(const CheckInput& input, const CheckSettings& settings)
 {
     if (settings.horizon > 0) return settings.horizon;
-    const long double r = ceill(4 * static_cast<long double>(input.variant.reliableRounds));
+    const long double r = ceill(4 * static_cast<long double>(input.variant.record.reliableRounds));
     if (!(r >= 100)) return 100;
     return r > kMaxCheckHorizon ? kMaxCheckHorizon : static_cast<int>(r);
 }
@@ -179,7 +175,8 @@ RowWork sensitivityRows(const CheckInput& input, long double userFactor, std::ve
         SensitivityRow& row = rows[i];
         row.factor = w.factors[i];
         // As typed, the model's own stored success probability.
-        row.winProb = i == 0 ? static_cast<long double>(input.variant.winProb) : modelWinProb(input.variant, row.factor);
+        row.winProb = i == 0 ? static_cast<long double>(input.variant.record.winProb)
+                             : modelWinProb(input.variant, row.factor);
         row.realLogGrowth = realLogGrowth(realPlan(input.variant, row.factor));
         w.rounds.push_back(checkModelRound(input, row.winProb));
     }

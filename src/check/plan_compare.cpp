@@ -85,7 +85,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
     for (const std::size_t r : order) {
         work[r].horizon = checkHorizon(inputs[r], settings);
         out.rows[r].label = inputs[r].variant.label;
-        out.rows[r].tableRounds = inputs[r].variant.reliableRounds;
+        out.rows[r].tableRounds = inputs[r].variant.record.reliableRounds;
         out.rows[r].horizon = work[r].horizon;
         const std::size_t before = tasks.size();
         tasks.push_back({r, Task::Exact, 0});
@@ -114,7 +114,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         const CheckInput& in = inputs[r];
         CompareRow row;
         row.label = in.variant.label;
-        row.tableRounds = in.variant.reliableRounds;
+        row.tableRounds = in.variant.record.reliableRounds;
         row.horizon = w.horizon;
         row.modelRounds = exactFiguresOf(w.free, in.run.confidence, 0, 0).roundsForConfidence;
         const SimulationFigures raise = w.both->figures();
@@ -123,7 +123,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
         row.paths = chosen.paths;
         row.reachRaise = raise.reachWithinHorizon;
         row.reachStop = stopped.reachWithinHorizon;
-        row.reachWithinR = reachedBy(chosen, in.variant.reliableRounds);
+        row.reachWithinR = reachedBy(chosen, in.variant.record.reliableRounds);
         row.roundsForConfidence = chosen.roundsForConfidence;
         row.medianRounds = chosen.rounds50;
         row.stoppedAtMinimum = chosen.stoppedAtMinimum;
@@ -160,7 +160,7 @@ CompareResults runComparison(const std::vector<CheckInput>& inputs, const CheckS
                 switch (t.kind) {
                 case Task::Exact: {
                     const CheckInput& in = inputs[t.row];
-                    w.free = firstPassage(checkModelRound(in, in.variant.winProb), w.horizon,
+                    w.free = firstPassage(checkModelRound(in, in.variant.record.winProb), w.horizon,
                                           -std::numeric_limits<long double>::infinity());
                     break;
                 }

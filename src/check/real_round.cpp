@@ -8,7 +8,7 @@ namespace bexorel {
 RealPlan realPlan(const CheckVariant& variant, long double factor)
 {
     RealPlan plan;
-    plan.asidePortion = variant.asidePortion;
+    plan.asidePortion = variant.record.asidePortion;
     long double lineSum = 0;
     for (const CheckGroup& g : variant.groups) {
         RealGroup r;

@@ -313,7 +313,7 @@ void CompareWindow::start(const CheckSettings& settings)
     shown->done.assign(subject_->rows.size(), false);
     for (std::size_t r = 0; r < shown->rows.size(); ++r) {
         shown->rows[r].label = subject_->rows[r].variant.label;
-        shown->rows[r].tableRounds = subject_->rows[r].variant.reliableRounds;
+        shown->rows[r].tableRounds = subject_->rows[r].variant.record.reliableRounds;
     }
     model_->setResults(shown);
     fillChart();

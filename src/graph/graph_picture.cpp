@@ -65,12 +65,12 @@ QString graphCaption(const std::optional<PlotInput>& plotted)
     if (plotted && !plotted->names.empty()) {
         // A window manager cuts a long title in its middle: the variant
         // first, so that it stays in sight.
-        const QString label = QString::fromStdString(plotted->label);
+        const QString label = QString::fromUtf8(plotted->record.label);
         return (label.isEmpty() ? QString() : label + QString::fromUtf8(" \u2014 ")) + caption +
                QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->names);
     }
-    if (plotted && !plotted->label.empty())
-        caption += QString::fromUtf8(" \u2014 ") + QString::fromStdString(plotted->label);
+    if (plotted && plotted->record.label[0] != '\0')
+        caption += QString::fromUtf8(" \u2014 ") + QString::fromUtf8(plotted->record.label);
     return caption;
 }
 

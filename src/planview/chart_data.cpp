@@ -47,7 +47,7 @@ PlanChartData planChartData(const CheckInput& input, const CheckResults* results
     d.fund = static_cast<double>(input.run.fund);
     d.target = static_cast<double>(input.run.target);
     d.confidence = static_cast<double>(input.run.confidence);
-    d.tableRounds = input.variant.reliableRounds;
+    d.tableRounds = input.variant.record.reliableRounds;
     if (!results) return d;
     d.stopped = !results->completed;
     d.minStakeFund = static_cast<double>(results->minimumLevel);

@@ -231,7 +231,7 @@ void PlanCheckWindow::checkPlan(const PlanCheckSubject& subject)
         QStringLiteral("<b>%1</b> (%2 mode, aside %3 %) &nbsp; fund %4, minimum stake %5, target %6, "
                        "confidence %7")
             .arg(label.toHtmlEscaped(), in.run.mode == StakingMode::Regular ? "Regular" : "Kelly",
-                 QString::number(100.0 * in.variant.asidePortion, 'f', 2), numberText(in.run.fund),
+                 QString::number(100.0 * in.variant.record.asidePortion, 'f', 2), numberText(in.run.fund),
                  numberText(in.run.minStake), numberText(in.run.target), numberText(in.run.confidence)) +
         (in.variant.names.empty() ? QString()
                                   : "<br>" + QString::fromStdString(in.variant.names).toHtmlEscaped()) +

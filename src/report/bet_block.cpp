@@ -11,7 +11,7 @@ namespace {
 // The label as stored, without the blank the results table puts before it.
 std::string label(const GraphPrintData& data)
 {
-    if (!data.plot.label.empty()) return data.plot.label;
+    if (data.plot.record.label[0] != '\0') return data.plot.record.label;
     std::string text = data.cell(0);
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);

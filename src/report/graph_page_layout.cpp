@@ -148,7 +148,7 @@ std::vector<ReportLine> reportLines(const GraphPrintData& data, std::string_view
         {9, "Successful round growth: " + data.cell(4)},
         {10, "Average round growth: " + data.cell(5)},
         {11, "Reduced line odds: " + data.cell(6)},
-        {12, "Optimal static portion: " + formatFixed(data.plot.asidePortion, 3, 3, separator)},
+        {12, "Optimal static portion: " + formatFixed(data.plot.record.asidePortion, 3, 3, separator)},
         {14, "Optimal stake:"},
     };
     // The stakes to the cent, as the bets below them and the export give them.

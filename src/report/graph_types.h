@@ -10,17 +10,11 @@
 
 namespace bexorel {
 
-// The variant to plot and the run's parameters it is plotted with.
+// The variant to plot, as the table stores it, and the parameters of the run
+// that made the table.
 struct PlotInput {
-    float winProb = 0;
-    float lineSum = 0;
-    float minLineProb = 0;
-    float reliableRounds = 0;
-    float asidePortion = 0;
-    long double confidence = 0;
-    long double minStakeRatio = 0;
-    long double logTargetRatio = 0;
-    std::string label;  // the variant's label, as stored
+    VariantRecord record;
+    AnalysisParams params;
     // The groups' event names (namedGroupsText), empty when none is named.
     std::string names;
 };
@@ -28,17 +22,7 @@ struct PlotInput {
 // The plot of a stored record with the run's parameters.
 inline PlotInput plotInputFor(const VariantRecord& rec, const AnalysisParams& params)
 {
-    PlotInput p;
-    p.winProb = rec.winProb;
-    p.lineSum = rec.lineSum;
-    p.minLineProb = rec.minLineProb;
-    p.reliableRounds = rec.reliableRounds;
-    p.asidePortion = rec.asidePortion;
-    p.confidence = params.confidence;
-    p.minStakeRatio = params.minStakeRatio;
-    p.logTargetRatio = params.logTargetRatio;
-    p.label = rec.label;
-    return p;
+    return {rec, params, {}};
 }
 
 // What the graph print-out reads at the moment of printing.

@@ -35,20 +35,20 @@ std::vector<CurveSample> samplesOf(const PlotQuantities& pq)
 {
     using Column = CurveSample::Column;
     const auto reach = [&pq](long double portion) {
-        return plottedReachProbability(pq.R, portion, pq.p, pq.ls, pq.logTargetRatio);
+        return plottedReachProbability(pq.reliableRounds, portion, pq.winProb, pq.lineSum, pq.logTargetRatio);
     };
     const auto hundredth = [&](int i, bool beyond) {
         const long double portion = static_cast<long double>(i) / 100;
         return CurveSample{portion, reach(portion), Column::Hundredth, i, beyond};
     };
     std::vector<CurveSample> out;
-    out.push_back({0, powl(pq.p, pq.R), Column::Start, 0, false});
-    const int n = std::min(pq.C, pq.D);
+    out.push_back({0, powl(pq.winProb, pq.reliableRounds), Column::Start, 0, false});
+    const int n = std::min(pq.stakeLimitHundredths, pq.allWinHundredths);
     for (int i = 1; i <= n; ++i) out.push_back(hundredth(i, false));
-    const bool beyond = pq.C < pq.D;
+    const bool beyond = pq.stakeLimitHundredths < pq.allWinHundredths;
     if (beyond) {
         out.push_back({pq.maxAsidePortion, reach(pq.maxAsidePortion), Column::StakeLimit, 0, false});
-        for (int i = pq.C + 1; i <= pq.D; ++i) out.push_back(hundredth(i, true));
+        for (int i = pq.stakeLimitHundredths + 1; i <= pq.allWinHundredths; ++i) out.push_back(hundredth(i, true));
     }
     out.push_back({pq.allWinPortion, reach(pq.allWinPortion), Column::AllWin, 0, beyond});
     return out;
@@ -109,18 +109,19 @@ int truncPixel(long double v) { return static_cast<int>(truncl(clampedPixel(v)))
 
 PlotQuantities plotQuantities(const PlotInput& input)
 {
+    const VariantRecord& rec = input.record;
     PlotQuantities pq;
-    pq.p = input.winProb;
-    pq.ls = input.lineSum;
-    pq.q = input.minLineProb;
-    pq.R = input.reliableRounds;
-    pq.a = input.asidePortion;
-    pq.confidence = input.confidence;
-    pq.logTargetRatio = input.logTargetRatio;
-    pq.maxAsidePortion = largestAside(input.minStakeRatio, pq.ls, pq.q);
-    pq.allWinPortion = (1 - pq.ls * expl(pq.logTargetRatio / pq.R)) / (1 - pq.ls);
-    pq.C = truncPixel(100 * pq.maxAsidePortion);
-    pq.D = truncPixel(100 * pq.allWinPortion);
+    pq.winProb = rec.winProb;
+    pq.lineSum = rec.lineSum;
+    pq.minLineProb = rec.minLineProb;
+    pq.reliableRounds = rec.reliableRounds;
+    pq.asidePortion = rec.asidePortion;
+    pq.confidence = input.params.confidence;
+    pq.logTargetRatio = input.params.logTargetRatio;
+    pq.maxAsidePortion = largestAside(input.params.minStakeRatio, pq.lineSum, pq.minLineProb);
+    pq.allWinPortion = (1 - pq.lineSum * expl(pq.logTargetRatio / pq.reliableRounds)) / (1 - pq.lineSum);
+    pq.stakeLimitHundredths = truncPixel(100 * pq.maxAsidePortion);
+    pq.allWinHundredths = truncPixel(100 * pq.allWinPortion);
     return pq;
 }
 
@@ -145,7 +146,7 @@ PlotGeometry plotGeometry(const PlotInput& input, PlotSurface surface)
                                              : Outline{kPlotAreaTopLeft, {kPlotRight, kPlotBottom}};
     const int yc = kPlotTop + toPixel(rowOffset(pq.confidence));
     g.confidenceLine = {{kPlotLeft, yc}, {kPlotRight, yc}};
-    const int xa = kPlotLeft + toPixel(columnOffset(pq.a));
+    const int xa = kPlotLeft + toPixel(columnOffset(pq.asidePortion));
     g.portionLine = {{xa, kPlotTop}, {xa, kPlotBottom}};
     g.curve = CurveBuilder(pq, surface).build();
     std::fesetenv(&saved);

@@ -57,12 +57,15 @@ struct AxisLabel {
     Pixel at;  // where the text's first (top-left) pixel goes
 };
 
-// The quantities of one plot, widened to extended precision.
+// The quantities of one plot: the record's values and the run's, widened to
+// extended precision, the stake limit and the all-win portion, and the last
+// whole hundredth the curve takes up to each (100 times each, cut to its
+// whole part).
 struct PlotQuantities {
-    long double p = 0, ls = 0, q = 0, R = 0, a = 0;
+    long double winProb = 0, lineSum = 0, minLineProb = 0, reliableRounds = 0, asidePortion = 0;
     long double confidence = 0, logTargetRatio = 0;
     long double maxAsidePortion = 0, allWinPortion = 0;
-    int C = 0, D = 0;  // trunc(100 * maxAsidePortion), trunc(100 * allWinPortion)
+    int stakeLimitHundredths = 0, allWinHundredths = 0;
 };
 
 PlotQuantities plotQuantities(const PlotInput& input);

@@ -288,7 +288,7 @@ bool TForm1::showGraphOf(const QModelIndex& cell)
     if (!plottable(rec)) return false;
     Results->setCurrentCell(cell.row(), cell.column() == 0 ? 1 : cell.column());
     PlotInput plot = plotInputFor(*rec, resultsRun_ ? resultsRun_->params : engine_->params());
-    if (resultsRun_) plot.names = namedGroupsText(plot.label, resultsRun_->inputs);
+    if (resultsRun_) plot.names = namedGroupsText(plot.record.label, resultsRun_->inputs);
     graphForm_->plotVariant(plot);
     graphSubject_ = planCheckSubject();
     graphRun_ = resultsRun_;

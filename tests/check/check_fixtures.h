@@ -33,11 +33,11 @@ inline CheckVariant variantOf(const std::vector<std::vector<std::pair<long doubl
         lineSum = lineSum + line;
         if (line < minLine) minLine = line;
     }
-    v.winProb = static_cast<float>(1 - lossProduct);
-    v.lineSum = static_cast<float>(lineSum);
-    v.minLineProb = static_cast<float>(minLine);
-    v.asidePortion = asidePortion;
-    v.reliableRounds = 100;
+    v.record.winProb = static_cast<float>(1 - lossProduct);
+    v.record.lineSum = static_cast<float>(lineSum);
+    v.record.minLineProb = static_cast<float>(minLine);
+    v.record.asidePortion = asidePortion;
+    v.record.reliableRounds = 100;
     return v;
 }
 

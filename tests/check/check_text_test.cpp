@@ -56,7 +56,7 @@ TEST(CheckText, JsonCarriesTheGroupsAndG)
     EXPECT_NE(json.find("{\"letters\": \"B\", \"lineOdds\": 5, \"fairProb\": 0.25, \"stake\": 16.6666666666667}"),
               std::string::npos) << json;
     // G = x + (1 - x) / lineSum = 0.5 + 0.5 / 0.6, from the stored single.
-    const long double g = 0.5L + 0.5L / static_cast<long double>(in.variant.lineSum);
+    const long double g = 0.5L + 0.5L / static_cast<long double>(in.variant.record.lineSum);
     EXPECT_NE(json.find("\"successGrowth\": " + checkNumber(g, 15)), std::string::npos) << json;
 }
 

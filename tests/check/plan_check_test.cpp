@@ -19,7 +19,7 @@ CheckInput smallInput()
 {
     CheckInput in;
     in.variant = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
-    in.variant.reliableRounds = 150;
+    in.variant.record.reliableRounds = 150;
     in.run = {100, 300, 1, 0.9L, StakingMode::Regular};
     return in;
 }
@@ -62,11 +62,11 @@ TEST(PlanCheck, Horizon)
 {
     CheckInput in = smallInput();
     CheckSettings s;
-    in.variant.reliableRounds = 1709.4237f;
+    in.variant.record.reliableRounds = 1709.4237f;
     EXPECT_EQ(checkHorizon(in, s), 6838);
-    in.variant.reliableRounds = 10;
+    in.variant.record.reliableRounds = 10;
     EXPECT_EQ(checkHorizon(in, s), 100);
-    in.variant.reliableRounds = 10000;
+    in.variant.record.reliableRounds = 10000;
     EXPECT_EQ(checkHorizon(in, s), kMaxCheckHorizon);
     s.horizon = 77;
     EXPECT_EQ(checkHorizon(in, s), 77);
@@ -94,7 +94,7 @@ TEST(PlanCheck, InputOfARecord)
     EXPECT_EQ(in.variant.groups[1].events[1].letter, 'B');
     EXPECT_EQ(in.variant.groups[1].events[1].fairProb, events.fairProb[2]);
     EXPECT_EQ(in.variant.groups[0].events[0].lineProb, events.lineProb[3]);
-    EXPECT_EQ(in.variant.asidePortion, 0.8f);
+    EXPECT_EQ(in.variant.record.asidePortion, 0.8f);
     EXPECT_EQ(in.run.mode, StakingMode::Kelly);
 }
 

@@ -17,13 +17,13 @@ std::vector<CheckInput> smallTable()
 {
     std::vector<CheckInput> rows(3);
     rows[0].variant = variantOf({{{1.8L, 2.0L}}}, 0.9f);
-    rows[0].variant.reliableRounds = 120;
+    rows[0].variant.record.reliableRounds = 120;
     rows[0].run = {100, 200, 0.5L, 0.9L, StakingMode::Regular};
     rows[1].variant = variantOf({{{2.0L, 2.2L}}, {{3.0L, 3.4L}, {1.5L, 1.6L}}}, 0.9f);
-    rows[1].variant.reliableRounds = 150;
+    rows[1].variant.record.reliableRounds = 150;
     rows[1].run = {100, 300, 1, 0.9L, StakingMode::Regular};
     rows[2].variant = variantOf({{{1.9L, 2.1L}}, {{2.5L, 2.8L}}}, 0.97f);
-    rows[2].variant.reliableRounds = 90.5f;
+    rows[2].variant.record.reliableRounds = 90.5f;
     rows[2].run = {100, 150, 1, 0.95L, StakingMode::Kelly};
     return rows;
 }
@@ -85,7 +85,7 @@ TEST(PlanCompare, EachRowIsItsPlanCheck)
             expectSame(row.reachLessLikely, chosen.sensitivity[1].simulation.reachWithinHorizon, "less likely");
             EXPECT_EQ(row.lessLikelyPaths, 700u);
             std::uint64_t withinR = 0;
-            for (std::size_t n = 0; n <= static_cast<std::size_t>(rows[i].variant.reliableRounds); ++n)
+            for (std::size_t n = 0; n <= static_cast<std::size_t>(rows[i].variant.record.reliableRounds); ++n)
                 withinR += chosen.simulation.reachedAt[n];
             EXPECT_EQ(row.reachWithinR.value, static_cast<long double>(withinR) / 1500);
         }

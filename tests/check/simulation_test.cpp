@@ -57,7 +57,7 @@ TEST(Simulation, OneGroupAgreesWithTheExactFigures)
     const SimulationOutput out = simulatePaths(realPlan(v), run, s);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.figures.stoppedAtMinimum.value, 0);
-    const ModelRound model{v.winProb, v.asidePortion, v.lineSum, logl(10.0L)};
+    const ModelRound model{v.record.winProb, v.record.asidePortion, v.record.lineSum, logl(10.0L)};
     const ExactFigures exact = exactFigures(model, run.confidence, -INFINITY, s.horizon);
     for (int n = 10; n <= s.horizon; n += 10) {
         const long double e = exact.reachedBy[static_cast<std::size_t>(n)];
@@ -234,7 +234,7 @@ TEST(Simulation, FanOfPathsThatAllLose)
 TEST(Simulation, AStakeAtTheMinimumIsPlaced)
 {
     const CheckVariant v = variantOf({{{1.8L, 2.0L}}}, 0.99f);
-    ASSERT_GT(static_cast<long double>(v.asidePortion), 0.99L);
+    ASSERT_GT(static_cast<long double>(v.record.asidePortion), 0.99L);
     const CheckRun run{100, 1000, 1, 0.9L, StakingMode::Kelly};
     SimulationSetup s;
     s.paths = 2000;

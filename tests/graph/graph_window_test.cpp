@@ -98,7 +98,7 @@ TEST_F(GraphWindowTest, EmptyGraphIsLightGrayWithTheAxisLabels)
 TEST_F(GraphWindowTest, PlotDrawsFrameGridDottedLinesAndTheTwoColouredParts)
 {
     PlotInput in = test::plotInputFor(0.3055L, 0.5055L);
-    in.asidePortion = 0.8f;  // column 280
+    in.record.asidePortion = 0.8f;  // column 280
     form.plotVariant(in);
     const QImage& image = form.image();
     // The 2-pixel frame lies on its corners (40, 10) and (341, 311).
@@ -138,7 +138,7 @@ TEST_F(GraphWindowTest, NextPlotRepaintsThePlotAreaAndKeepsTheLabels)
 {
     form.plotVariant(test::plotInputFor(0.705L, 0.5055L));
     PlotInput second = test::plotInputFor(0.705L, 0.0055L);
-    second.confidence = 0.5L;
+    second.params.confidence = 0.5L;
     form.plotVariant(second);
     const QImage& image = form.image();
     int red = 0, blackOn25 = 0;
@@ -198,15 +198,15 @@ TEST_F(GraphWindowTest, CaptionNamesThePlottedVariant)
 {
     EXPECT_EQ(form.windowTitle(), "Macro-probability vs Static portion");
     PlotInput in = test::plotInputFor(0.705L, 0.5055L);
-    in.label = "A+BD";
+    test::setLabel(in, "A+BD");
     form.plotVariant(in);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 A+BD"));
-    in.label = "C";
+    test::setLabel(in, "C");
     form.plotVariant(in);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Macro-probability vs Static portion \u2014 C"));
     // With names the variant comes first: a window manager cuts a long
     // title in its middle.
-    in.label = "C+AB";
+    test::setLabel(in, "C+AB");
     in.names = "x1 C: Lyon v Nice; x2 AB: Leeds v Everton & Porto v Braga";
     form.plotVariant(in);
     EXPECT_EQ(form.windowTitle(),
@@ -324,8 +324,8 @@ TEST_F(SavedPicture, TheDialogOffersPngAndSvgAndTheTypeChosenSetsTheSuffix)
 TEST_F(SavedPicture, SvgIsDrawnFromTheSameGeometry)
 {
     PlotInput in = test::plotInputFor(0.3055L, 0.5055L);
-    in.label = "A+BD";
-    in.asidePortion = 0.8f;
+    test::setLabel(in, "A+BD");
+    in.record.asidePortion = 0.8f;
     form.plotVariant(in);
     QFile file(save("graph.SVG"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

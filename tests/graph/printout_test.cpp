@@ -153,7 +153,7 @@ TEST_F(PrintoutTest, APrintThatCannotStartIsReportedInABox)
 TEST_F(PrintoutTest, TheBetBlockFollowsTheReportWithOddsStakesModeAndDate)
 {
     answerDialog(true);
-    source.data.plot.label = "A+B+CD";
+    test::setLabel(source.data.plot, "A+B+CD");
     source.data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
     source.data.mode = StakingMode::Kelly;
     // The date reads the same in every locale: the year first, in four digits.

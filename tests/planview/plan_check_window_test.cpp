@@ -30,6 +30,7 @@
 #include "graph/pdf_readback.h"
 #include "planview/check_runner.h"
 #include "planview/plan_charts.h"
+#include "report/graph_fixtures.h"
 #include "report/input_model.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
@@ -66,7 +67,7 @@ PlanCheckSubject demoSubject(int row = 1)
     s.input = checkInputFor(rec, engine.events(), {100, 1000, 1, 0.95L, StakingMode::Regular});
     s.page.cells = shown.rows[static_cast<std::size_t>(row - 1)];
     s.page.groupCount = groupCount(rec);
-    s.page.plot.asidePortion = rec.asidePortion;
+    s.page.plot.record.asidePortion = rec.asidePortion;
     s.page.plottable = true;
     s.page.aside = asideAmount(rec, 100);
     for (const GroupStake& g : groupStakes(rec, engine.events(), 100)) s.page.stakes.push_back(g.stake);
@@ -93,7 +94,7 @@ PlanCheckSubject longNamesSubject()
         s.page.eventNames.push_back(name);
     }
     nameCheckGroups(s.input, inputs);
-    s.page.plot.label = s.input.variant.label;
+    test::setLabel(s.page.plot, s.input.variant.label);
     return s;
 }
 
@@ -173,7 +174,7 @@ TEST_F(PlanCheckWindowTest, ShowsTheFiguresOfTheCheckAndCopiesThemAsText)
     const PlanChartData& charts = window->chartData();
     EXPECT_EQ(charts.exactReached.size(), window->results()->exact.reachedBy.size());
     EXPECT_EQ(charts.fan.round.size(), window->results()->fan.size());
-    EXPECT_EQ(charts.tableRounds, subject.input.variant.reliableRounds);
+    EXPECT_EQ(charts.tableRounds, subject.input.variant.record.reliableRounds);
 }
 
 TEST_F(PlanCheckWindowTest, SettingsThatCannotBeUsedGiveAMessageAndNoCheck)

@@ -15,7 +15,7 @@ GraphPrintData demoRow()
 {
     GraphPrintData data = threeGroupRow();
     data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
-    data.plot.label = "A+B+CD";
+    test::setLabel(data.plot, "A+B+CD");
     return data;
 }
 
@@ -44,7 +44,7 @@ TEST(BetGroups, LettersOddsCombinedOddsAndStakeOfEachGroup)
 TEST(BetGroups, TheLabelCellServesWhenNoLabelIsGivenAndStakesPastTheFifthCount)
 {
     GraphPrintData data = demoRow();
-    data.plot.label.clear();
+    test::setLabel(data.plot, "");
     data.cells[0] = " A+B+C+D+E+F+G";
     data.groupCount = 7;
     data.eventLineProb.resize(7, 0.5L);
@@ -81,7 +81,7 @@ TEST(BetBlockLines, OneLinePerGroupThenTheModeAndTheTimeOfPrinting)
 TEST(BetBlockLines, AWideGroupBreaksBetweenEventsWithinTheWidth)
 {
     GraphPrintData data = demoRow();
-    data.plot.label = "ABCD";
+    test::setLabel(data.plot, "ABCD");
     data.groupCount = 1;
     const int width = 260;  // 26 characters
     const std::vector<std::string> lines = betBlockLines(data, ".", "now", width, tenPerCharacter);

@@ -118,7 +118,7 @@ TEST(EventNames, BetsBlockPutsEachNameBetweenItsLetterAndItsOdds)
 {
     GraphPrintData data = test::threeGroupRow();
     data.eventLineProb = {1 / 2.4L, 1 / 2.05L, 1 / 3.4L, 1 / 1.7L};
-    data.plot.label = "A+B+CD";
+    test::setLabel(data.plot, "A+B+CD");
     const auto width = [](const std::string& t) { return static_cast<int>(t.size()); };
     const std::vector<std::string> unnamed = betBlockLines(data, ",", "then", 1000, width);
     data.eventNames = {"", "", "", ""};

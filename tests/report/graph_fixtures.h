@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "report/graph_types.h"
 
 namespace bexorel::test {
+
+// Stores a label in the plotted record, as the table stores it.
+inline void setLabel(PlotInput& in, const std::string& label)
+{
+    std::memset(in.record.label, 0, sizeof in.record.label);
+    std::strncpy(in.record.label, label.c_str(), kLabelMax);
+}
 
 // lineSum 0.8 and minLineProb 0.4; minStakeRatio and logTargetRatio are
 // solved so that maxAsidePortion and allWinPortion come out as asked.
@@ -17,15 +25,16 @@ inline PlotInput plotInputFor(long double maxAside, long double allWin, float wi
                               float rounds = 10)
 {
     PlotInput in;
-    in.winProb = winProb;
-    in.lineSum = 0.8f;
-    in.minLineProb = 0.4f;
-    in.reliableRounds = rounds;
-    in.asidePortion = 0.25f;
-    in.confidence = 0.95L;
-    const long double ls = in.lineSum;
-    in.minStakeRatio = (1 - maxAside) * in.minLineProb / ls;
-    in.logTargetRatio = rounds * logl((1 - allWin * (1 - ls)) / ls);
+    VariantRecord& rec = in.record;
+    rec.winProb = winProb;
+    rec.lineSum = 0.8f;
+    rec.minLineProb = 0.4f;
+    rec.reliableRounds = rounds;
+    rec.asidePortion = 0.25f;
+    in.params.confidence = 0.95L;
+    const long double ls = rec.lineSum;
+    in.params.minStakeRatio = (1 - maxAside) * rec.minLineProb / ls;
+    in.params.logTargetRatio = rounds * logl((1 - allWin * (1 - ls)) / ls);
     return in;
 }
 
@@ -34,14 +43,15 @@ inline PlotInput plotInputFor(long double maxAside, long double allWin, float wi
 inline PlotInput demoAbceInput()
 {
     PlotInput in;
-    in.winProb = 0.0285823718f;
-    in.lineSum = 0.020613797f;
-    in.minLineProb = 0.020613797f;
-    in.reliableRounds = 9298.73145f;
-    in.asidePortion = 0.99000001f;
-    in.confidence = 0.95L;
-    in.minStakeRatio = 0.01L;
-    in.logTargetRatio = logl(10.0L);
+    VariantRecord& rec = in.record;
+    rec.winProb = 0.0285823718f;
+    rec.lineSum = 0.020613797f;
+    rec.minLineProb = 0.020613797f;
+    rec.reliableRounds = 9298.73145f;
+    rec.asidePortion = 0.99000001f;
+    in.params.confidence = 0.95L;
+    in.params.minStakeRatio = 0.01L;
+    in.params.logTargetRatio = logl(10.0L);
     return in;
 }
 
@@ -51,7 +61,7 @@ inline GraphPrintData threeGroupRow()
     GraphPrintData data;
     data.plottable = true;
     data.plot = plotInputFor(0.3055L, 0.5055L);
-    data.plot.asidePortion = 0.4567f;
+    data.plot.record.asidePortion = 0.4567f;
     data.groupCount = 3;
     data.cells = {" A+B+CD", "0,688", "12", "20,5", "1,25", "1,063", "1,25", "20,00",
                   "50,00", "30,00", "10,00", "", ""};
@@ -71,16 +81,17 @@ inline GraphPrintData threeGroupRow()
 inline GraphPrintData singleGroupsRow(int n)
 {
     GraphPrintData data = threeGroupRow();
-    data.plot.label.clear();
+    std::string label;
     data.cells.resize(static_cast<std::size_t>(std::max(13, 8 + n)));
     data.stakes.clear();
     for (int j = 1; j <= n; ++j) {
-        data.plot.label += (j > 1 ? "+" : "") + std::string(1, static_cast<char>('A' + j - 1));
+        label += (j > 1 ? "+" : "") + std::string(1, static_cast<char>('A' + j - 1));
         data.cells[static_cast<std::size_t>(7 + j)] = std::to_string(j) + ",25";
         data.stakes.push_back(j + 0.25L);
         data.eventLineProb.push_back(1 / (1.5L + (j - 1) / 4.0L));
     }
-    data.cells[0] = " " + data.plot.label;
+    setLabel(data.plot, label);
+    data.cells[0] = " " + label;
     data.groupCount = n;
     return data;
 }
@@ -95,7 +106,7 @@ inline GraphPrintData longNamesRow(const std::string& label, const std::string& 
     for (const char c : label)
         if (c != '+') events = std::max(events, c - 'A' + 1);
     GraphPrintData data = singleGroupsRow(events);
-    data.plot.label = label;
+    setLabel(data.plot, label);
     int groups = 1;
     for (const char c : label) groups += c == '+';
     data.groupCount = groups;

@@ -43,7 +43,7 @@ TEST(GraphPageLayout, ScaleMarginAndReportPlacement)
 TEST(GraphPageLayout, GraphPointsAreScaledFromTheTruncatedGraph)
 {
     PlotInput in = plotInputFor(0.3355L, 0.5055L);
-    in.asidePortion = 0.999f;
+    in.record.asidePortion = 0.999f;
     const GraphPageLayout layout = graphPageLayout(2400, 300, in);
     const PlotGeometry paper = plotGeometry(in, PlotSurface::Paper);
     EXPECT_EQ(layout.graph.portionLine.from, (Pixel{667 + 3 * 339, 667 + 3 * 10}));
@@ -170,7 +170,7 @@ TEST(ReportLines, StaticPortionInThreeDecimals)
 {
     GraphPrintData data = threeGroupRow();
     for (const auto& [portion, text] : {std::pair{0.5f, "0,500"}, std::pair{0.05678f, "0,057"}}) {
-        data.plot.asidePortion = portion;
+        data.plot.record.asidePortion = portion;
         EXPECT_EQ(reportLines(data, ",").at(11).text, std::string("Optimal static portion: ") + text);
     }
 }

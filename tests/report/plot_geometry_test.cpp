@@ -50,8 +50,8 @@ TEST(PlotGeometry, ConfidenceAndPortionLines)
     };
     for (const Case c : {Case{0.95L, 0.0f, 25, 40}, Case{0.5L, 1.0f, 160, 340},
                          Case{0.999L, 0.5f, 10, 190}}) {
-        in.confidence = c.confidence;
-        in.asidePortion = c.portion;
+        in.params.confidence = c.confidence;
+        in.record.asidePortion = c.portion;
         const PlotGeometry g = plotGeometry(in, PlotSurface::Screen);
         EXPECT_EQ(g.confidenceLine, (Segment{{40, c.row}, {340, c.row}})) << c.confidence;
         EXPECT_EQ(g.portionLine, (Segment{{c.column, 10}, {c.column, 310}})) << c.portion;
@@ -130,7 +130,7 @@ TEST(PlotGeometry, ALongRunAtALowProbabilityStaysInThePlotArea)
 TEST(PlotGeometry, LeavesTheFloatingPointFlagsAsItFoundThem)
 {
     PlotInput in = test::demoAbceInput();
-    in.lineSum = 1;  // divides by 1 - lineSum
+    in.record.lineSum = 1;  // divides by 1 - lineSum
     std::feclearexcept(FE_ALL_EXCEPT);
     (void)plotGeometry(in, PlotSurface::Screen);
     (void)plotGeometry(test::demoAbceInput(), PlotSurface::Paper);
@@ -140,7 +140,7 @@ TEST(PlotGeometry, LeavesTheFloatingPointFlagsAsItFoundThem)
 TEST(PlotGeometry, PaperTruncatesButRoundsTheStakeLimitColumn)
 {
     PlotInput in = plotInputFor(0.3355L, 0.5055L);
-    in.asidePortion = 0.999f;  // 299.7
+    in.record.asidePortion = 0.999f;  // 299.7
     const PlotGeometry screen = plotGeometry(in, PlotSurface::Screen);
     const PlotGeometry paper = plotGeometry(in, PlotSurface::Paper);
     EXPECT_EQ(screen.portionLine.from.x, 340);

@@ -349,8 +349,8 @@ TEST_F(ResultsGridTest, PrintDataIsThatOfTheCurrentRow)
     EXPECT_EQ(d.groupCount, 12);
     ASSERT_EQ(d.cells.size(), 20u);  // the stakes past x5 too
     EXPECT_EQ(d.cells[19], d.cells[8]);
-    EXPECT_FLOAT_EQ(d.plot.winProb, 0.5f);
-    EXPECT_EQ(d.plot.label, "A+B+C+D+E+F+G+H+I+J+K+L");
+    EXPECT_FLOAT_EQ(d.plot.record.winProb, 0.5f);
+    EXPECT_STREQ(d.plot.record.label, "A+B+C+D+E+F+G+H+I+J+K+L");
     // The run's events and mode, for the bets on the page.
     ASSERT_EQ(d.eventLineProb.size(), 12u);
     EXPECT_EQ(d.eventLineProb[2], 0.6L);
@@ -392,7 +392,7 @@ TEST_F(ResultsGridTest, TheGraphWindowPrintsTheVariantItShowsAfterAReSortOrAClic
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        ASSERT_NE(form->currentPrintData().plot.label, "A+BC");
+        ASSERT_STRNE(form->currentPrintData().plot.record.label, "A+BC");
         const QString page = printedBets();
         if (page.isEmpty()) GTEST_SKIP() << "pdftotext is not available";
         // The window shows A+BC and prints it: its two groups.
