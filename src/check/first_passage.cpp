@@ -149,14 +149,4 @@ ExactFigures exactFiguresOf(const Passage& free, long double confidence, long do
     return f;
 }
 
-ExactFigures exactFigures(const ModelRound& round, long double confidence, long double logMinimumLevel,
-                          int horizon)
-{
-    const Passage free = firstPassage(round, horizon, -kInfinity);
-    const long double beforeMinimum = logMinimumLevel == -kInfinity
-                                          ? free.reachedBy.back()
-                                          : firstPassage(round, horizon, logMinimumLevel).reachedBy.back();
-    return exactFiguresOf(free, confidence, beforeMinimum, firstPassage(round, horizon, logl(0.5L)).reachedBy.back());
-}
-
 }  // namespace bexorel

@@ -41,9 +41,4 @@ Passage firstPassage(const ModelRound& round, int horizon, long double logFallLe
 ExactFigures exactFiguresOf(const Passage& free, long double confidence, long double reachBeforeMinimum,
                             long double reachBeforeHalf);
 
-// The exact figures for the confidence c and the minimum-stake level (as
-// ln(level / fund), -infinity when the minimum stake is 0).
-ExactFigures exactFigures(const ModelRound& round, long double confidence, long double logMinimumLevel,
-                          int horizon);
-
 }  // namespace bexorel

@@ -15,6 +15,7 @@
 #include "check/path_simulation.h"
 #include "check/real_round.h"
 #include "check/task_queue.h"
+#include "engine/number_text.h"
 #include "engine/thread_count.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
@@ -64,6 +65,17 @@ SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSetting
     setup.threads = threads;
     setup.confidence = input.run.confidence;
     return setup;
+}
+
+CheckRun checkRunOf(const RunInputs& r)
+{
+    CheckRun run;
+    run.fund = r.fund();
+    run.target = r.target;
+    run.minStake = numberOf(r.inputs.minStake).value_or(0);
+    run.confidence = r.params.confidence;
+    run.mode = r.mode();
+    return run;
 }
 
 CheckInput checkInputFor(const VariantRecord& record, const EventTable& events, const CheckRun& run)

@@ -21,11 +21,6 @@
 namespace bexorel {
 namespace {
 
-long double typed(const std::string& text)
-{
-    return numberOf(text).value_or(0);
-}
-
 // A value that reads back to the same extended value.
 std::string exact(long double v)
 {
@@ -67,17 +62,6 @@ CheckProgress terminalProgress()
 }
 
 // The check's values of the run: the minimum stake as typed.
-CheckRun checkRunOf(const RunInputs& r)
-{
-    CheckRun run;
-    run.fund = r.fund();
-    run.target = r.target;
-    run.minStake = typed(r.inputs.minStake);
-    run.confidence = r.params.confidence;
-    run.mode = r.mode();
-    return run;
-}
-
 CheckTextFormat checkFormat(OutputFormat f)
 {
     return f == OutputFormat::Json ? CheckTextFormat::Json : f == OutputFormat::Tsv ? CheckTextFormat::Tsv : CheckTextFormat::Table;

@@ -328,20 +328,12 @@ PlanCheckSubject TForm1::planCheckSubject() const
     return s;
 }
 
-// The window's one place that gathers the run's values for the check and
-// the comparison: those of the run that made the table, the minimum stake
-// as typed (the runner takes the same values of its run's RunInputs).
+// The run's values for the check and the comparison: those of the run that
+// made the table.
 std::optional<CheckRun> TForm1::checkRunOfResults() const
 {
     if (!resultsRun_) return std::nullopt;
-    const RunInputs& r = *resultsRun_;
-    CheckRun run;
-    run.fund = r.fund();
-    run.target = r.target;
-    run.minStake = numberOf(r.inputs.minStake).value_or(0);
-    run.confidence = r.params.confidence;
-    run.mode = r.mode();
-    return run;
+    return checkRunOf(*resultsRun_);
 }
 
 GraphPrintData TForm1::graphPrintData() const

@@ -126,8 +126,8 @@ TEST(FirstPassage, FundExactlyOnTheTarget)
     const Passage got = firstPassage(r, 200, kNoLevel);
     EXPECT_NEAR(static_cast<double>(got.reachedBy[2]), static_cast<double>(p * p), 1e-18);
     EXPECT_NEAR(static_cast<double>(got.reachedBy[3]), static_cast<double>(p * p + 2 * p * p * q), 1e-18);
-    EXPECT_EQ(exactFigures(r, 0.9L, kNoLevel, 200).roundsForConfidence, 50);
-    EXPECT_EQ(exactFigures(r, 0.95L, kNoLevel, 200).roundsForConfidence, 82);
+    EXPECT_EQ(exactFiguresOf(got, 0.9L, 0, 0).roundsForConfidence, 50);
+    EXPECT_EQ(exactFiguresOf(got, 0.95L, 0, 0).roundsForConfidence, 82);
 }
 
 // The figures of a passage: the confidence's rounds and the points are the
@@ -135,7 +135,7 @@ TEST(FirstPassage, FundExactlyOnTheTarget)
 TEST(ExactFigures, PointsAndMean)
 {
     const ModelRound r{0.55L, 0.8L, 0.4L, logl(3.0L)};
-    const ExactFigures f = exactFigures(r, 0.9L, logl(0.5L), 400);
+    const ExactFigures f = exactFiguresOf(firstPassage(r, 400, kNoLevel), 0.9L, 0, 0);
     ASSERT_GE(f.roundsForConfidence, 1);
     EXPECT_GE(f.reachedBy[f.roundsForConfidence], 0.9L);
     EXPECT_LT(f.reachedBy[f.roundsForConfidence - 1], 0.9L);

@@ -58,7 +58,11 @@ TEST(Simulation, OneGroupAgreesWithTheExactFigures)
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.figures.stoppedAtMinimum.value, 0);
     const ModelRound model{v.record.winProb, v.record.asidePortion, v.record.lineSum, logl(10.0L)};
-    const ExactFigures exact = exactFigures(model, run.confidence, -INFINITY, s.horizon);
+    // The figures as the check makes them: the passage without a level, and
+    // the one that ends below half the fund.
+    const long double beforeHalf = firstPassage(model, s.horizon, logl(0.5L)).reachedBy.back();
+    const ExactFigures exact =
+        exactFiguresOf(firstPassage(model, s.horizon, -INFINITY), run.confidence, 0, beforeHalf);
     for (int n = 10; n <= s.horizon; n += 10) {
         const long double e = exact.reachedBy[static_cast<std::size_t>(n)];
         EXPECT_NEAR(static_cast<double>(reachedBy(out.figures, n)), static_cast<double>(e),
