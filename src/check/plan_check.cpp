@@ -67,7 +67,7 @@ SimulationSetup checkSimulationSetup(const CheckInput& input, const CheckSetting
     return setup;
 }
 
-CheckRun checkRunOf(const RunInputs& r)
+CheckRun checkRunOf(const RunRecord& r)
 {
     CheckRun run;
     run.fund = r.fund();

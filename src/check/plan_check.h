@@ -15,14 +15,14 @@
 #include "engine/engine_state.h"
 #include "engine/variant_table.h"
 #include "report/input_model.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 
 // The values of the run that made the table, as every check and comparison
 // of its rows takes them: the fund, the target, the confidence and the mode
 // as the run read them, the minimum stake as typed (before its floor).
-CheckRun checkRunOf(const RunInputs& run);
+CheckRun checkRunOf(const RunRecord& run);
 
 // The input of a check for a stored record: its groups from the label with
 // the events' probabilities of the run, and the run's values.

@@ -86,7 +86,7 @@ RowCommandOutput refusedRow(std::string message)
 
 }  // namespace
 
-RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunInputs& finished,
+RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunRecord& finished,
                                    const ResultsDisplay& display)
 {
     RowCommandOutput out;
@@ -124,7 +124,7 @@ std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, con
     return checkRunProblem(run, options.check);
 }
 
-RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunRecord& run,
                                const ResultsDisplay& display, const std::atomic<bool>* stop)
 {
     RowCommandOutput out;

@@ -11,7 +11,7 @@
 #include "document/input_file.h"
 #include "engine/analysis.h"
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 
@@ -24,7 +24,7 @@ struct RowCommandOutput {
 
 // --compare: every row shown, compared by the real round at the check's
 // settings; the rows are the first records of the table, of the run given.
-RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+RowCommandOutput runCompareCommand(const CliOptions& options, const VariantTable& table, const RunRecord& run,
                                    const ResultsDisplay& display);
 
 // Check settings that the typed fields of the input already refuse (a stake
@@ -34,7 +34,7 @@ std::optional<std::string> checkSettingsBeforeRun(const CliOptions& options, con
 // The row is the record shown at that place of the display (1 the first),
 // of the table of the run given. Setting *stop (when given) ends the check
 // soon, with what it has.
-RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunInputs& run,
+RowCommandOutput runRowCommand(const CliOptions& options, const VariantTable& table, const RunRecord& run,
                                const ResultsDisplay& display, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace bexorel

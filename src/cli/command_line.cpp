@@ -218,10 +218,10 @@ struct RunOutput {
 // The inputs of the finished run as every output reads them: its file as
 // given, its inputs after loading, its mode, the order of the rows and how
 // it ended.
-RunInputs finishedRunInputs(const CliOptions& options, const FinishedRun& run)
+RunRecord finishedRunRecord(const CliOptions& options, const FinishedRun& run)
 {
     const Engine& engine = run.engine;
-    RunInputs inputs = runInputsOf(engine, run.doc, options.file, run.startedAt);
+    RunRecord inputs = runRecordOf(engine, run.doc, options.file, run.startedAt);
     inputs.params.mode = run.mode;  // also where no events left the run unbegun
     if (engine.events().eventCount == 0) {
         // Without events the run checks no field and leaves the engine's
@@ -237,7 +237,7 @@ RunInputs finishedRunInputs(const CliOptions& options, const FinishedRun& run)
 
 // --check, --curve or --compare on the rows shown; the exit status when it
 // cannot be made, else nothing.
-std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run, const RunInputs& inputs,
+std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run, const RunRecord& inputs,
                               const ResultsDisplay& display, RunOutput& out)
 {
     if (run.stoppedBy) {
@@ -280,7 +280,7 @@ std::optional<int> rowCommand(const CliOptions& options, const FinishedRun& run,
 
 // The results in the format asked for: json, every stored variant (--all)
 // or the rows shown.
-std::string resultsText(const CliOptions& options, const FinishedRun& run, const RunInputs& inputs,
+std::string resultsText(const CliOptions& options, const FinishedRun& run, const RunRecord& inputs,
                         const ResultsDisplay& display, const RunStats& counts)
 {
     const VariantTable& table = run.engine.table();
@@ -300,7 +300,7 @@ std::optional<int> makeOutput(const CliOptions& options, const FinishedRun& run,
     if (options.sortKey) engine.sortResults(*options.sortKey);
     const ResultsDisplay display = showResults(engine, sep, options.top);
     out.counts = engine.stats();
-    const RunInputs inputs = finishedRunInputs(options, run);
+    const RunRecord inputs = finishedRunRecord(options, run);
     if (options.checkRow > 0 || options.curveRow > 0 || options.compare)
         return rowCommand(options, run, inputs, display, out);
     out.text = resultsText(options, run, inputs, display, out.counts);

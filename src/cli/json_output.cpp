@@ -37,7 +37,7 @@ std::string namesField(const char* name, const std::string& names)
     return names.empty() ? std::string() : ", " + field(name, jsonString(names));
 }
 
-std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const RunInputs& run)
+std::string rowObject(const VariantRecord& rec, const ResultRow& cells, const RunRecord& run)
 {
     const long double fund = run.fund();
     const InputDocument& inputs = run.inputs;
@@ -81,7 +81,7 @@ std::string inputsObject(const InputDocument& in)
 }  // namespace
 
 
-std::string writeJsonResults(const RunInputs& run, const RunStats& counts, const std::vector<ResultRow>& rows,
+std::string writeJsonResults(const RunRecord& run, const RunStats& counts, const std::vector<ResultRow>& rows,
                              const VariantTable& table)
 {
     std::string out = "{\n";

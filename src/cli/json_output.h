@@ -12,7 +12,7 @@
 #include "engine/analysis.h"
 #include "report/json_text.h"
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 
@@ -21,7 +21,7 @@ namespace bexorel {
 // counts and the rows shown, row r showing record r of the table. Row r's
 // numbers are read from record r of the table, as the display left it, the
 // amounts from the run's events and fund.
-std::string writeJsonResults(const RunInputs& run, const RunStats& counts, const std::vector<ResultRow>& rows,
+std::string writeJsonResults(const RunRecord& run, const RunStats& counts, const std::vector<ResultRow>& rows,
                              const VariantTable& table);
 
 }  // namespace bexorel

@@ -33,7 +33,7 @@ constexpr int kLedgerFanRounds = 1000;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QString runName(const RunInputs& run)
+QString runName(const RunRecord& run)
 {
     return run.inputFile.empty() ? QString("the inputs typed") : QFileInfo(q(run.inputFile)).fileName();
 }

@@ -19,7 +19,7 @@
 #include "check/check_types.h"
 #include "engine/variant_table.h"
 #include "ledger/ledger_file.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 class QAction;
 class QFileSystemWatcher;
@@ -37,7 +37,7 @@ class PrintService;
 // The row the results grid has chosen, with the run that made it.
 struct LedgerRowChoice {
     VariantRecord record;
-    RunInputs run;
+    RunRecord run;
     CheckInput check;
 };
 

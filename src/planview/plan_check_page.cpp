@@ -18,7 +18,7 @@
 #include "report/date_text.h"
 #include "report/bet_block.h"
 #include "report/graph_page_layout.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "widgets/decimal_separator.h"
 #include "widgets/drawing.h"
 #include "widgets/picture_file.h"

@@ -6,7 +6,7 @@
 
 #include "report/number_format.h"
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 

@@ -221,7 +221,7 @@ std::string oneLine(std::string text)
 
 }  // namespace
 
-std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt)
+std::string runCommentLines(const RunRecord& run, const RunStats& counts, const ZonedTime& startedAt)
 {
     const InputDocument& t = run.inputs;
     std::string events;
@@ -252,7 +252,7 @@ std::string runCommentLines(const RunInputs& run, const RunStats& counts, const 
     return out;
 }
 
-std::string exportCsv(const VariantTable& table, const RunInputs& run, const RunStats& counts,
+std::string exportCsv(const VariantTable& table, const RunRecord& run, const RunStats& counts,
                       const ZonedTime& startedAt)
 {
     return runCommentLines(run, counts, startedAt) +

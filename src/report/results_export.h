@@ -9,7 +9,7 @@
 
 #include "report/date_text.h"
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 
@@ -49,11 +49,11 @@ std::string storedVariantsCsv(const VariantTable& table, const EventTable& event
 // field, quoted only where the file's name holds a comma or a quote, so
 // that a reader can skip them as comments or as the first four records. An
 // event with a name has it in brackets behind its odds.
-std::string runCommentLines(const RunInputs& run, const RunStats& counts, const ZonedTime& startedAt);
+std::string runCommentLines(const RunRecord& run, const RunStats& counts, const ZonedTime& startedAt);
 
 // The export: the run's comment lines, then storedVariantsCsv of the table
 // with the run's events, fund and R header.
-std::string exportCsv(const VariantTable& table, const RunInputs& run, const RunStats& counts,
+std::string exportCsv(const VariantTable& table, const RunRecord& run, const RunStats& counts,
                       const ZonedTime& startedAt);
 inline constexpr int kCsvCommentLines = 4;
 

@@ -102,7 +102,7 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
         // is written with the engine's inputs.
         exportStoredVariants(this, dialogs_, *engine_,
                              resultsRun_ ? *resultsRun_
-                                         : runInputsOf(*engine_, {}, FileBox->currentText().toStdString(),
+                                         : runRecordOf(*engine_, {}, FileBox->currentText().toStdString(),
                                                        QDateTime::currentSecsSinceEpoch()));
     });
 

@@ -32,7 +32,7 @@
 #include "planview/plan_check_window.h"
 #include "report/fair_odds.h"
 #include "report/input_model.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "ui/program_dir.h"
 #include "ui/run_controller.h"
 
@@ -113,7 +113,7 @@ public:
     // it goes); null while the table shows none. Everything that reads the
     // results with their inputs reads these, never the engine's parameters,
     // which a refused Start has partly overwritten.
-    const RunInputs* resultsRun() const { return resultsRun_ ? &*resultsRun_ : nullptr; }
+    const RunRecord* resultsRun() const { return resultsRun_ ? &*resultsRun_ : nullptr; }
     // The inputs typed (or the mode) differ from those of the results shown.
     bool runInputsChanged() const;
 
@@ -245,9 +245,9 @@ private:
     LedgerMenu* ledgerMenu_ = nullptr;
     QMenu* Ledger1 = nullptr;
     std::optional<PlanCheckSubject> graphSubject_;  // of the variant the graph plots
-    std::optional<RunInputs> graphRun_;             // the run that made it
+    std::optional<RunRecord> graphRun_;             // the run that made it
     bool exitConfirmed_ = false;
-    std::optional<RunInputs> resultsRun_;
+    std::optional<RunRecord> resultsRun_;
     bool stopRequested_ = false;  // the user stopped the run going
 
     // Controls, named as the window's design names them.

@@ -96,7 +96,7 @@ void TForm1::StartButtonClick()
     Events->finishEdit();
     noteOdds(0, 0, {});
     clearResults();
-    resultsRun_ = runInputsOf(*engine_, inputs, FileBox->currentText().toStdString(),
+    resultsRun_ = runRecordOf(*engine_, inputs, FileBox->currentText().toStdString(),
                               QDateTime::currentSecsSinceEpoch());
     stopRequested_ = false;
     UpdateRunControls();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "ui/shown_results.h"
 #include "ui/text_grid.h"
 

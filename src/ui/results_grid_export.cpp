@@ -32,7 +32,7 @@ QString exportFolder()
 
 }  // namespace
 
-void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run)
+void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunRecord& run)
 {
     // The table is the run's while one goes.
     if (engine.state().running.load()) return;

@@ -12,11 +12,11 @@ namespace bexorel {
 class Dialogs;
 class Engine;
 class ResultsGrid;
-struct RunInputs;
+struct RunRecord;
 
 // Asks for the file (proposing the run's input file's name with ".csv") and writes
 // it atomically, with the amounts and the comment lines of the run that
 // made the table; a file that cannot be written is reported in a warning.
-void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunInputs& run);
+void exportStoredVariants(QWidget* parent, Dialogs& dialogs, const Engine& engine, const RunRecord& run);
 
 }  // namespace bexorel

@@ -26,7 +26,7 @@ ShownResults takeResults(const Engine& engine, std::string_view separator)
     return takeResults(engine, separator, engine.events(), engine.params().fund);
 }
 
-ShownResults takeResults(const Engine& engine, std::string_view separator, const RunInputs& run)
+ShownResults takeResults(const Engine& engine, std::string_view separator, const RunRecord& run)
 {
     return takeResults(engine, separator, run.events, run.fund());
 }

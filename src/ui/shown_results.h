@@ -8,7 +8,7 @@
 
 #include "engine/analysis.h"
 #include "report/result_rows.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 namespace bexorel {
 
@@ -27,6 +27,6 @@ struct ShownResults {
 // the amounts from the engine's events and fund (those of the run going).
 ShownResults takeResults(const Engine& engine, std::string_view separator);
 // The same with the amounts from the events and fund of the run given.
-ShownResults takeResults(const Engine& engine, std::string_view separator, const RunInputs& run);
+ShownResults takeResults(const Engine& engine, std::string_view separator, const RunRecord& run);
 
 }  // namespace bexorel

@@ -34,7 +34,7 @@
 #include "report/input_model.h"
 #include "report/result_rows.h"
 #include "report/results_export.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "widgets/answered_dialogs.h"
 #include "widgets/print_service.h"
 

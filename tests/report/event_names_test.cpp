@@ -104,7 +104,7 @@ TEST(EventNames, ExportHasANamesFieldPerGroupAndTheEventsLineNamesThem)
     const test::Rows plainRows = test::readCsv(plain);
     for (std::size_t c = 0; c < 11; ++c) EXPECT_EQ(rows[1][c], plainRows[1][c]) << c;
 
-    RunInputs run;
+    RunRecord run;
     run.inputs = doc;
     run.events = events;
     // Names with commas and quotes: the line begins with "#" all the same.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inputs kept with the results: when other texts make another run,
 // the dates written with them, and the comment lines that start the export.
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ InputDocument demoTexts()
 }
 
 // The inputs of a run of the texts that has begun.
-RunInputs begunRun(const InputDocument& texts, Engine& engine, StakingMode mode = StakingMode::Regular)
+RunRecord begunRun(const InputDocument& texts, Engine& engine, StakingMode mode = StakingMode::Regular)
 {
     EXPECT_EQ(engine.checkInputs(texts).outcome, CheckOutcome::Accepted);
     engine.beginRun(mode);
-    RunInputs run = runInputsOf(engine, texts, "DEMO.BXR", 1766700000);
+    RunRecord run = runRecordOf(engine, texts, "DEMO.BXR", 1766700000);
     engine.finishRun();
     return run;
 }
@@ -52,10 +52,10 @@ struct EditCase {
     bool differs;
 };
 
-TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
+TEST(RunRecord, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
 {
     Engine engine;
-    const RunInputs run = begunRun(demoTexts(), engine, StakingMode::Kelly);
+    const RunRecord run = begunRun(demoTexts(), engine, StakingMode::Kelly);
     EXPECT_EQ(run.fund(), 100);
     EXPECT_EQ(run.target, 1000);
     EXPECT_EQ(run.params.minStakeRatio, 1 / 100.0L);  // the minimum stake of 1 over the fund
@@ -77,10 +77,10 @@ TEST(RunInputs, HoldTheValuesTheRunReadAndTheyOutliveARefusedCheck)
     EXPECT_EQ(run.events.lineProb[1], 1 / 2.4L);
 }
 
-TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
+TEST(RunRecord, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
 {
     Engine engine;
-    const RunInputs run = begunRun(demoTexts(), engine);
+    const RunRecord run = begunRun(demoTexts(), engine);
     const EditCase<InputDocument> cases[] = {
         {"the same texts", [](InputDocument&) {}, false},
         {"a decimal comma", [](InputDocument& t) { column(t, 1).fair = "2,2"; }, false},
@@ -104,19 +104,19 @@ TEST(RunInputs, OtherTextsDifferWhenTheyWouldRunOnOtherValues)
     // Minimum stakes of 0 and 1e-8 both run as 1e-7.
     InputDocument zero = demoTexts();
     zero.minStake = "0";
-    const RunInputs floored = begunRun(zero, engine);
+    const RunRecord floored = begunRun(zero, engine);
     InputDocument tiny = demoTexts();
     tiny.minStake = "1e-8";
     EXPECT_FALSE(inputsDifferFrom(floored, tiny, StakingMode::Regular));
     EXPECT_EQ(floored.params.minStakeRatio, 1e-7L / 100);
 }
 
-TEST(RunInputs, ARenamedEventTheRunReadDiffers)
+TEST(RunRecord, ARenamedEventTheRunReadDiffers)
 {
     Engine engine;
     InputDocument named = demoTexts();
     named.events[0].name = "Leeds v Everton";
-    const RunInputs run = begunRun(named, engine);  // names included, as the window keeps them
+    const RunRecord run = begunRun(named, engine);  // names included, as the window keeps them
     const EditCase<InputDocument> cases[] = {
         {"the same names", [](InputDocument&) {}, false},
         {"the same name with blanks around it", [](InputDocument& d) { d.events[0].name = " Leeds v Everton "; }, false},
@@ -166,7 +166,7 @@ TEST(DateText, TheLocalOffsetFollowsTheZoneAndItsSummerTime)
 TEST(ExportCsv, FourCommentLinesOfTheRunBeforeTheTable)
 {
     Engine engine;
-    RunInputs run = begunRun(demoTexts(), engine);
+    RunRecord run = begunRun(demoTexts(), engine);
     run.sortKey = kSortLineSum;
     run.end = RunEnd::Stopped;
     run.inputs.events[0].fair = " 2,2";  // as typed: the run read 2.2

@@ -10,7 +10,7 @@
 
 #include "graph/graph_window.h"
 #include "report/table_readers.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "ui/form_fixture.h"
 #include "ui/status_bar.h"
 #include "ui/tooltip_probe.h"

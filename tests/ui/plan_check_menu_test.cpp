@@ -14,7 +14,7 @@
 
 #include "graph/graph_window.h"
 #include "graph/pdf_readback.h"
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 #include "ui/form_fixture.h"
 
 namespace bexorel::test {

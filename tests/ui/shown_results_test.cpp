@@ -33,7 +33,7 @@ TEST(ShownResults, TakeTheTableInItsOwnOrderWithTheAmountsOfTheRunGiven)
     }
     EXPECT_EQ(own.fund, 100);
 
-    RunInputs run;
+    RunRecord run;
     run.events = events;
     run.params.fund = 2000;
     const ShownResults ofRun = takeResults(engine, ".", run);

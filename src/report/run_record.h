@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The inputs of the run that made a results table, kept with its results:
-// what the copy, the export, the tooltip, the print-out and the plan check
-// read, so that a later Start that is refused (its check has already
-// overwritten some of the engine's parameters) changes none of them.
-// Plain C++.
+// The record of the run that made a results table: the inputs as Start
+// read them, the events and parameters the engine ran on, the mode, when it
+// began and how it ended, the order of its rows. Both front ends keep it
+// with the results and every output reads it: the copy, the export, the
+// tooltip, the print-out, the json, the plan check, the comparison and the
+// ledger, so that a later Start that is refused (its check has already
+// overwritten some of the engine's parameters) changes none of them. The
+// stored variants themselves stay in the engine's table (millions of
+// records at twelve events), sorted by Engine::sortResults. Plain C++.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +30,7 @@ enum class RunEnd : std::uint8_t {
     Failed,     // ended by an error: the variants stored before it
 };
 
-struct RunInputs {
+struct RunRecord {
     InputDocument inputs;   // the fields and events as Start read them
     std::string inputFile;  // the input file as named when Start was given
     EventTable events;      // the events the run read, 1-based
@@ -45,9 +49,9 @@ struct RunInputs {
     bool stopped() const { return end == RunEnd::Stopped || end == RunEnd::Failed; }
 };
 
-// The inputs of a run that has begun (its check accepted, Engine::beginRun
+// The record of a run that has begun (its check accepted, Engine::beginRun
 // called): the engine's events and parameters as the run reads them.
-RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
+RunRecord runRecordOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
                       std::int64_t startedAt);
 
 // Whether a Start with these inputs and this mode would run on other inputs
@@ -56,7 +60,7 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
 // mode, or another name of an event the run reads (the figures do not
 // move, but what the results name does). Texts that read as the same values
 // ("2,2" and "2.2") and names that clean to the same name are the same.
-bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode);
+bool inputsDifferFrom(const RunRecord& run, const InputDocument& inputs, StakingMode mode);
 
 // A number text as the run read it: normalised, without its leading blanks.
 std::string readText(const std::string& text);

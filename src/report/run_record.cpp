@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/run_inputs.h"
+#include "report/run_record.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,10 +38,10 @@ Reading reading(const InputDocument& t)
 
 }  // namespace
 
-RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
+RunRecord runRecordOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
                       std::int64_t startedAt)
 {
-    RunInputs run;
+    RunRecord run;
     run.inputs = inputs;
     run.inputFile = std::move(inputFile);
     run.events = engine.events();
@@ -54,7 +54,7 @@ RunInputs runInputsOf(const Engine& engine, const InputDocument& inputs, std::st
     return run;
 }
 
-bool inputsDifferFrom(const RunInputs& run, const InputDocument& inputs, StakingMode mode)
+bool inputsDifferFrom(const RunRecord& run, const InputDocument& inputs, StakingMode mode)
 {
     const Reading typed = reading(inputs);
     if (mode != run.params.mode || !(typed == reading(run.inputs))) return true;
