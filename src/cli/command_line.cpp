@@ -221,7 +221,7 @@ struct RunOutput {
 RunRecord finishedRunRecord(const CliOptions& options, const FinishedRun& run)
 {
     const Engine& engine = run.engine;
-    RunRecord inputs = runRecordOf(engine, run.doc, options.file, run.startedAt);
+    RunRecord inputs = engine.runRecord(options.file, run.startedAt);
     inputs.params.mode = run.mode;  // also where no events left the run unbegun
     if (engine.events().eventCount == 0) {
         // Without events the run checks no field and leaves the engine's

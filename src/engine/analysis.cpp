@@ -41,6 +41,7 @@ Engine::Engine() : table_(std::make_unique<VariantTable>()) {}
 
 InputCheck Engine::checkInputs(const InputDocument& t)
 {
+    inputs_ = t;
     static const EventTexts kEmpty;
     // Event c (1-based) is t.events[c - 1]; a column past the last is empty.
     const auto column = [&](int c) -> const EventTexts& {
@@ -133,6 +134,21 @@ std::string Engine::reliableRoundsHeader() const
 {
     long double percent = nearbyintl(params_.confidence * 100);
     return "  R" + std::to_string(static_cast<long long>(percent));
+}
+
+RunRecord Engine::runRecord(std::string inputFile, std::int64_t startedAt) const
+{
+    RunRecord run;
+    run.inputs = inputs_;
+    run.inputFile = std::move(inputFile);
+    run.events = events_;
+    run.params = params_;
+    run.target = numberOf(inputs_.target).value_or(0);
+    run.sortKey = state_.sortKey;
+    run.end = state_.running.load() ? RunEnd::Running : RunEnd::Completed;
+    run.startedAt = startedAt;
+    run.reliableRoundsHeader = reliableRoundsHeader();
+    return run;
 }
 
 void Engine::enumerate(const ProgressFn& progress, unsigned threads)

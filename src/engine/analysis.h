@@ -13,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/evaluation.h"
 #include "engine/input_document.h"
+#include "engine/run_record.h"
 #include "engine/run_threads.h"
 #include "engine/variant_table.h"
 
@@ -151,6 +152,12 @@ public:
     // The header of results column 2: "  R" and the confidence in percent.
     std::string reliableRoundsHeader() const;
 
+    // The record of the run begun last (its check accepted, beginRun
+    // called): the inputs its check read, the events and parameters it runs
+    // on, its sort key, running or completed. The front end that keeps it
+    // says how a stopped or failed run ended.
+    RunRecord runRecord(std::string inputFile, std::int64_t startedAt) const;
+
     // The whole run for a caller without a window, as one RunSession
     // (engine/run_session.h): check, begin, enumerate, finish. Returns the
     // check; the run happens only when it is Accepted. `begun` is called
@@ -174,6 +181,7 @@ private:
     EventTable events_;
     AnalysisParams params_;
     RunState state_;
+    InputDocument inputs_;  // as the last check read them
     std::unique_ptr<VariantTable> table_;
     EvaluationParams runParams_;   // of the run going on or last made
     unsigned runThreads_ = 1;

@@ -38,22 +38,6 @@ Reading reading(const InputDocument& t)
 
 }  // namespace
 
-RunRecord runRecordOf(const Engine& engine, const InputDocument& inputs, std::string inputFile,
-                      std::int64_t startedAt)
-{
-    RunRecord run;
-    run.inputs = inputs;
-    run.inputFile = std::move(inputFile);
-    run.events = engine.events();
-    run.params = engine.params();
-    run.target = numberOf(inputs.target).value_or(0);
-    run.sortKey = engine.state().sortKey;
-    run.end = engine.state().running.load() ? RunEnd::Running : RunEnd::Completed;
-    run.startedAt = startedAt;
-    run.reliableRoundsHeader = engine.reliableRoundsHeader();
-    return run;
-}
-
 bool inputsDifferFrom(const RunRecord& run, const InputDocument& inputs, StakingMode mode)
 {
     const Reading typed = reading(inputs);

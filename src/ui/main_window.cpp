@@ -102,8 +102,8 @@ TForm1::TForm1(const FileFolders& folders, Dialogs& dialogs, PrintService& print
         // is written with the engine's inputs.
         exportStoredVariants(this, dialogs_, *engine_,
                              resultsRun_ ? *resultsRun_
-                                         : runRecordOf(*engine_, {}, FileBox->currentText().toStdString(),
-                                                       QDateTime::currentSecsSinceEpoch()));
+                                         : engine_->runRecord(FileBox->currentText().toStdString(),
+                                                              QDateTime::currentSecsSinceEpoch()));
     });
 
     // The graph window has no parent window, or it would be kept over this

@@ -96,8 +96,7 @@ void TForm1::StartButtonClick()
     Events->finishEdit();
     noteOdds(0, 0, {});
     clearResults();
-    resultsRun_ = runRecordOf(*engine_, inputs, FileBox->currentText().toStdString(),
-                              QDateTime::currentSecsSinceEpoch());
+    resultsRun_ = engine_->runRecord(FileBox->currentText().toStdString(), QDateTime::currentSecsSinceEpoch());
     stopRequested_ = false;
     UpdateRunControls();
     // Checking a button that was not checked runs its handler.

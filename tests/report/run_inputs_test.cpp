@@ -39,7 +39,7 @@ RunRecord begunRun(const InputDocument& texts, Engine& engine, StakingMode mode 
 {
     EXPECT_EQ(engine.checkInputs(texts).outcome, CheckOutcome::Accepted);
     engine.beginRun(mode);
-    RunRecord run = runRecordOf(engine, texts, "DEMO.BXR", 1766700000);
+    RunRecord run = engine.runRecord("DEMO.BXR", 1766700000);
     engine.finishRun();
     return run;
 }
