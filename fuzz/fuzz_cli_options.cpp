@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // parseCliOptions on any arguments (the bytes split at newlines): no crash
 // or sanitizer report, a refusal always says why, what it accepts for
-// the plan check lies within the bounds that --help gives, and the four
-// fields come all together with a file of events, never without one.
+// the plan check and the comparison lies within the bounds that --help
+// gives, and the four fields come all together with a file of events,
+// never without one.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(c.stakeUnit > 0) || !std::isfinite(c.stakeUnit)) std::abort();
     if (!(c.factor > 0 && c.factor <= 1)) std::abort();
     if (c.horizon < 0 || c.horizon > bexorel::kMaxCheckHorizon) std::abort();
-    if (o->checkSetting && o->checkRow == 0) std::abort();
+    // The check's settings go with --check or --compare, and the comparison
+    // with no row command of its own.
+    if (o->checkSetting && o->checkRow == 0 && !o->compare) std::abort();
+    if (o->compare && (o->checkRow > 0 || o->curveRow > 0 || o->fan)) std::abort();
     // The four fields go with a file of events, all four, each a number.
     for (const auto* field : {&o->confidence, &o->fund, &o->minStake, &o->target})
         if (*field && !bexorel::parseNumber(bexorel::normaliseNumberText(**field))) std::abort();
