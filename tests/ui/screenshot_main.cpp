@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ui_screenshot OUT.png [FILE.bxr]\n");
         return 2;
     }
+    // The window works in its own folder: the picture's name is made whole
+    // before it, so that a name relative to where the tool started holds.
+    const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QTemporaryDir dir;
     QFile::copy(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(":/demo/BEXOREL.BXR"),
                 QDir(dir.path()).filePath("BEXOREL.BXR"));
@@ -42,5 +46,5 @@ int main(int argc, char** argv)
     form.StartButtonClick();
     if (form.runInProgress() && !ended.wait(60000)) return 1;
     QApplication::processEvents();
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return form.grab().save(out) ? 0 : 1;
 }
